@@ -1,0 +1,109 @@
+// Renders fixed cases offline through processBlock and prints the real-time factor of each:
+// how many seconds of audio one core renders per second. Run it from a Release build:
+//     build/bench/NemoraRenderBench [filter]
+#include "engine/RarorAvezaAudioProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+struct RenderCase
+{
+    const char* name;
+    double sampleRate;
+    int blockSize;
+    double seconds;
+    std::function<void (RarorAvezaAudioProcessor&)> setUp;       // parameters
+    std::function<void (juce::MidiBuffer&, int block)> midiAt;   // events of block n
+    int voices = 1;                                              // for "voices per core"
+};
+
+void setParameter (RarorAvezaAudioProcessor& processor, int index, float value)
+{
+    auto& parameter = processor.getParameterObject (index);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+std::function<void (juce::MidiBuffer&, int)> holdNotes (std::vector<int> notes, int velocity = 100)
+{
+    return [notes, velocity] (juce::MidiBuffer& midi, int block)
+    {
+        if (block == 0)
+            for (auto note : notes)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
+    };
+}
+
+double runCase (const RenderCase& c)
+{
+    RarorAvezaAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (c.sampleRate, c.blockSize);
+    processor.prepareToPlay (c.sampleRate, c.blockSize);
+
+    if (c.setUp)
+        c.setUp (processor);
+
+    juce::AudioBuffer<float> buffer (2, c.blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    const auto blocks = (int) std::ceil (c.seconds * c.sampleRate / c.blockSize);
+
+    // One block outside the timing: it builds the voice pool for "Voices".
+    processor.processBlock (buffer, midi);
+
+    const auto start = std::chrono::steady_clock::now();
+
+    for (int block = 0; block < blocks; ++block)
+    {
+        midi.clear();
+
+        if (c.midiAt)
+            c.midiAt (midi, block);
+
+        processor.processBlock (buffer, midi);
+    }
+
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double audioSeconds = blocks * (double) c.blockSize / c.sampleRate;
+    return audioSeconds / elapsed.count();
+}
+
+std::vector<RenderCase> makeCases()
+{
+    std::vector<RenderCase> cases;
+
+    cases.push_back ({ "idle, default 64-voice pool", 44100.0, 512, 60.0, nullptr, nullptr });
+    cases.push_back ({ "16-note chord, default sound, 512", 44100.0, 512, 20.0, nullptr,
+                       holdNotes ({ 40, 43, 46, 49, 52, 55, 58, 61, 64, 67, 70, 73, 76, 79, 82, 85 }), 16 });
+    cases.push_back ({ "one voice, default sound (oversampled)", 44100.0, 512, 20.0,
+                       [] (auto& p) { setParameter (p, param::oversmpld, 1.0f); }, holdNotes ({ 60 }), 1 });
+
+    return cases;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const juce::String filter = argc > 1 ? juce::String (argv[1]) : juce::String();
+
+    std::printf ("%-60s %12s %16s\n", "case", "realtime x", "voices per core");
+
+    for (const auto& c : makeCases())
+    {
+        if (filter.isNotEmpty() && ! juce::String (c.name).containsIgnoreCase (filter))
+            continue;
+
+        const double factor = runCase (c);
+        std::printf ("%-60s %12.1f %16.1f\n", c.name, factor, factor * c.voices);
+        std::fflush (stdout);
+    }
+
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace gin
+{
+/** The voice base of the instrument: the framework's MPE voice with a stolen flag and a
+    retrigger that restarts the envelope without restarting the oscillator. */
+class SynthesiserVoice : public juce::MPESynthesiserVoice
+{
+public:
+    /** Set by the synthesiser when it steals the voice; cleared by the next note start. */
+    bool stolen = false;
+
+    virtual void retriggerNote() = 0;
+    virtual float getCurrentNote() = 0;
+};
+} // namespace gin

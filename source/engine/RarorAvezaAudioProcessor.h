@@ -1,0 +1,157 @@
+#pragma once
+
+#include "engine/GinSynthesiser.h"
+#include "engine/LFO.h"
+#include "engine/OutputFilter.h"
+#include "engine/ParameterTable.h"
+#include "engine/ShimmerDelay.h"
+#include "engine/TempoGuard.h"
+#include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+class SynthVoiceMPE;
+
+/** The instrument's audio processor: owner of the parameters, the preset manager, the voices,
+    the effects and the tempo and arpeggiator state. */
+class RarorAvezaAudioProcessor : public juce::AudioProcessor
+{
+public:
+    RarorAvezaAudioProcessor();
+    ~RarorAvezaAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Nemora"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override { return programName; }
+    void changeProgramName (int, const juce::String& newName) override { programName = newName; }
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+
+    //==============================================================================
+    // Members, in the order in which they are built.
+    juce::String dataFolderPath;
+    juce::File dataFolder;
+    juce::AudioProcessorValueTreeState parameters;
+    quenlor::PresetManager presetManager;
+    juce::UndoManager undoManager;
+    std::array<std::atomic<float>*, numParameters> rawParameterValues {};
+
+private:
+    juce::String programName;
+    juce::CriticalSection voiceCountLock;
+
+public:
+    juce::MidiKeyboardState keyboardState;
+
+    /** Written by prepareToPlay; read by the "Time" value text on the message thread. */
+    std::atomic<double> currentSampleRate { 44100.0 };
+
+    gin::Synthesiser synth;
+    OutputFilter outputFilter;
+    ShimmerDelay shimmerDelay;
+    LFO displayLfo { 44100.0f };
+    std::atomic<float> lfoDisplayValue { 0.0f };
+    juce::dsp::BallisticsFilter<float> levelMeter;
+    std::atomic<float> outputLevel { 0.0f };
+
+    bool transportPlaying = false;
+    double transportBpm = 120.0;
+    double transportPpq = 0.0;
+    juce::int64 transportSamples = 0;
+    std::atomic<float> hostBpm { 0.0f };
+    std::atomic<bool> hostIsPlaying { false };
+    std::atomic<float> internalBpm { 120.0f };
+
+    bool arpOn = false;
+    double arpStepMultiplier = 1.0;
+    float arpRateMultiplier = 1.0f;
+    int32_t arpMode = 0;
+    int32_t arpVelocityPattern = 0;
+    float arpSwing = 0.0f;
+    int32_t arpJump = 12;
+    int32_t arpLowVelocity = 34;
+    juce::SortedSet<int> heldNotes;
+    double arpSampleRate = 44100.0;
+    int32_t arpIndex = 0;
+    int32_t arpLastNote = -1;
+    int32_t arpSampleCounter = 0;
+    bool arpDirection = false;
+    int32_t arpSwingPhase = 0;
+    int32_t arpCurrentJump = 0;
+
+    //==============================================================================
+    /** The stages after the synthesiser (space effect, output filter, gain, meter, clip,
+        display LFO), run on the block in place. Public so that tests can feed them a signal. */
+    void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** The parameter object of row `index` of the parameter table. */
+    juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
+
+    /** The current unnormalised value of parameter `index`. */
+    float getRawValue (int index) const noexcept { return rawParameterValues[(size_t) index]->load (std::memory_order_relaxed); }
+
+private:
+    //==============================================================================
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void setupDataFolder (const juce::String& productName);
+    void createVoices (int count);
+    void prepareVoices (double sampleRate, int blockSize, bool glideOn);
+
+    // Block stages.
+    void setNumVoices();
+    void pushParametersToVoices() noexcept;
+    void handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth);
+    void copyArpeggiatorSettings() noexcept;
+    void readTransport() noexcept;
+    void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyOutputGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void advanceDisplayLfo (int numSamples) noexcept;
+
+    template <typename Function>
+    void forEachVoice (Function&& function)
+    {
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<SynthVoiceMPE*> (synth.getVoice (i)))
+                function (*voice);
+    }
+
+    // Arpeggiator.
+    void processArpeggiator (int numSamples, juce::MidiBuffer& midi);
+    void processHostArpeggiator (int numSamples, juce::MidiBuffer& midi);
+
+    // State and the shared tempo file.
+    void saveSharedBpm();
+    void loadSharedBpm();
+
+    std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
+    TempoGuard internalTempo, hostTempo;
+    int preparedBlockSize = 512;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RarorAvezaAudioProcessor)
+};

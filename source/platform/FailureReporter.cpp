@@ -1,0 +1,36 @@
+#include "platform/FailureReporter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quenlor
+{
+namespace
+{
+FailureReporter::Handler& currentHandler()
+{
+    static FailureReporter::Handler handler;
+    return handler;
+}
+
+void showMessageBox (const juce::String& title, const juce::String& message)
+{
+    juce::MessageManager::callAsync ([title, message]
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+    });
+}
+} // namespace
+
+void FailureReporter::report (const juce::String& title, const juce::String& message)
+{
+    if (auto& handler = currentHandler())
+        handler (title, message);
+    else
+        showMessageBox (title, message);
+}
+
+FailureReporter::Handler FailureReporter::setHandler (Handler newHandler)
+{
+    return std::exchange (currentHandler(), std::move (newHandler));
+}
+} // namespace quenlor

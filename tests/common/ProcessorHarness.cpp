@@ -1,0 +1,51 @@
+#include "common/ProcessorHarness.h"
+
+namespace nemora::test
+{
+ProcessorHarness::ProcessorHarness (double rate, int size)
+    : sampleRate (rate), blockSize (size), instance (std::make_unique<RarorAvezaAudioProcessor>())
+{
+    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+}
+
+void ProcessorHarness::setParameter (int index, float value)
+{
+    auto& parameter = instance->getParameterObject (index);
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
+void ProcessorHarness::renderBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+{
+    instance->processBlock (block, midi);
+    midiLeftInBuffer = midiLeftInBuffer || ! midi.isEmpty();
+}
+
+juce::AudioBuffer<float> ProcessorHarness::render (juce::int64 numSamples, const std::vector<TimedMidi>& events)
+{
+    juce::AudioBuffer<float> output (2, (int) numSamples);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 done = 0; done < numSamples;)
+    {
+        const int n = (int) std::min<juce::int64> (blockSize, numSamples - done);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& event : events)
+            if (event.sample >= position && event.sample < position + n)
+                midi.addEvent (event.message, (int) (event.sample - position));
+
+        renderBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, (int) done, block, channel, 0, n);
+
+        done += n;
+        position += n;
+    }
+
+    return output;
+}
+} // namespace nemora::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/RarorAvezaAudioProcessor.h"
+
+#include <memory>
+
+namespace nemora::test
+{
+/** A MIDI event placed at an absolute sample position of a render. */
+struct TimedMidi
+{
+    juce::int64 sample;
+    juce::MidiMessage message;
+};
+
+/** Owns a processor, prepares it and renders MIDI through processBlock in fixed-size blocks,
+    collecting the stereo output. */
+class ProcessorHarness
+{
+public:
+    explicit ProcessorHarness (double sampleRate = 44100.0, int blockSize = 512);
+
+    RarorAvezaAudioProcessor& processor() noexcept { return *instance; }
+
+    /** Sets a parameter by its unnormalised value, as the host would. */
+    void setParameter (int index, float value);
+
+    /** Renders numSamples samples, delivering each event in the block that holds it. The MIDI
+        buffer is checked to be empty after every block. */
+    juce::AudioBuffer<float> render (juce::int64 numSamples, const std::vector<TimedMidi>& events = {});
+
+    /** Renders one block of exactly `samples` samples (for varying block sizes). */
+    void renderBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi);
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getBlockSize() const noexcept { return blockSize; }
+
+    /** Set when a block returned with MIDI left in the buffer. */
+    bool midiLeftInBuffer = false;
+
+private:
+    double sampleRate;
+    int blockSize;
+    std::unique_ptr<RarorAvezaAudioProcessor> instance;
+    juce::int64 position = 0;
+};
+} // namespace nemora::test

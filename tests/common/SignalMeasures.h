@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace nemora::test
+{
+/** True when every sample is finite and no sample is a denormal. */
+bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);
+
+/** Largest absolute sample over all channels in [start, start + length). */
+float peak (const juce::AudioBuffer<float>& buffer, int start = 0, int length = -1);
+
+/** Root mean square of one channel over [start, start + length). */
+float rms (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int length = -1);
+
+/** True when the two channels hold exactly the same samples. */
+bool channelsIdentical (const juce::AudioBuffer<float>& buffer);
+
+/** Index of the first sample whose magnitude exceeds threshold, or -1. */
+int firstSampleAbove (const juce::AudioBuffer<float>& buffer, int channel, float threshold);
+
+/** Fundamental frequency of one channel over [start, start + length), from the mean distance
+    between rising zero crossings (interpolated). 0 when fewer than two crossings. */
+double zeroCrossingFrequency (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate,
+                              int start = 0, int length = -1);
+
+/** Amplitude of the component at `frequency` (single-bin DFT with a Hann window). */
+double toneAmplitude (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double frequency,
+                      int start = 0, int length = -1);
+
+/** Writes the buffer as a 32-bit float WAV for listening; returns the file written. */
+juce::File writeWav (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name);
+} // namespace nemora::test

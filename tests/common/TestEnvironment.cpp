@@ -1,0 +1,69 @@
+#include "common/TestEnvironment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace nemora::test
+{
+namespace
+{
+juce::Array<RecordedReport>& reports()
+{
+    static juce::Array<RecordedReport> list;
+    return list;
+}
+
+juce::String getEnvironment (const char* name, bool& present)
+{
+    const char* value = std::getenv (name);
+    present = value != nullptr;
+    return present ? juce::String (value) : juce::String();
+}
+
+std::unique_ptr<ScopedTemporaryHome> sessionHome;
+} // namespace
+
+const juce::Array<RecordedReport>& recordedReports() { return reports(); }
+void clearRecordedReports() { reports().clear(); }
+
+void JuceEnvironment::SetUp()
+{
+    sessionHome = std::make_unique<ScopedTemporaryHome>();
+    juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    quenlor::FailureReporter::setHandler ([] (const juce::String& title, const juce::String& message)
+    {
+        reports().add ({ title, message });
+    });
+}
+
+void JuceEnvironment::TearDown()
+{
+    quenlor::FailureReporter::setHandler (nullptr);
+    juce.reset();
+    sessionHome.reset();
+}
+
+ScopedTemporaryHome::ScopedTemporaryHome()
+{
+    home = juce::File::createTempFile ("nemora-home");
+    home.createDirectory();
+
+    bool hadHome = false;
+    previousHome = getEnvironment ("HOME", hadHome);
+    previousConfig = getEnvironment ("XDG_CONFIG_HOME", hadConfig);
+
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    unsetenv ("XDG_CONFIG_HOME");
+}
+
+ScopedTemporaryHome::~ScopedTemporaryHome()
+{
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    if (hadConfig)
+        setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
+
+    home.deleteRecursively();
+}
+} // namespace nemora::test
