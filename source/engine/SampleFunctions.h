@@ -2,10 +2,12 @@
 
 #include <cmath>
 
-/** (|x + 1| - |x - 1|) / 2: x on [-1, 1], -1 below and 1 above, without a branch. */
+/** (|x + 1| - |x - 1|) / 2: x on [-1, 1], -1 below and 1 above, without a branch.
+    Computed in double: in float the difference rounds, and a large x would give 1.0000001. */
 inline float hardClip (float x) noexcept
 {
-    return (std::abs (x + 1.0f) - std::abs (x - 1.0f)) * 0.5f;
+    const double d = x;
+    return (float) ((std::abs (d + 1.0) - std::abs (d - 1.0)) * 0.5);
 }
 
 /** The four ring values around integer position a, each index masked into the ring. */

@@ -51,19 +51,12 @@ ScopedTemporaryHome::ScopedTemporaryHome()
 
     bool hadHome = false;
     previousHome = getEnvironment ("HOME", hadHome);
-    previousConfig = getEnvironment ("XDG_CONFIG_HOME", hadConfig);
-
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_CONFIG_HOME");
 }
 
 ScopedTemporaryHome::~ScopedTemporaryHome()
 {
     setenv ("HOME", previousHome.toRawUTF8(), 1);
-
-    if (hadConfig)
-        setenv ("XDG_CONFIG_HOME", previousConfig.toRawUTF8(), 1);
-
     home.deleteRecursively();
 }
 } // namespace nemora::test

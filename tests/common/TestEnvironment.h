@@ -31,7 +31,8 @@ struct RecordedReport
 const juce::Array<RecordedReport>& recordedReports();
 void clearRecordedReports();
 
-/** A temporary folder that becomes HOME (and the XDG config folder) for its lifetime. */
+/** A temporary folder that becomes HOME for its lifetime (the application-data folder is
+    then its ".config"). */
 class ScopedTemporaryHome
 {
 public:
@@ -43,7 +44,6 @@ public:
 
 private:
     juce::File home;
-    juce::String previousHome, previousConfig;
-    bool hadConfig = false;
+    juce::String previousHome;
 };
 } // namespace nemora::test

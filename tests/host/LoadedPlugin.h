@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace nemora::host
+{
+/** The built Nemora.vst3, as a VST3 host sees it. */
+juce::File getBundle();
+
+/** The descriptions the VST3 format finds in the bundle. */
+juce::OwnedArray<juce::PluginDescription> describeBundle();
+
+/** A fresh instance of the plug-in, prepared for the given rate and block size. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize);
+
+/** The plug-in's own automatable parameters (without the wrapper's bypass), in host order. */
+juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin);
+
+/** Sets a parameter by its text value through the host interface. */
+void setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text);
+
+/** The plug-in's state block. */
+juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
+
+/** True when every sample is finite and no sample is a denormal. */
+bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);
+} // namespace nemora::host

@@ -1,0 +1,169 @@
+#include "LoadedPlugin.h"
+
+#include "engine/ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace nemora::host;
+
+namespace
+{
+TEST (PluginHost, FindsOneInstrumentInTheBundle)
+{
+    ASSERT_TRUE (getBundle().isDirectory()) << getBundle().getFullPathName();
+
+    const auto descriptions = describeBundle();
+    ASSERT_EQ (descriptions.size(), 1);
+
+    const auto& description = *descriptions[0];
+    EXPECT_EQ (description.name, "Nemora");
+    EXPECT_EQ (description.manufacturerName, "Quenlor");
+    EXPECT_EQ (description.version, "0.9.5");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.category, "Instrument|Synth");
+    EXPECT_EQ (description.numInputChannels, 0);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+// The text of every parameter at its default, as a host shows it.
+const char* const defaultTexts[] = {
+    "0.00 ST", "0.00 ST", "2 ms", "92 %", "0.00 ST", "1", "0.0000000", "0", "0.0010000",
+    "10 ms", "500 ms", "50 lvl", "100 ms", "0", "0", "0.0", "0", "96", "1.00", "0.0 dB",
+    "off", "1.0", "0.5000000", "0", "0", "1/8", "0", "0", "1", " 0 %", "0", "0", "off",
+    "0.10 Hz", "0.0000000", "0.0000000", "0", "0.0000000", "0.0000000", "0.0000000",
+    "100 ms", "0.0000000", "0.0000000", "0.0000000", "0.0000000", "0", "0", "1", "0.00",
+    "109", "0", "40", "0", "5", "0", "16", "200",
+};
+
+static_assert (std::size (defaultTexts) == (size_t) numParameters);
+
+TEST (PluginHost, ExposesTheParameterTableWithDefaultsAndTexts)
+{
+    auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto parameters = automatableParameters (*plugin);
+    ASSERT_EQ (parameters.size(), numParameters);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto& parameter = *parameters[i];
+        SCOPED_TRACE (parameterTable[i].id);
+        EXPECT_EQ (parameter.getName (128), juce::String (parameterTable[i].name));
+        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 128), juce::String (defaultTexts[i]));
+        EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (defaultTexts[i]));
+    }
+}
+
+TEST (PluginHost, ValueTextsFollowTheValue)
+{
+    auto plugin = loadPlugin (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    const auto parameters = automatableParameters (*plugin);
+    ASSERT_EQ (parameters.size(), numParameters);
+
+    const auto textAt = [&] (int index, float value)
+    {
+        auto& parameter = *parameters[index];
+        parameter.setValueNotifyingHost (value);
+        return parameter.getCurrentValueAsText();
+    };
+
+    EXPECT_EQ (textAt (param::attack1, 0.0f), "1 ms");
+    EXPECT_EQ (textAt (param::volume1, 0.0f), "off");
+    EXPECT_EQ (textAt (param::lfowave, 0.5f), "triangle");
+    EXPECT_EQ (textAt (param::arpshift, 1.0f), "+50 %");
+    EXPECT_EQ (textAt (param::arprate, 1.0f), "1/4");
+
+    // "Pitch" reads "PitchTrack"; "delay" reads "fx sync".
+    textAt (param::md1, 0.0f);
+    EXPECT_EQ (textAt (param::qt1, 0.5f), "400 Hz");
+    textAt (param::md1, 1.0f);
+    EXPECT_EQ (textAt (param::qt1, 0.5f), "2 xP");
+    textAt (param::fxsync, 1.0f);
+    EXPECT_EQ (textAt (param::delay, 0.5f), "1/8T");
+}
+
+//==============================================================================
+struct RenderCase
+{
+    double sampleRate;
+    int blockSize; // 0: a varying size on every block
+};
+
+void PrintTo (const RenderCase& c, std::ostream* os)
+{
+    *os << c.sampleRate << " Hz, block " << (c.blockSize == 0 ? juce::String ("varying") : juce::String (c.blockSize));
+}
+
+class PluginRender : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P (PluginRender, PlaysMidiWithoutNaNInfinityOrDenormals)
+{
+    const auto c = GetParam();
+    const int maxBlock = c.blockSize == 0 ? 1024 : c.blockSize;
+    auto plugin = loadPlugin (c.sampleRate, maxBlock);
+    ASSERT_NE (plugin, nullptr);
+
+    juce::Random sizes (1234);
+    const auto total = (juce::int64) (1.5 * c.sampleRate);
+    const auto noteOff = total / 2;
+    juce::AudioBuffer<float> buffer (2, maxBlock);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 position = 0; position < total;)
+    {
+        const int n = (int) juce::jmin<juce::int64> (total - position,
+                                                    c.blockSize == 0 ? 1 + sizes.nextInt (maxBlock) : maxBlock);
+        buffer.setSize (2, n, false, false, true);
+        midi.clear();
+
+        if (position == 0)
+            for (int note : { 36, 60, 64, 67, 96 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110), 0);
+
+        if (position <= noteOff && noteOff < position + n)
+            for (int note : { 36, 60, 64, 67, 96 })
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), (int) (noteOff - position));
+
+        plugin->processBlock (buffer, midi);
+        ASSERT_TRUE (allFiniteAndNormal (buffer)) << "at sample " << position;
+        position += n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, PluginRender, ::testing::ValuesIn ([]
+{
+    std::vector<RenderCase> cases;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int block : { 1, 64, 512, 4096, 0 })
+            cases.push_back ({ rate, block });
+    return cases;
+}()));
+
+//==============================================================================
+TEST (PluginHost, StateRoundTripsToTheSameBytes)
+{
+    auto first = loadPlugin (44100.0, 512);
+    ASSERT_NE (first, nullptr);
+    auto parameters = automatableParameters (*first);
+    ASSERT_EQ (parameters.size(), numParameters);
+
+    parameters[param::attack1]->setValueNotifyingHost (0.75f);
+    parameters[param::lfowave]->setValueNotifyingHost (0.5f);
+    parameters[param::numvoices]->setValueNotifyingHost (0.25f);
+    const auto saved = saveState (*first);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    auto second = loadPlugin (44100.0, 512);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    const auto secondParameters = automatableParameters (*second);
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_FLOAT_EQ (secondParameters[i]->getValue(), parameters[i]->getValue()) << parameterTable[i].id;
+
+    EXPECT_EQ (saveState (*second), saved);
+}
+} // namespace
