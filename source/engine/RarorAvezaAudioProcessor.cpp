@@ -19,6 +19,10 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
     synth.enableLegacyMode (2, juce::Range<int> (1, 17));
     synth.setPitchbendTrackingMode (juce::MPEInstrument::allNotesOnChannel);
 
+    // The meter keeps the framework's defaults until prepareToPlay; it is sized now so that a
+    // block arriving before prepareToPlay cannot index past its state.
+    levelMeter.prepare ({ 44100.0, 512, 1 });
+
     setPlayConfigDetails (0, numOutputChannels, 44100.0, 512);
     setupDataFolder ("Nemora");
 

@@ -376,4 +376,15 @@ TEST (Lifecycle, OnScreenKeyboardNotesReachTheBlock)
     EXPECT_TRUE (harness.processor().keyboardState.isNoteOn (1, 60));
     EXPECT_FALSE (harness.midiLeftInBuffer);
 }
+
+// Some hosts process a block before they prepare; nothing may index unprepared state.
+TEST (Lifecycle, ABlockBeforePrepareIsSafe)
+{
+    RarorAvezaAudioProcessor processor;
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (nemora::test::allFiniteAndNormal (buffer));
+}
 } // namespace
