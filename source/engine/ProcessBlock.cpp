@@ -24,28 +24,37 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         if (event.samplePosition >= 0)
             handleControllerMessages (event, arpeggiatorOn);
 
-    copyArpeggiatorSettings();
-    readTransport();
-
-    if (arpOn)
-    {
-        if (! transportPlaying)
-        {
-            processArpeggiator (numSamples, midi);
-
-            if (! heldNotes.isEmpty() && arpMode == 5)
-                heldNotes.clearQuick();
-        }
-        else
-        {
-            processHostArpeggiator (numSamples, midi);
-        }
-    }
+    runTransportAndArpeggiator (numSamples, midi);
 
     synth.renderBlock (buffer, midi, numSamples);
     midi.clear();
 
     processOutputStages (buffer, numSamples);
+}
+
+void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi)
+{
+    const bool arpWasOn = arpOn;
+    copyArpeggiatorSettings();
+    readTransport();
+
+    if (! arpOn)
+    {
+        followHeldNotesWhileOff (midi, arpWasOn);
+        return;
+    }
+
+    if (! transportPlaying)
+    {
+        processArpeggiator (numSamples, midi);
+
+        if (! heldNotes.isEmpty() && arpMode == 5)
+            heldNotes.clearQuick();
+    }
+    else
+    {
+        processHostArpeggiator (numSamples, midi);
+    }
 }
 
 void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -190,11 +199,7 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     }
 
     if (! fx.synced)
-    {
-        const float freeTime = delay * 0.19f + 0.01f;
-        fx.delayTime.store (freeTime);
-        fx.delayRamp.setTargetValue ((double) freeTime * (double) fx.sampleRate);
-    }
+        fx.setDelayTime (delay * 0.19f + 0.01f);
 
     fx.feedback = getRawValue (param::regen) * 0.9f;
     fx.toneCutoff = (float) (233.0 * std::pow (17.167381974248926, (double) shim));
@@ -207,10 +212,7 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
         fx.synced = t > 0.0;
 
         if (fx.synced)
-        {
-            fx.delayTime.store ((float) t);
-            fx.delayRamp.setTargetValue (t * (double) fx.sampleRate);
-        }
+            fx.setDelayTime (t);
     }
     else
     {

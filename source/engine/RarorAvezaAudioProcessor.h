@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 
 class SynthVoiceMPE;
 
@@ -104,10 +105,27 @@ public:
     int32_t arpSwingPhase = 0;
     int32_t arpCurrentJump = 0;
 
+    /** The notes (7-bit) that the arpeggiator's note-ons left sounding; the next step, or
+        switching the arpeggiator off, releases every one of them. */
+    std::bitset<128> arpSoundingNotes;
+
     //==============================================================================
     /** The stages after the synthesiser (space effect, output filter, gain, meter, clip,
         display LFO), run on the block in place. Public so that tests can feed them a signal. */
     void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** The settings, the host transport and the arpeggiator stage of one block: with the
+        arpeggiator on, the played notes are taken out of `midi` and its own events written
+        into it. Public so that tests can watch those events. */
+    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
+
+    // The arpeggiator's parts, public so that tests can drive them one by one.
+    void processArpeggiator (int numSamples, juce::MidiBuffer& midi);
+    void processHostArpeggiator (int numSamples, juce::MidiBuffer& midi);
+    void makeArpEvents (int offset, juce::MidiBuffer& midi);
+    void arpStepUp() noexcept;
+    void arpStepDown() noexcept;
+    void arpStepRandom() noexcept;
 
     /** The parameter object of row `index` of the parameter table. */
     juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
@@ -142,8 +160,11 @@ private:
     }
 
     // Arpeggiator.
-    void processArpeggiator (int numSamples, juce::MidiBuffer& midi);
-    void processHostArpeggiator (int numSamples, juce::MidiBuffer& midi);
+    void collectHeldNotes (const juce::MidiBuffer& midi, bool restartStepCount) noexcept;
+    void followHeldNotesWhileOff (const juce::MidiBuffer& midi, bool arpeggiatorWasOn);
+    void releaseSoundingNotes (int offset, juce::MidiBuffer& midi);
+    void addArpNoteOn (int note, int velocity, int offset, juce::MidiBuffer& midi);
+    int arpStepVelocity() const;
 
     // State and the shared tempo file.
     void saveSharedBpm();
