@@ -21,6 +21,28 @@ void ProcessorHarness::renderBlock (juce::AudioBuffer<float>& block, juce::MidiB
     midiLeftInBuffer = midiLeftInBuffer || ! midi.isEmpty();
 }
 
+juce::AudioBuffer<float> ProcessorHarness::processOutputStages (const juce::AudioBuffer<float>& input)
+{
+    juce::AudioBuffer<float> output (input);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int done = 0; done < output.getNumSamples(); done += blockSize)
+    {
+        const int n = std::min (blockSize, output.getNumSamples() - done);
+        block.setSize (2, n, false, false, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            block.copyFrom (channel, 0, output, channel, done, n);
+
+        instance->processOutputStages (block, n);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, done, block, channel, 0, n);
+    }
+
+    return output;
+}
+
 juce::AudioBuffer<float> ProcessorHarness::render (juce::int64 numSamples, const std::vector<TimedMidi>& events)
 {
     juce::AudioBuffer<float> output (2, (int) numSamples);

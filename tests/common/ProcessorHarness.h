@@ -29,6 +29,10 @@ public:
         buffer is checked to be empty after every block. */
     juce::AudioBuffer<float> render (juce::int64 numSamples, const std::vector<TimedMidi>& events = {});
 
+    /** Runs `input` through the stages after the synthesiser (space effect, output filter,
+        gain, meter, clip) in blocks, as the transport and parameters now stand. */
+    juce::AudioBuffer<float> processOutputStages (const juce::AudioBuffer<float>& input);
+
     /** Renders one block of exactly `samples` samples (for varying block sizes). */
     void renderBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi);
 
