@@ -111,6 +111,20 @@ double toneAmplitude (const juce::AudioBuffer<float>& buffer, int channel, doubl
     return 2.0 * std::sqrt (re * re + im * im) / windowSum;
 }
 
+double bandAmplitude (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double lowHz, double highHz,
+                      int start, int length)
+{
+    const int n = lengthOr (buffer, start, length);
+    const double binWidth = sampleRate / n;
+    double sumOfSquares = 0.0;
+
+    for (auto bin = (int) std::ceil (lowHz / binWidth); bin * binWidth <= highHz; ++bin)
+        sumOfSquares += std::pow (toneAmplitude (buffer, channel, sampleRate, bin * binWidth, start, n), 2.0);
+
+    // A tone on a bin shows in three Hann bins with amplitudes 1, 1/2, 1/2: 1.5 in power.
+    return std::sqrt (sumOfSquares / 1.5);
+}
+
 juce::File writeWav (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name)
 {
     const char* folderName = std::getenv ("NEMORA_TEST_OUTPUT");

@@ -28,6 +28,12 @@ double zeroCrossingFrequency (const juce::AudioBuffer<float>& buffer, int channe
 double toneAmplitude (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double frequency,
                       int start = 0, int length = -1);
 
+/** Sine-equivalent amplitude of everything between lowHz and highHz: the power of the
+    Hann-windowed DFT bins in the band, so that sidebands (a tone that wobbles or is
+    crossfaded) count as well as the tone itself. */
+double bandAmplitude (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double lowHz, double highHz,
+                      int start = 0, int length = -1);
+
 /** Writes the buffer as a 32-bit float WAV for listening; returns the file written. */
 juce::File writeWav (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name);
 } // namespace nemora::test
