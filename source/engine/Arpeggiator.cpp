@@ -1,5 +1,6 @@
 #include "engine/RarorAvezaAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -11,15 +12,17 @@ constexpr int chordMode = 5;
 enum class StepRounding { up, down };
 
 /** A step length in whole samples: at least 1, at most 2^30 (so that the counters never
-    overflow), 1 for NaN. The tempo arithmetic's rounding noise is ignored, so that 4000 stays
-    4000 whether it came out as 3999.9999999 or as 4000.0000001. */
+    overflow), 1 for NaN. The rounding noise of the tempo arithmetic (and of the single
+    precision swing) is ignored, so that 4000 stays 4000 whether it came out as 3999.9999999
+    or as 4000.0000001. */
 int32_t wholeStepSamples (double samples, StepRounding rounding) noexcept
 {
-    constexpr double noise = 1.0e-7;
     constexpr double longest = 1 << 30;
 
     if (! (samples > 0.0))
         return 1;
+
+    const double noise = 1.0e-7 * std::min (samples, longest);
 
     samples = rounding == StepRounding::up ? std::ceil (samples - noise) : std::floor (samples + noise);
     return (int32_t) juce::jlimit (1.0, longest, samples);
