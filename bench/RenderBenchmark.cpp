@@ -20,7 +20,7 @@ struct RenderCase
     double seconds;
     std::function<void (RarorAvezaAudioProcessor&)> setUp;       // parameters
     std::function<void (juce::MidiBuffer&, int block)> midiAt;   // events of block n
-    int voices = 1;                                              // for "voices per core"
+    int voices = 1;                                              // for "voices per core"; 0: none
 };
 
 void setParameter (RarorAvezaAudioProcessor& processor, int index, float value)
@@ -84,6 +84,38 @@ std::vector<RenderCase> makeCases()
     cases.push_back ({ "one voice, default sound (oversampled)", 44100.0, 512, 20.0,
                        [] (auto& p) { setParameter (p, param::oversmpld, 1.0f); }, holdNotes ({ 60 }), 1 });
 
+    // The space effect on an idle synthesiser: what the effect itself costs. At its defaults
+    // "mix" is 0, which passes the signal through; the second case makes it work.
+    cases.push_back ({ "space effect on, default settings (mix 0)", 44100.0, 512, 60.0,
+                       [] (auto& p) { setParameter (p, param::fxon, 1.0f); }, nullptr, 0 });
+    cases.push_back ({ "space effect on, mix 0.5, other settings default", 44100.0, 512, 30.0,
+                       [] (auto& p)
+                       {
+                           setParameter (p, param::fxon, 1.0f);
+                           setParameter (p, param::mix, 0.5f);
+                       },
+                       nullptr, 0 });
+    cases.push_back ({ "space effect on, mix 0.5, regen/shim/mod 0.7, synced", 44100.0, 512, 30.0,
+                       [] (auto& p)
+                       {
+                           for (auto [index, value] : { std::pair { param::fxon, 1.0f }, { param::mix, 0.5f }, { param::regen, 0.7f },
+                                                        { param::shimmer, 0.7f }, { param::mod, 0.7f }, { param::fxsync, 1.0f },
+                                                        { param::delay, 0.5f } })
+                               setParameter (p, index, value);
+                       },
+                       nullptr, 0 });
+
+    // Voice churn: a note-off and a note-on every 1/32 / 12 (about 11 ms at 120 BPM).
+    cases.push_back ({ "arpeggiator 1/32 x12 over 25 held notes", 44100.0, 512, 20.0,
+                       [] (auto& p)
+                       {
+                           setParameter (p, param::arpon, 1.0f);
+                           setParameter (p, param::arprate, 0.0f);
+                           setParameter (p, param::arpmult, 12.0f);
+                       },
+                       holdNotes ({ 36, 38, 40, 41, 43, 45, 47, 48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77 }),
+                       1 });
+
     return cases;
 }
 } // namespace
@@ -101,7 +133,10 @@ int main (int argc, char** argv)
             continue;
 
         const double factor = runCase (c);
-        std::printf ("%-60s %12.1f %16.1f\n", c.name, factor, factor * c.voices);
+        if (c.voices > 0)
+            std::printf ("%-60s %12.1f %16.1f\n", c.name, factor, factor * c.voices);
+        else
+            std::printf ("%-60s %12.1f %16s\n", c.name, factor, "-");
         std::fflush (stdout);
     }
 
