@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/TestPlayHead.h"
 
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P (
         OrderCase { "down_then_up", 3, 0, { 64, 60, 60, 64, 67, 67, 64, 60, 60, 64, 67, 67 } },
         OrderCase { "down_then_up_jump_12", 3, 12, { 64, 60, 72, 76, 79, 67, 64, 60, 72, 76, 79, 67 } },
         OrderCase { "up_jump_minus_5", 0, -5, { 64, 67, 55, 59, 62, 60, 64, 67, 55, 59, 62, 60 } }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 struct RandomCase
 {
@@ -213,7 +214,7 @@ TEST_P (ArpRandomMode, PlaysOnlyHeldNotesAndEveryOneOfThem)
 INSTANTIATE_TEST_SUITE_P (Modes, ArpRandomMode,
                           ::testing::Values (RandomCase { "no_jump", 0, { 60, 64, 67 } },
                                              RandomCase { "jump_12", 12, { 60, 64, 67, 72, 76, 79 } }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                          CaseName());
 
 //==============================================================================
 struct VelocityCase
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P (Patterns, ArpVelocityPattern,
                                              VelocityCase { "first_of_pass", 1, { 127, 34, 34, 127, 34, 34 } },
                                              VelocityCase { "even_index", 2, { 127, 34, 127, 127, 34, 127 } },
                                              VelocityCase { "odd_index", 3, { 34, 127, 34, 34, 127, 34 } }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                          CaseName());
 
 TEST (ArpVelocityPattern, RandomAccentsUseBothVelocities)
 {
@@ -309,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P (
                        StepCase { "d1_4_x3", 48000.0, 9, 3, 8000 },
                        // 5512.5 samples at 44.1 kHz.
                        StepCase { "d1_16_at_44k1", 44100.0, 3, 1, 5513 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 struct SwingCase
 {
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P (Amounts, ArpSwing,
                                              SwingCase { "plus_50", 50.0f, 18000, 12000 },
                                              SwingCase { "minus_50", -50.0f, 6000, 12000 },
                                              SwingCase { "plus_20", 20.0f, 14400, 12000 }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                          CaseName());
 
 //==============================================================================
 const double infinity = std::numeric_limits<double>::infinity();
@@ -642,5 +643,5 @@ INSTANTIATE_TEST_SUITE_P (
                        SilenceCase { "all_notes_off", Silencer::allNotesOff, false },
                        SilenceCase { "all_notes_off_host_playing", Silencer::allNotesOff, true },
                        SilenceCase { "all_sound_off", Silencer::allSoundOff, false }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
 #include "common/TestSignals.h"
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P (
                        1.0 + 8.0 * defaultHighPassAmount * defaultHighPassAmount, -4.30 },
         ResponseCase { "makeup_gain_9_at_highest_hp", 44100.0, 6000.0, 2500.0f, false, 109.0f, 9.0, 1.31 },
         ResponseCase { "lowpass_kept_below_nyquist_22k", 22050.0, 8000.0, 20.0f, false, 109.0f, 1.0, -3.96 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (OutputFilter, NotchTakesItsFrequencyOut)
 {

@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
 #include "common/TestPlayHead.h"
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P (
                        RegenCase { "shimmer_and_mod_48k", 48000.0f, 1.0f, 0.101f },
                        RegenCase { "half_shimmer_22k", 22050.0f, 0.5f, 0.101f },
                        RegenCase { "shimmer_and_mod_96k", 96000.0f, 1.0f, 0.101f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 enum class TempoSource { internal, host, free };
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P (
         DelayTimeCase { "host_120_triplet_eighth", TempoSource::host, 0.5f, 90.0, 120.0, 1.0 / 6.0 },
         // Free: 0.19 * "delay" + 0.01 seconds.
         DelayTimeCase { "free_at_half", TempoSource::free, 0.5f, 120.0, 90.0, 0.105 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 const double infinity = std::numeric_limits<double>::infinity();
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P (
                        DelayTimeCase { "host_negative", TempoSource::host, 1.0f, 120.0, -1.0, 0.5 },
                        DelayTimeCase { "host_infinite", TempoSource::host, 1.0f, 120.0, infinity, 0.5 },
                        DelayTimeCase { "host_nan", TempoSource::host, 1.0f, 120.0, notANumber, 0.5 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 // The release step silences the tail: after it, silence in gives exact silence out of the
