@@ -59,6 +59,17 @@ NoteEvent classify (const juce::MidiMessageMetadata& event) noexcept
     return NoteEvent::none;
 }
 
+/** Sends a note-off for every sounding note and forgets them. */
+template <typename Send>
+void endSoundingNotes (std::bitset<128>& sounding, Send&& send)
+{
+    for (int note = 0; note < (int) sounding.size(); ++note)
+        if (sounding[(size_t) note])
+            send (juce::MidiMessage::noteOff (arpChannel, note, (juce::uint8) 0));
+
+    sounding.reset();
+}
+
 juce::Random freshlySeededRandom() noexcept
 {
     juce::Random random;
@@ -92,13 +103,10 @@ void RarorAvezaAudioProcessor::collectHeldNotes (const juce::MidiBuffer& midi, b
 void RarorAvezaAudioProcessor::followHeldNotesWhileOff (const juce::MidiBuffer& midi, bool arpeggiatorWasOn)
 {
     // The note the arpeggiator played last would sound on until it is switched on again.
+    // It goes to the synthesiser at once, ahead of this block's own events.
     if (arpeggiatorWasOn)
     {
-        for (int note = 0; note < (int) arpSoundingNotes.size(); ++note)
-            if (arpSoundingNotes[(size_t) note])
-                synth.handleMidiEvent (juce::MidiMessage::noteOff (arpChannel, note, (juce::uint8) 0));
-
-        arpSoundingNotes.reset();
+        endSoundingNotes (arpSoundingNotes, [this] (const auto& noteOff) { synth.handleMidiEvent (noteOff); });
         arpLastNote = -1;
     }
 
@@ -220,11 +228,7 @@ void RarorAvezaAudioProcessor::releaseSoundingNotes (int offset, juce::MidiBuffe
 {
     // Every note the last step started, the whole chord in chord mode, and also a note that a
     // negative jump pushed below 0.
-    for (int note = 0; note < (int) arpSoundingNotes.size(); ++note)
-        if (arpSoundingNotes[(size_t) note])
-            midi.addEvent (juce::MidiMessage::noteOff (arpChannel, note, (juce::uint8) 0), offset);
-
-    arpSoundingNotes.reset();
+    endSoundingNotes (arpSoundingNotes, [&] (const auto& noteOff) { midi.addEvent (noteOff, offset); });
     arpLastNote = -1;
 }
 
