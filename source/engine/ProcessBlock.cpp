@@ -17,14 +17,15 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     // Every event reaches the synthesiser exactly once. With the arpeggiator off that is in
     // renderBlock, at the event's sample position; here only the wheels take effect. With it
     // on, the played notes reach the synthesiser here, because the arpeggiator then takes
-    // them out of the buffer.
+    // them out of the buffer. The switch is read once, so that both stages agree on it even
+    // when it moves during the block.
     const bool arpeggiatorOn = getRawValue (param::arpon) > 0.0f;
 
     for (const auto event : midi)
         if (event.samplePosition >= 0)
             handleControllerMessages (event, arpeggiatorOn);
 
-    runTransportAndArpeggiator (numSamples, midi);
+    runTransportAndArpeggiator (numSamples, midi, arpeggiatorOn);
 
     synth.renderBlock (buffer, midi, numSamples);
     midi.clear();
@@ -34,8 +35,13 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
 void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi)
 {
+    runTransportAndArpeggiator (numSamples, midi, getRawValue (param::arpon) > 0.0f);
+}
+
+void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn)
+{
     const bool arpWasOn = arpOn;
-    copyArpeggiatorSettings();
+    copyArpeggiatorSettings (arpeggiatorOn);
     readTransport();
 
     if (! arpOn)
@@ -143,9 +149,9 @@ void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessage
         synth.handleMidiEvent (event.getMessage());
 }
 
-void RarorAvezaAudioProcessor::copyArpeggiatorSettings() noexcept
+void RarorAvezaAudioProcessor::copyArpeggiatorSettings (bool arpeggiatorOn) noexcept
 {
-    arpOn = getRawValue (param::arpon) > 0.0f;
+    arpOn = arpeggiatorOn;
     arpMode = (int32_t) getRawValue (param::arpmode);
     arpVelocityPattern = (int32_t) getRawValue (param::arpVelo);
     arpRateMultiplier = getRawValue (param::arpmult);

@@ -116,8 +116,10 @@ public:
 
     /** The settings, the host transport and the arpeggiator stage of one block: with the
         arpeggiator on, the played notes are taken out of `midi` and its own events written
-        into it. Public so that tests can watch those events. */
+        into it. Public so that tests can watch those events. The first form reads the
+        "Arp/Retrig On" switch; the block passes the value it read before its event stage. */
     void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
+    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn);
 
     // The arpeggiator's parts, public so that tests can drive them one by one.
     void processArpeggiator (int numSamples, juce::MidiBuffer& midi);
@@ -144,7 +146,7 @@ private:
     void setNumVoices();
     void pushParametersToVoices() noexcept;
     void handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth);
-    void copyArpeggiatorSettings() noexcept;
+    void copyArpeggiatorSettings (bool arpeggiatorOn) noexcept;
     void readTransport() noexcept;
     void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
