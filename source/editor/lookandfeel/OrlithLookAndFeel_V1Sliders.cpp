@@ -22,6 +22,9 @@ namespace
         const auto enabled = slider.isEnabled();
         const auto alpha = KnobShapes::isLive (slider) ? 1.0f : 0.9f;
 
+        // At full opacity, whatever colour the shadow left in the context.
+        g.setOpacity (1.0f);
+
         if (knobImage.isValid())
             g.drawImage (knobImage, { box.getX() + d + 1.0f, box.getY() + d + 1.0f,
                                       juce::jmax (w - 2.0f * d - 2.0f, 0.0f), juce::jmax (h - 2.0f * d - 2.0f, 0.0f) });
