@@ -1,5 +1,6 @@
 // Buttons, toggles, tooltips and alert windows drawn by the base look-and-feel.
 
+#include "common/CaseName.h"
 #include "common/PaintedImages.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 
@@ -9,10 +10,7 @@
 #include <vector>
 
 using namespace quenlor;
-using nemora::test::countPixels;
-using nemora::test::hasColourOf;
-using nemora::test::paintComponent;
-using nemora::test::paintImage;
+using namespace nemora::test;
 
 namespace
 {
@@ -84,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P (Buttons, ToggledOnMarkTest,
                        MarkCase { "ConnectedOnTopStillMarked", 22, true, juce::Button::ConnectedOnTop, 4 },
                        MarkCase { "ConnectedOnLeft", 22, true, juce::Button::ConnectedOnLeft, 0 },
                        MarkCase { "ConnectedOnRight", 22, true, juce::Button::ConnectedOnRight, 0 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 TEST_F (TextButtonFixture, DisabledFaceIsHalfAsOpaque)
@@ -249,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P (Tooltips, TooltipBoundsTest,
                        TooltipCase { "LeftOfAndBelowCentre", { 10, 599 }, { 0, 0, 800, 600 }, false, true },
                        TooltipCase { "OffsetParentArea", { 1500, 200 }, { 1000, 100, 801, 601 }, true, false },
                        TooltipCase { "PushedInsideASmallParent", { 60, 10 }, { 0, 0, 100, 60 }, true, false }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (Tooltip, OneLineTipIsTheFontHeightPlusTenHigh)
 {

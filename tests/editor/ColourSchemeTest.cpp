@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "editor/lookandfeel/ColourScheme.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
@@ -9,6 +10,7 @@
 #include <vector>
 
 using namespace quenlor;
+using nemora::test::CaseName;
 
 namespace
 {
@@ -183,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P (Schemes, SchemeColourTableTest,
                                              SchemeSequence { "Light", { false }, false },
                                              SchemeSequence { "LightTwice", { false, false }, false },
                                              SchemeSequence { "DarkAfterLight", { false, true }, true }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+                          CaseName());
 
 TEST (SchemeColourTable, IdsAreDistinct)
 {

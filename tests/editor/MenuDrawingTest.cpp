@@ -1,5 +1,6 @@
 // Popup-menu items, combo boxes, scroll bars, level meters and the smaller framework parts.
 
+#include "common/CaseName.h"
 #include "common/PaintedImages.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 
@@ -8,10 +9,7 @@
 #include <ostream>
 
 using namespace quenlor;
-using nemora::test::countPixels;
-using nemora::test::hasColourOf;
-using nemora::test::paintComponent;
-using nemora::test::paintImage;
+using namespace nemora::test;
 
 namespace
 {
@@ -169,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P (Meters, LevelMeterTest,
     ::testing::Values (MeterCase { "Silent", 0.0f, 0 },
                        MeterCase { "HalfLightsFour", 0.5f, 4 },
                        MeterCase { "FullLightsAllWithRed", 1.0f, 7 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 class PopupMenuItemTest : public ::testing::Test
@@ -309,7 +307,7 @@ TEST (ResizerBar, HighlightsOnlyWhileHoveredOrDragged)
     };
 
     EXPECT_EQ (draw (false, false).getAlpha(), 0);
-    EXPECT_TRUE (nemora::test::coloursNear (draw (true, false),
+    EXPECT_TRUE (coloursNear (draw (true, false),
                                             laf.getColourScheme().getColour (ColourScheme::defaultFill).withAlpha (0.5f), 2));
     EXPECT_EQ (draw (false, true).getARGB(), draw (true, false).getARGB());
 }

@@ -1,6 +1,7 @@
 // The embedded panel typeface: both faces decode, hold the panel's characters, and stand in
 // for the default sans-serif in regular and bold.
 
+#include "common/CaseName.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 #include "editor/lookandfeel/PanelTypefaces.h"
@@ -10,6 +11,7 @@
 #include <ostream>
 
 using namespace quenlor;
+using nemora::test::CaseName;
 
 namespace
 {
@@ -91,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P (Typeface, PanelGlyphTest,
                        GlyphCase { "LeftGuillemet", "\xc2\xab" },
                        GlyphCase { "RightGuillemet", "\xc2\xbb" },
                        GlyphCase { "Ellipsis", "\xe2\x80\xa6" }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (PanelTypefaces, MissingCharactersShowTheSameBox)
 {
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P (Typeface, PanelFontTest,
                        FontCase { "DefaultSansBold", true, true },
                        FontCase { "FamilyRegular", false, false },
                        FontCase { "FamilyBold", false, true }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (PanelTypefaces, PanelFontMadeBoldStaysInTheFamily)
 {

@@ -1,6 +1,7 @@
 // OrlithLookAndFeel_V2's own knob, menu items and captions, and the toolbar look-and-feel.
 
 #include "common/PaintedImages.h"
+#include "editor/KnobFixture.h"
 #include "editor/lookandfeel/LookAndFeel_SimplyCenteredTextButtons.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 
@@ -9,17 +10,10 @@
 #include <cmath>
 
 using namespace quenlor;
-using nemora::test::countPixels;
-using nemora::test::hasColourOf;
-using nemora::test::paintComponent;
-using nemora::test::paintImage;
+using namespace nemora::test;
 
 namespace
 {
-const juce::Colour ringRed (0xffff0000);
-const juce::Colour thumbGreen (0xff00ff00);
-const juce::Colour capBlue (0xff0000ff);
-
 /** Sum of all alpha in the image: how much ink was laid down. */
 long inkOf (const juce::Image& image)
 {
@@ -28,31 +22,13 @@ long inkOf (const juce::Image& image)
     return ink;
 }
 
-struct Knob
-{
-    Knob (juce::LookAndFeel& laf, int size, double value)
-    {
-        slider.setLookAndFeel (&laf);
-        slider.setRange (0.0, 1.0);
-        slider.setValue (value, juce::dontSendNotification);
-        slider.setColour (juce::Slider::rotarySliderFillColourId, ringRed);
-        slider.setColour (juce::Slider::thumbColourId, thumbGreen);
-        slider.setColour (juce::Slider::backgroundColourId, capBlue);
-        slider.setSize (size, size);
-    }
-
-    ~Knob() { slider.setLookAndFeel (nullptr); }
-
-    juce::Slider slider { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
-};
-
 //==============================================================================
 TEST (SecondKnob, ValueArcLiesBetweenNineTenthsOfTheRadiusAndTheRadius)
 {
     // 48 x 48: r = 22, so the arc runs between 19.8 and 22 from the centre (24, 24).
     OrlithLookAndFeel_V2 laf;
-    Knob knob (laf, 48, 1.0);
-    const auto image = paintComponent (knob.slider);
+    KnobFixture fixture (laf, 48, 1.0);
+    const auto image = fixture.paint();
 
     int inside = 0, outside = 0;
 
@@ -78,8 +54,8 @@ TEST (SecondKnob, CentreDiscCoversTheMiddle)
 {
     // Disc of radius 0.23 * 48 = 11.04 in the background colour, outlined thinly.
     OrlithLookAndFeel_V2 laf;
-    Knob knob (laf, 48, 0.5);
-    const auto image = paintComponent (knob.slider);
+    KnobFixture fixture (laf, 48, 0.5);
+    const auto image = fixture.paint();
 
     EXPECT_TRUE (hasColourOf (image.getPixelAt (24, 24), capBlue, 2));
     EXPECT_TRUE (hasColourOf (image.getPixelAt (24 + 9, 24), capBlue, 2));
@@ -90,8 +66,8 @@ TEST (SecondKnob, SmallKnobIsARingWithALine)
 {
     // 28 x 28: r = 12; a ring from 8.4 to 10.8 and a line up to 12, at alpha 128 when not hovered.
     OrlithLookAndFeel_V2 laf;
-    Knob knob (laf, 28, 0.5);
-    const auto image = paintComponent (knob.slider);
+    KnobFixture fixture (laf, 28, 0.5);
+    const auto image = fixture.paint();
 
     const auto ringPixel = image.getPixelAt (14 + 9, 14);   // on the ring, right of the centre
     EXPECT_TRUE (hasColourOf (ringPixel, thumbGreen, 4));
@@ -100,8 +76,8 @@ TEST (SecondKnob, SmallKnobIsARingWithALine)
     EXPECT_EQ (image.getPixelAt (14 + 5, 14).getAlpha(), 0) << "hollow between the line and the ring";
     EXPECT_TRUE (hasColourOf (image.getPixelAt (13, 2), thumbGreen, 4)) << "the line points up at value 0.5";
 
-    knob.slider.setEnabled (false);
-    EXPECT_EQ (paintComponent (knob.slider).getPixelAt (14 + 9, 14).getARGB(), 0xff808080u);
+    fixture.knob.setEnabled (false);
+    EXPECT_EQ (fixture.paint().getPixelAt (14 + 9, 14).getARGB(), 0xff808080u);
 }
 
 //==============================================================================

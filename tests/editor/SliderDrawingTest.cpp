@@ -1,6 +1,8 @@
 // Rotary knobs, linear and bar sliders, their layout, buttons and text boxes.
 
+#include "common/CaseName.h"
 #include "common/PaintedImages.h"
+#include "editor/KnobFixture.h"
 #include "editor/lookandfeel/BarSliderGeometry.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
@@ -11,18 +13,10 @@
 #include <ostream>
 
 using namespace quenlor;
-using nemora::test::countPixels;
-using nemora::test::hasColourOf;
-using nemora::test::paintComponent;
-using nemora::test::paintImage;
+using namespace nemora::test;
 
 namespace
 {
-const juce::Colour ringRed (0xffff0000);
-const juce::Colour thumbGreen (0xff00ff00);
-const juce::Colour capBlue (0xff0000ff);
-const juce::Colour outlineYellow (0xffffff00);
-
 int countOf (const juce::Image& image, juce::Colour colour, int minAlpha = 100, int tolerance = 12)
 {
     return countPixels (image, [=] (juce::Colour c) { return c.getAlpha() >= minAlpha && hasColourOf (c, colour, tolerance); });
@@ -36,28 +30,6 @@ int countReddish (const juce::Image& image)
         return c.getAlpha() >= 50 && c.getRed() >= 60 && 2 * c.getGreen() < c.getRed() && 2 * c.getBlue() < c.getRed();
     });
 }
-
-/** One knob of the given size in pure marker colours, so each part can be found on the pixels. */
-struct KnobFixture
-{
-    explicit KnobFixture (juce::LookAndFeel& laf, int size, double value = 1.0)
-    {
-        knob.setLookAndFeel (&laf);
-        knob.setRange (0.0, 1.0);
-        knob.setValue (value, juce::dontSendNotification);
-        knob.setColour (juce::Slider::rotarySliderFillColourId, ringRed);
-        knob.setColour (juce::Slider::thumbColourId, thumbGreen);
-        knob.setColour (juce::Slider::backgroundColourId, capBlue);
-        knob.setColour (juce::Slider::rotarySliderOutlineColourId, outlineYellow);
-        knob.setSize (size, size);
-    }
-
-    ~KnobFixture() { knob.setLookAndFeel (nullptr); }
-
-    juce::Image paint() { return paintComponent (knob); }
-
-    juce::Slider knob { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
-};
 
 //==============================================================================
 struct KnobSizeCase
@@ -109,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P (Knobs, KnobSizeTest,
                        KnobSizeCase { "SecondSmallAt28", true, 28, false },
                        KnobSizeCase { "SecondLargeAt29", true, 29, true },
                        KnobSizeCase { "SecondLargeAt48", true, 48, true }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (Knob, RingIsEmptyAtTheStartAngleAndFullAtTheEnd)
 {
@@ -217,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P (Sliders, SliderAlphaTest,
                        AlphaCase { "VerticalDisabled", juce::Slider::LinearVertical, false, 0.4f },
                        AlphaCase { "TwoValueDisabled", juce::Slider::TwoValueHorizontal, false, 0.4f },
                        AlphaCase { "BarDisabledKeepsItsAlpha", juce::Slider::LinearBar, false, 1.0f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (SliderAlpha, EnablingRestoresFullOpacityAtTheNextPaint)
 {
@@ -274,7 +246,7 @@ TEST_P (ValueTrackTest, TrackGrowsFromZeroOverARangeThroughZero)
 INSTANTIATE_TEST_SUITE_P (Sliders, ValueTrackTest,
     ::testing::Values (TrackCase { "ZeroToOneFromTheLeftEnd", 0.0, true },
                        TrackCase { "MinusOneToOneFromZero", -1.0, false }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 struct JustificationCase
@@ -309,7 +281,7 @@ TEST_P (BarTextBoxTest, TextMovesAwayFromTheMarker)
 INSTANTIATE_TEST_SUITE_P (Sliders, BarTextBoxTest,
     ::testing::Values (JustificationCase { "LeftHalfRightAligns", 0.2, juce::Justification::centredRight },
                        JustificationCase { "RightHalfLeftAligns", 0.8, juce::Justification::centredLeft }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 struct LayoutCase
@@ -355,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P (Sliders, SliderLayoutTest,
                      { 102, 23 }, 50, 16, { 0, 0, 102, 23 }, { 1, 1, 100, 21 } },
         LayoutCase { "ThinSliderIndentsByHalfItsHeight", juce::Slider::LinearHorizontal, juce::Slider::NoTextBox,
                      { 80, 10 }, 40, 14, {}, { 5, 0, 70, 10 } }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 TEST (SliderParts, IncrementAndDecrementButtonsUseTheSchemeInForce)
@@ -415,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P (Sliders, SliderTextBoxTest,
         TextBoxCase { "BaseRotaryKeepsTheSliderTextColour", false, true, juce::Slider::RotaryHorizontalVerticalDrag, 0xffcccccc },
         TextBoxCase { "SecondRotaryDark", true, true, juce::Slider::RotaryHorizontalVerticalDrag, 0xb0cccbab },
         TextBoxCase { "SecondBarLight", true, false, juce::Slider::LinearBar, 0xb0000000 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 //==============================================================================
 struct NarrowBarCase
@@ -461,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P (BarSliders, NarrowBarTest,
                        NarrowBarCase { "OneWide", 1, 0.5f },
                        NarrowBarCase { "TwoWideAtZero", 2, 0.0f },
                        NarrowBarCase { "TwoWideAtTheEnd", 2, 2.0f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (BarSliderGeometry, ThreeWideBarHasAFiniteFill)
 {
@@ -497,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P (BarSliders, CentreModeTest,
                        CentreModeCase { "ZeroFillsFromTheLeft", 0.0, 100, 23, false },
                        CentreModeCase { "SquareBar", -5.0, 23, 23, false },
                        CentreModeCase { "TallBar", -5.0, 23, 90, false }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    CaseName());
 
 TEST (BarSliderGeometry, CentreModeFillsBetweenTheCentreAndTheValue)
 {

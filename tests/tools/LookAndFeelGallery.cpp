@@ -267,8 +267,7 @@ private:
 
         g.setColour (findColour (juce::Label::textColourId));
         g.setFont (juce::Font (13.0f, juce::Font::bold));
-        g.drawText ("Popup-menu items: V1 (left) and V2 (right): plain, highlighted, ticked, inactive, sub-menu, separator",
-                    10, top, 900, 16, juce::Justification::centredLeft);
+        g.drawText ("Popup-menu items, V1 (left) and V2 (right)", 10, top, 460, 16, juce::Justification::centredLeft);
 
         paintMenu (g, looks.v1, { 10, top + 20, 220, 24 });
         paintMenu (g, looks.v2, { 250, top + 20, 220, 24 });

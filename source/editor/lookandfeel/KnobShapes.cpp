@@ -9,6 +9,15 @@ namespace
     constexpr float arrowQuarterTurn = 1.5708f;
 } // namespace
 
+Geometry geometry (int x, int y, int width, int height,
+                   float sliderPosProportional, float startAngle, float endAngle)
+{
+    const juce::Rectangle<float> box ((float) x, (float) y, (float) width, (float) height);
+    return { box,
+             juce::jmin (box.getWidth() * 0.5f, box.getHeight() * 0.5f) - 2.0f,
+             startAngle + sliderPosProportional * (endAngle - startAngle) };
+}
+
 bool isLive (juce::Slider& slider)
 {
     return slider.isEnabled() && slider.isMouseOverOrDragging();

@@ -11,6 +11,19 @@ namespace KnobShapes
     /** Knobs whose radius is above this are drawn in the large style. */
     constexpr float largeKnobMinRadius = 12.0f;
 
+    /** Where a knob drawn into (x, y, width, height) sits and points. */
+    struct Geometry
+    {
+        juce::Rectangle<float> box;
+        float radius;   // half the smaller side, less a 2-unit margin
+        float angle;    // the value's angle between the start and end angles
+
+        bool isLarge() const noexcept { return radius > largeKnobMinRadius; }
+    };
+
+    Geometry geometry (int x, int y, int width, int height,
+                       float sliderPosProportional, float startAngle, float endAngle);
+
     /** True when the knob is enabled and the mouse is over it or dragging it. */
     bool isLive (juce::Slider& slider);
 

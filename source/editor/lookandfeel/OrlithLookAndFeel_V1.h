@@ -173,6 +173,17 @@ protected:
     /** The chevron of a menu item that opens a sub-menu, taken from the right of `r`. */
     static void drawSubMenuArrow (juce::Graphics&, juce::Rectangle<int>& r, float arrowHeight);
 
+    /** Fills `highlightArea` for an active highlighted menu item and sets its text colour;
+        otherwise sets `textColour`, half as opaque for an inactive item. */
+    void setMenuItemColours (juce::Graphics&, juce::Rectangle<int> highlightArea,
+                             bool isActive, bool isHighlighted, juce::Colour textColour);
+
+    /** A menu item's icon (or its tick) in `iconArea`, its sub-menu arrow, and its text in
+        what is left of `r`, in the font and colour already set. */
+    void drawMenuItemContent (juce::Graphics&, juce::Rectangle<int>& r, juce::Rectangle<float> iconArea,
+                              int gapAfterIcon, const juce::Drawable* icon, bool isTicked,
+                              bool hasSubMenu, const juce::String& text);
+
     /** A pentagon pointer with its corner at (x, y), rotated by `direction` quarter turns;
         used for the ends of two- and three-value sliders. */
     static void drawPointer (juce::Graphics&, float x, float y, float size, juce::Colour, int direction);

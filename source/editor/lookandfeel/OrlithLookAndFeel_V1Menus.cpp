@@ -30,6 +30,43 @@ void OrlithLookAndFeel_V1::drawSubMenuArrow (juce::Graphics& g, juce::Rectangle<
     g.strokePath (path, juce::PathStrokeType (2.0f));
 }
 
+void OrlithLookAndFeel_V1::setMenuItemColours (juce::Graphics& g, juce::Rectangle<int> highlightArea,
+                                               bool isActive, bool isHighlighted, juce::Colour textColour)
+{
+    if (isHighlighted && isActive)
+    {
+        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
+        g.fillRect (highlightArea);
+        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
+    }
+    else
+    {
+        g.setColour (textColour.withMultipliedAlpha (isActive ? 1.0f : 0.5f));
+    }
+}
+
+void OrlithLookAndFeel_V1::drawMenuItemContent (juce::Graphics& g, juce::Rectangle<int>& r, juce::Rectangle<float> iconArea,
+                                                int gapAfterIcon, const juce::Drawable* icon, bool isTicked,
+                                                bool hasSubMenu, const juce::String& text)
+{
+    if (icon != nullptr)
+    {
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        r.removeFromLeft (gapAfterIcon);
+    }
+    else if (isTicked)
+    {
+        const auto tick = getTickShape (1.0f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea.reduced (iconArea.getWidth() / 5, 0), true));
+    }
+
+    if (hasSubMenu)
+        drawSubMenuArrow (g, r, 0.6f * getPopupMenuFont().getAscent());
+
+    r.removeFromRight (3);
+    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
+}
+
 void OrlithLookAndFeel_V1::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
                                               bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
                                               bool hasSubMenu, const juce::String& text,
@@ -49,16 +86,7 @@ void OrlithLookAndFeel_V1::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     const auto textColour = textColourToUse != nullptr ? *textColourToUse : findColour (juce::PopupMenu::textColourId);
     auto r = area.reduced (1);
 
-    if (isHighlighted && isActive)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (r);
-        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
-    }
-    else
-    {
-        g.setColour (textColour.withMultipliedAlpha (isActive ? 1.0f : 0.5f));
-    }
+    setMenuItemColours (g, r, isActive, isHighlighted, textColour);
 
     r.reduce (juce::jmin (5, area.getWidth() / 20), 0);
 
@@ -73,23 +101,7 @@ void OrlithLookAndFeel_V1::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     g.setFont (font);
 
     const auto iconArea = r.removeFromLeft (juce::roundToInt (maxFontHeight)).toFloat();
-
-    if (icon != nullptr)
-    {
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
-        r.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape (1.0f);
-        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea.reduced (iconArea.getWidth() / 5, 0), true));
-    }
-
-    if (hasSubMenu)
-        drawSubMenuArrow (g, r, 0.6f * getPopupMenuFont().getAscent());
-
-    r.removeFromRight (3);
-    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
+    drawMenuItemContent (g, r, iconArea, juce::roundToInt (maxFontHeight * 0.5f), icon, isTicked, hasSubMenu, text);
 
     if (shortcutKeyText.isNotEmpty())
     {

@@ -132,19 +132,18 @@ void OrlithLookAndFeel_V1::drawRotarySlider (juce::Graphics& g, int x, int y, in
                                              float sliderPosProportional, float rotaryStartAngle,
                                              float rotaryEndAngle, juce::Slider& slider)
 {
-    const juce::Rectangle<float> box ((float) x, (float) y, (float) width, (float) height);
-    const auto radius = juce::jmin (box.getWidth() * 0.5f, box.getHeight() * 0.5f) - 2.0f;
-    const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    const auto knob = KnobShapes::geometry (x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle);
+    const auto& box = knob.box;
 
     const auto d = box.getWidth() * 0.089f;
     juce::Path shadowDisc;
     shadowDisc.addEllipse (box.getX() + d, box.getY() + d, box.getWidth() - 2.0f * d, box.getHeight() - 2.0f * d);
     juce::DropShadow (juce::Colour (0xe6000000), 1, {}).drawForPath (g, shadowDisc);
 
-    if (radius > KnobShapes::largeKnobMinRadius)
-        drawLargeKnob (g, knobImage, box, radius, angle, rotaryStartAngle, slider);
+    if (knob.isLarge())
+        drawLargeKnob (g, knobImage, box, knob.radius, knob.angle, rotaryStartAngle, slider);
     else
-        drawSmallKnob (g, box, radius, angle, slider);
+        drawSmallKnob (g, box, knob.radius, knob.angle, slider);
 }
 
 //==============================================================================

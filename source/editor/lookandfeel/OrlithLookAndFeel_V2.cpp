@@ -97,16 +97,7 @@ void OrlithLookAndFeel_V2::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
                             (float) juce::jmax (area.getWidth() - 1, 0), (float) juce::jmax (area.getHeight() - 1, 0),
                             2.0f, 0.1f);
 
-    if (isActive && isHighlighted)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (area);
-        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
-    }
-    else
-    {
-        g.setColour (textColour.withMultipliedAlpha (isActive ? 1.0f : 0.5f));
-    }
+    setMenuItemColours (g, area, isActive, isHighlighted, textColour);
 
     auto r = area.reduced (juce::jmin (5, area.getWidth() / 20), 0);
     const auto fontHeight = juce::jlimit (0.1f, 10000.0f, (float) r.getHeight() * menuFontProportion);
@@ -121,37 +112,21 @@ void OrlithLookAndFeel_V2::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
     const auto columnWidth = juce::jmin (r.getWidth(), juce::roundToInt ((float) r.getHeight() * menuFontProportion));
     const auto iconColumn = r.removeFromLeft (columnWidth).toFloat();
 
-    if (icon != nullptr)
-    {
-        icon->drawWithin (g, iconColumn, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
-        r.removeFromLeft (juce::roundToInt (0.5f * (float) r.getHeight() * menuFontProportion));
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape (1.0f);
-        g.fillPath (tick, tick.getTransformToScaleToFit (iconColumn.reduced (iconColumn.getWidth() / 5, 0), true));
-    }
-
-    if (hasSubMenu)
-        drawSubMenuArrow (g, r, 0.6f * getPopupMenuFont().getAscent());
-
     // Shortcut keys are not shown.
-    r.removeFromRight (3);
-    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
+    drawMenuItemContent (g, r, iconColumn, juce::roundToInt (0.5f * (float) r.getHeight() * menuFontProportion),
+                         icon, isTicked, hasSubMenu, text);
 }
 
 void OrlithLookAndFeel_V2::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
                                              float sliderPosProportional, float rotaryStartAngle,
                                              float rotaryEndAngle, juce::Slider& slider)
 {
-    const juce::Rectangle<float> box ((float) x, (float) y, (float) width, (float) height);
-    const auto radius = juce::jmin (box.getWidth() * 0.5f, box.getHeight() * 0.5f) - 2.0f;
-    const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    const auto knob = KnobShapes::geometry (x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle);
 
-    if (radius > KnobShapes::largeKnobMinRadius)
-        drawLargeKnob (g, box, radius, rotaryStartAngle, angle, slider);
+    if (knob.isLarge())
+        drawLargeKnob (g, knob.box, knob.radius, rotaryStartAngle, knob.angle, slider);
     else
-        drawSmallKnob (g, box, radius, angle, slider);
+        drawSmallKnob (g, knob.box, knob.radius, knob.angle, slider);
 }
 
 juce::Label* OrlithLookAndFeel_V2::createSliderTextBox (juce::Slider& slider)
