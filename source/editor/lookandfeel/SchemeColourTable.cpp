@@ -44,8 +44,8 @@ namespace
         return { id, -1, Op::fixed, 0.0f, argb };
     }
 
-    // 0x1005007 and 0x1005008 follow the keyboard's shadow colour but name no framework
-    // colour; they are kept so the store holds the same ids on every platform and version.
+    // 0x1005007 and 0x1005008 follow the keyboard's shadow colour; no framework colour id
+    // uses them, so they only take their place in the store.
     constexpr SchemeColourRow schemeColourRows[] = {
         slotColour (juce::TextButton::buttonColourId, S::widgetBackground),
         derivedColour (juce::TextButton::buttonOnColourId, S::defaultFill, Op::darker, 0.2f),
