@@ -22,6 +22,24 @@ juce::String getEnvironment (const char* name, bool& present)
 }
 
 std::unique_ptr<ScopedTemporaryHome> sessionHome;
+
+/** Without a display server the framework knows no screen, and components that place
+    themselves on one (alert windows, tooltips, call-out boxes) would find none. Give such a
+    run one 1920 x 1080 screen at scale 1. */
+void addVirtualScreenWhenHeadless()
+{
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+
+    if (! displays.displays.isEmpty())
+        return;
+
+    juce::Displays::Display screen {};
+    screen.isMain = true;
+    screen.totalArea = screen.userArea = { 0, 0, 1920, 1080 };
+    screen.scale = 1.0;
+    screen.dpi = 96.0;
+    displays.displays.add (screen);
+}
 } // namespace
 
 const juce::Array<RecordedReport>& recordedReports() { return reports(); }
@@ -31,6 +49,7 @@ void JuceEnvironment::SetUp()
 {
     sessionHome = std::make_unique<ScopedTemporaryHome>();
     juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    addVirtualScreenWhenHeadless();
     quenlor::FailureReporter::setHandler ([] (const juce::String& title, const juce::String& message)
     {
         reports().add ({ title, message });

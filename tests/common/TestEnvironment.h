@@ -9,9 +9,10 @@
 
 namespace nemora::test
 {
-/** Starts JUCE's message manager for the whole run (no display is needed), points HOME at a
-    fresh temporary folder so that no test touches the user's files, and records failure
-    reports instead of showing message boxes. */
+/** Starts JUCE's message manager for the whole run (no display is needed; without one the
+    desktop gets a virtual 1920 x 1080 screen), points HOME at a fresh temporary folder so that
+    no test touches the user's files, and records failure reports instead of showing message
+    boxes. */
 class JuceEnvironment : public ::testing::Environment
 {
 public:
