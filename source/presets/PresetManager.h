@@ -1,22 +1,157 @@
 #pragma once
 
+#include "presets/CurrentPresetState.h"
+#include "presets/Preset.h"
+#include "presets/PresetFilter.h"
+#include "presets/PresetFolders.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace quenlor
 {
-/** The preset store and current-preset tracker of the instrument. */
-class PresetManager
+/** The preset store of the instrument and the tracker of what the live parameter tree was last
+    set from. It lists the presets of the product folder, indexes them by type and author,
+    filters and selects them, loads and saves them, and reports the first change of the live
+    tree after a load. Everything runs on the message thread, except that the change report
+    (and so `onStateModified`) runs on whichever thread writes into the live tree. */
+class PresetManager : public juce::ValueTree::Listener
 {
 public:
-    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+    /** Creates the product folder when missing, copies `factoryFolder` into it when it holds no
+        preset file, and starts listening to the live tree. It does not scan. */
+    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
+                            const juce::File& factoryFolder = getFactoryPresetsFolder());
+    ~PresetManager() override;
 
-    /** Reads the product folder into the preset list. */
+    //==============================================================================
+    // The preset list, its filter and the selection.
+
+    /** Reads the product folder and appends one entry per preset file (never leaves the list
+        empty). Only rescanPresets clears the list first. */
     void scanPresets();
 
-    /** After a state restore: no preset is current, the current record comes from `state`. */
-    void resetCurrentToState (const juce::ValueTree& state);
+    /** Drops every entry and index, scans again and re-applies the filter in force. */
+    void rescanPresets();
+
+    void setPresetFilter (const PresetFilter& newFilter);
+    void clearFilter();
+
+    std::vector<Preset*> getVisiblePresets() const;
+
+    /** Visible entry `index`; the caller keeps `index` below getVisibleCount(). */
+    Preset* getVisiblePreset (size_t index) const;
+
+    size_t getVisibleCount() const noexcept { return visibleCount; }
+    std::optional<size_t> getSelectedIndex() const noexcept { return selectedIndex; }
+
+    /** Selects visible row `index` and loads it; does nothing when there is no such row. */
+    void loadPresetByIndex (size_t index);
+
+    /** Loads `preset` when it is one of the entries; leaves the selection alone. */
+    void loadPresetByPointer (const Preset* preset);
+
+    /** Step the selection (wrapping round) and return the entry now selected, without loading
+        it; nullptr when nothing is visible. */
+    Preset* selectPreviousPreset();
+    Preset* selectNextPreset();
+
+    void clearSelection();
+
+    /** True when the last scan read a preset whose NAME is exactly `name`. */
+    bool nameExists (const juce::String& name) const;
+
+    juce::StringArray getTypes() const;
+    juce::StringArray getAuthors() const;
+
+    const std::vector<std::unique_ptr<Preset>>& getPresets() const noexcept { return presets; }
+    const std::optional<PresetFilter>& getFilter() const noexcept { return filter; }
+
+    /** The selected row as the property "index" (absent when none), for the browser's table. */
+    juce::ValueTree getSelectionTree() const noexcept { return selection; }
+
+    //==============================================================================
+    // Loading, saving and modification tracking.
+
+    /** Makes `preset` the current preset and the live state. */
+    void loadPreset (const Preset* preset);
+
+    void setChangesReported();
+    void clearChangesReported();
+
+    /** Writes the live state with `metadata` as a new preset file named after `fileName`; never
+        overwrites a file. The caller rescans. */
+    void savePresetAs (const PresetMetadata& metadata, const juce::String& fileName);
+
+    /** Writes the live state with `metadata` over the loaded preset's file; nothing when no
+        preset with a file is loaded. The caller rescans. */
+    void savePreset (const PresetMetadata& metadata);
+
+    /** Merges the non-empty fields of `edit` into the entry's metadata and rewrites its file. */
+    void updatePresetMetadata (Preset* preset, const PresetInfo& edit);
+
+    /** After a state restore: no selection, no current preset, a fresh record made from
+        `restoredState`. */
+    void resetCurrentToState (const juce::ValueTree& restoredState);
+
+    /** Replaces the live tree with `newState` as a preset or state load does: every parameter
+        the new state lacks goes to its default, unusable values are mended, and the
+        replacement itself reports no change. */
+    void replaceLiveState (const juce::ValueTree& newState);
+
+    /** The live tree with the parameters' pending values, copied so that the snapshot taken by
+        clearChangesReported never reads the tree while a host's thread writes into it. */
+    juce::ValueTree copyLiveState();
+
+    juce::String getCurrentPresetName() const { return current.metadata.name; }
+    const CurrentPresetState& getCurrent() const noexcept { return current; }
+    bool isChangeReported() const noexcept { return changeReported; }
+
+    //==============================================================================
+    std::function<void (const Preset*)> onPresetLoaded = [] (const Preset*) {};
+    std::function<void()> onStateModified = [] {};
 
 private:
-    juce::AudioProcessorValueTreeState& parameters;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    void addPreset (const juce::XmlElement& element, const juce::File& file);
+    void clearLists();
+    bool isEntry (const Preset* preset) const;
+    Preset* selectRow (size_t row);
+    void writeLiveStateAsPreset (const PresetMetadata& metadata, const juce::File& target);
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    const juce::Identifier stateType;
+
+    std::vector<std::unique_ptr<Preset>> presets;
+    std::set<juce::String> types;
+    std::set<juce::String> authors;
+    std::map<juce::String, std::uint64_t> nameCounts;
+    std::multimap<juce::String, Preset*> presetsByAuthor;
+    std::multimap<juce::String, Preset*> presetsByType;
+    std::vector<Preset*> filteredPresets;
+    size_t visibleCount = 0;
+    std::optional<size_t> selectedIndex;
+    CurrentPresetState current;
+    std::optional<PresetFilter> filter;
+    juce::ValueTree selection { "selection" };
+    std::atomic<bool> changeReported { false };
+
+    /** Taken around every copy of the live tree made here or for a state save. */
+    juce::CriticalSection liveStateLock;
+
+    /** The thread that is replacing the live tree; its writes during the replacement are no
+        change of the sound. */
+    std::atomic<juce::Thread::ThreadID> replacingThread { nullptr };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
 } // namespace quenlor

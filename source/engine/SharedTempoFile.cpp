@@ -1,0 +1,26 @@
+#include "engine/SharedTempoFile.h"
+
+#include "platform/DataFolder.h"
+
+#include <cmath>
+
+juce::File SharedTempoFile::getFile()
+{
+    return quenlor::platform::getMakerDataFolder().getChildFile ("internalBPMShared.txt");
+}
+
+juce::String SharedTempoFile::format (float bpm)
+{
+    return juce::String (bpm, 2);
+}
+
+float SharedTempoFile::read (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return fallbackBpm;
+
+    const auto bpm = file.loadFileAsString().getFloatValue();
+
+    // 0 (no number), negatives, NaN and overflow to infinity are no tempo.
+    return (std::isfinite (bpm) && bpm > 0.0f) ? bpm : fallbackBpm;
+}

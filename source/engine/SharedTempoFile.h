@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** "internalBPMShared.txt" in the maker's data folder: the internal tempo that every state save
+    writes and every state load reads, shared by all instances of both deliverables. */
+struct SharedTempoFile
+{
+    /** The tempo of a missing or unusable file. */
+    static constexpr float fallbackBpm = 120.0f;
+
+    static juce::File getFile();
+
+    /** The tempo as the file holds it: two decimals, no line end ("97.50"). */
+    static juce::String format (float bpm);
+
+    /** The tempo at the start of the file's text; fallbackBpm when the file is missing, is a
+        folder, or does not start with a finite number above 0. */
+    static float read (const juce::File& file);
+};

@@ -1,0 +1,92 @@
+#include "presets/PresetFolders.h"
+
+#include "platform/DataFolder.h"
+#include "platform/ModuleResources.h"
+#include "presets/PresetIds.h"
+
+namespace quenlor
+{
+namespace
+{
+bool isSettingsFile (const juce::File& file)
+{
+    // File's own comparison follows the platform's letter-case rules for file names.
+    return file == file.getSiblingFile (presetIds::settingsFileName);
+}
+
+struct NaturalFileOrder
+{
+    static int compareElements (const juce::File& first, const juce::File& second)
+    {
+        const auto& a = first.getFullPathName();
+        const auto& b = second.getFullPathName();
+
+        if (const auto natural = a.compareNatural (b, false); natural != 0)
+            return natural;
+
+        return a.compare (b);
+    }
+};
+} // namespace
+
+juce::File getProductDataFolder()
+{
+    return platform::getProductDataFolder ("Nemora");
+}
+
+juce::File getFactoryPresetsFolderFor (const juce::File& moduleFile)
+{
+    return platform::getModuleResourcesFolder (moduleFile).getChildFile ("Presets").getChildFile ("Factory");
+}
+
+juce::File getFactoryPresetsFolder()
+{
+    return getFactoryPresetsFolderFor (platform::getRunningModuleFile());
+}
+
+juce::Array<juce::File> findPresetFileCandidates (const juce::File& folder)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetIds::fileExtension);
+    files.removeIf ([] (const juce::File& file) { return isSettingsFile (file); });
+
+    NaturalFileOrder order;
+    files.sort (order);
+    return files;
+}
+
+bool isSettingsDocument (const juce::XmlElement& documentElement)
+{
+    return documentElement.getTagName().equalsIgnoreCase (presetIds::settingsRootTag);
+}
+
+bool folderHoldsPresetFiles (const juce::File& folder)
+{
+    for (const auto& file : findPresetFileCandidates (folder))
+    {
+        juce::XmlDocument document (file);
+        const auto outerElement = document.getDocumentElement (true);
+
+        if (outerElement == nullptr || ! isSettingsDocument (*outerElement))
+            return true;
+    }
+
+    return false;
+}
+
+juce::File getNewPresetFile (const juce::File& folder, const juce::String& name)
+{
+    // Path separators and drive colons are removed by createLegalFileName; a leading '~' would
+    // make JUCE read the name as a home folder, so it goes too.
+    const auto legalName = juce::File::createLegalFileName (name).trimCharactersAtStart ("~");
+
+    auto file = folder.getNonexistentChildFile (legalName, presetIds::fileExtension, true);
+
+    if (isSettingsFile (file))
+        file = folder.getNonexistentChildFile (legalName + "(2)", presetIds::fileExtension, true);
+
+    if (file.getParentDirectory() != folder)
+        return {};
+
+    return file;
+}
+} // namespace quenlor

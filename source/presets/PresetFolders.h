@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quenlor
+{
+/** The folder of the user presets: the application-data folder + "Quenlor Data" + "Nemora".
+    Looked up afresh on every call; neither checked nor created. */
+juce::File getProductDataFolder();
+
+/** "Presets/Factory" in the running module's resources folder (beside the program, or in the
+    plug-in bundle's Contents/Resources). */
+juce::File getFactoryPresetsFolder();
+
+/** "Presets/Factory" for a given module file. */
+juce::File getFactoryPresetsFolderFor (const juce::File& moduleFile);
+
+/** The folder's own ".xml" files that may be presets, in a deterministic natural order: the
+    interface settings file is left out, and names that tie in JUCE's natural comparison
+    (which ignores letter case) are ordered by code point. */
+juce::Array<juce::File> findPresetFileCandidates (const juce::File& folder);
+
+/** True for a parsed document that is the interface settings, not a preset. */
+bool isSettingsDocument (const juce::XmlElement& documentElement);
+
+/** True when the folder holds a file that is or may be a preset (parsable or not); the
+    interface settings do not count. */
+bool folderHoldsPresetFiles (const juce::File& folder);
+
+/** The file that a new preset saved under `name` goes to: a legal file name made from it, with
+    ".xml", numbered "(2)", "(3)" ... when taken, never the settings file, and always directly
+    in `folder`. */
+juce::File getNewPresetFile (const juce::File& folder, const juce::String& name);
+} // namespace quenlor

@@ -1,0 +1,219 @@
+#include "presets/PresetIds.h"
+#include "presets/PresetManager.h"
+
+#include <algorithm>
+
+// The list side of the manager: scanning, duplicate names, indexes, filter and selection.
+namespace quenlor
+{
+namespace
+{
+/** Natural order of names ignoring letter case ("Pad 2" before "Pad 10", "apple" before
+    "Banana"); names equal under it count as one. */
+struct NaturalNameLess
+{
+    bool operator() (const juce::String& a, const juce::String& b) const
+    {
+        return a.compareNatural (b, false) < 0;
+    }
+};
+
+template <typename Container>
+juce::StringArray toStringArray (const Container& strings)
+{
+    juce::StringArray result;
+
+    for (const auto& s : strings)
+        result.add (s);
+
+    return result;
+}
+} // namespace
+
+void PresetManager::scanPresets()
+{
+    for (const auto& file : findPresetFileCandidates (getProductDataFolder()))
+    {
+        juce::XmlDocument document (file);
+        auto element = document.getDocumentElement();
+
+        if (element == nullptr || isSettingsDocument (*element))
+            continue;
+
+        element->setTagName (stateType.toString());
+        addPreset (*element, file);
+    }
+
+    if (presets.empty())
+        if (const auto xml = current.loadedState.createCopy().createXml())
+            addPreset (*xml, {});
+
+    visibleCount = presets.size();
+}
+
+void PresetManager::addPreset (const juce::XmlElement& element, const juce::File& file)
+{
+    auto* preset = presets.emplace_back (std::make_unique<Preset> (element, file)).get();
+
+    const auto name = preset->metadata.name;
+    auto& count = nameCounts[name];
+    ++count;
+
+    if (count > 1)
+    {
+        auto renamed = preset->metadata;
+        renamed.name = name + " (" + juce::String (count) + ")";
+        preset->setMetadata (renamed);
+    }
+
+    authors.insert (preset->metadata.author);
+    types.insert (preset->metadata.type);
+    presetsByAuthor.emplace (preset->metadata.author, preset);
+    presetsByType.emplace (preset->metadata.type, preset);
+}
+
+void PresetManager::clearLists()
+{
+    presetsByAuthor.clear();
+    presetsByType.clear();
+    filteredPresets.clear();
+    authors.clear();
+    types.clear();
+    nameCounts.clear();
+    presets.clear();
+}
+
+void PresetManager::rescanPresets()
+{
+    current.preset = nullptr;
+    clearLists();
+    clearSelection();
+    scanPresets();
+
+    if (filter.has_value())
+        setPresetFilter (*filter);
+}
+
+//==============================================================================
+void PresetManager::setPresetFilter (const PresetFilter& newFilter)
+{
+    if (newFilter.isEmpty())
+    {
+        clearFilter();
+        return;
+    }
+
+    std::map<juce::String, Preset*, NaturalNameLess> byName;
+
+    const auto collect = [&byName] (const std::set<juce::String>& keys, const std::multimap<juce::String, Preset*>& index)
+    {
+        for (const auto& key : keys)
+        {
+            const auto [first, last] = index.equal_range (key);
+
+            for (auto entry = first; entry != last; ++entry)
+                byName.emplace (entry->second->metadata.name, entry->second);
+        }
+    };
+
+    collect (newFilter.types, presetsByType);
+    collect (newFilter.authors, presetsByAuthor);
+
+    filteredPresets.clear();
+
+    for (const auto& [name, preset] : byName)
+        filteredPresets.push_back (preset);
+
+    filter = newFilter;
+    visibleCount = filteredPresets.size();
+    clearSelection();
+}
+
+void PresetManager::clearFilter()
+{
+    filter.reset();
+    visibleCount = presets.size();
+    clearSelection();
+}
+
+std::vector<Preset*> PresetManager::getVisiblePresets() const
+{
+    if (filter.has_value())
+        return filteredPresets;
+
+    std::vector<Preset*> visible;
+    visible.reserve (presets.size());
+
+    for (const auto& preset : presets)
+        visible.push_back (preset.get());
+
+    return visible;
+}
+
+Preset* PresetManager::getVisiblePreset (size_t index) const
+{
+    jassert (index < visibleCount);
+    return filter.has_value() ? filteredPresets[index] : presets[index].get();
+}
+
+//==============================================================================
+void PresetManager::clearSelection()
+{
+    selectedIndex.reset();
+    selection.removeProperty (presetIds::index, nullptr);
+}
+
+Preset* PresetManager::selectRow (size_t row)
+{
+    selectedIndex = row;
+    selection.setProperty (presetIds::index, static_cast<int> (row), nullptr);
+    return getVisiblePreset (row);
+}
+
+void PresetManager::loadPresetByIndex (size_t index)
+{
+    if (index < visibleCount)
+        loadPreset (selectRow (index));
+}
+
+void PresetManager::loadPresetByPointer (const Preset* preset)
+{
+    if (isEntry (preset))
+        loadPreset (preset);
+}
+
+Preset* PresetManager::selectPreviousPreset()
+{
+    if (visibleCount == 0)
+        return nullptr;
+
+    const auto row = (selectedIndex.has_value() && *selectedIndex != 0) ? *selectedIndex - 1 : visibleCount - 1;
+    return selectRow (row);
+}
+
+Preset* PresetManager::selectNextPreset()
+{
+    if (visibleCount == 0)
+        return nullptr;
+
+    const auto row = (selectedIndex.has_value() && *selectedIndex + 1 < visibleCount) ? *selectedIndex + 1 : 0;
+    return selectRow (row);
+}
+
+//==============================================================================
+bool PresetManager::nameExists (const juce::String& name) const
+{
+    return nameCounts.find (name) != nameCounts.end();
+}
+
+juce::StringArray PresetManager::getTypes() const { return toStringArray (types); }
+juce::StringArray PresetManager::getAuthors() const { return toStringArray (authors); }
+
+bool PresetManager::isEntry (const Preset* preset) const
+{
+    if (preset == nullptr)
+        return false;
+
+    return std::any_of (presets.begin(), presets.end(), [preset] (const auto& entry) { return entry.get() == preset; });
+}
+} // namespace quenlor
