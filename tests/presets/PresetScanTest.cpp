@@ -1,0 +1,247 @@
+#include "PresetFixture.h"
+
+#include "presets/PresetFolders.h"
+#include "presets/PresetIds.h"
+
+#include <ostream>
+
+namespace nemora::test
+{
+namespace
+{
+const char* settingsXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                          "<ALLSETTINGS>\r\n  <SETTING id=\"glb_col\" value=\"1\"/>\r\n</ALLSETTINGS>\r\n";
+
+class PresetScan : public PresetFixture
+{
+protected:
+    juce::File write (const juce::String& fileName, const juce::String& name)
+    {
+        return writeTestPreset (folder, fileName, TestPreset (name, "Pad", "Anna"));
+    }
+};
+
+TEST_F (PresetScan, ReadsOnlyTheFolderOwnXmlFiles)
+{
+    write ("a.xml", "A");
+    write ("b.txt", "B");
+    folder.getChildFile ("sub").createDirectory();
+    write ("sub/d.xml", "D");
+    folder.getChildFile ("folder.xml").createDirectory();
+
+    startProcessor();
+
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("A"));
+    EXPECT_EQ (manager().getPresets()[0]->file, folder.getChildFile ("a.xml"));
+}
+
+TEST_F (PresetScan, SortsNaturallyAndBreaksLetterCaseTiesByCodePoint)
+{
+    // Written in an order that differs from the expected one; "pad.xml" before "Pad.xml".
+    for (auto* fileName : { "pad", "Pad 10", "Banana", "Pad", "Pad 2", "apple" })
+        write (juce::String (fileName) + ".xml", fileName);
+
+    startProcessor();
+
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("apple|Banana|Pad 2|Pad 10|Pad|pad"));
+}
+
+TEST_F (PresetScan, SkipsFilesThatDoNotParseAndLeavesThemAlone)
+{
+    write ("good.xml", "Good");
+    folder.getChildFile ("broken.xml").replaceWithText ("<Nemora><PROGRAM NAME=\"x\"");
+    folder.getChildFile ("empty.xml").create();
+    const auto before = snapshotFolder (folder);
+
+    startProcessor();
+
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Good"));
+    EXPECT_EQ (snapshotFolder (folder), before);
+}
+
+TEST_F (PresetScan, EmptyFolderGivesOneInitEntryWithoutFile)
+{
+    folder.getChildFile ("broken.xml").replaceWithText ("not xml at all");
+    startProcessor();
+
+    ASSERT_EQ (manager().getPresets().size(), 1u);
+    ASSERT_EQ (manager().getVisibleCount(), 1u);
+    const auto& entry = *manager().getPresets()[0];
+    EXPECT_EQ (entry.metadata.name, "[init]");
+    EXPECT_EQ (entry.file, juce::File());
+    EXPECT_EQ (entry.xml.getTagName(), "Nemora");
+    EXPECT_EQ (entry.xml.getNumChildElements(), numParameters);
+}
+
+TEST_F (PresetScan, NumbersDuplicateNamesAndWritesThemToDisk)
+{
+    const auto first = write ("1.xml", "Pad");
+    const auto second = write ("2.xml", "Pad");
+    const auto third = writeTestPreset (folder, "3.xml", TestPreset ("Pad", "Pad", "Anna").withRoot ("OldSynth"));
+    const auto firstBytes = first.loadFileAsString();
+
+    startProcessor();
+
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (3)"));
+    EXPECT_EQ (first.loadFileAsString(), firstBytes);
+    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (second)).name, "Pad (2)");
+
+    // The rewrite gives the file the state type as its root.
+    const auto thirdXml = juce::parseXML (third);
+    EXPECT_EQ (thirdXml->getTagName(), "Nemora");
+    EXPECT_EQ (quenlor::metadataFromXml (*thirdXml).name, "Pad (3)");
+
+    EXPECT_TRUE (manager().nameExists ("Pad"));
+    EXPECT_FALSE (manager().nameExists ("Pad (2)")) << "a given number is no name read from a file";
+
+    const auto settled = snapshotFolder (folder);
+    manager().rescanPresets();
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (3)"));
+    EXPECT_EQ (snapshotFolder (folder), settled) << "a second scan rewrites nothing";
+}
+
+TEST_F (PresetScan, NameExistsIsCaseSensitiveAndCountsNamesAsRead)
+{
+    write ("1.xml", "Pad (2)");
+    write ("2.xml", "Pad");
+    write ("3.xml", "Pad");
+    startProcessor();
+
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad (2)|Pad|Pad (2)"));
+    EXPECT_TRUE (manager().nameExists ("Pad (2)"));
+    EXPECT_TRUE (manager().nameExists ("Pad"));
+    EXPECT_FALSE (manager().nameExists ("pad"));
+}
+
+TEST_F (PresetScan, PassesOverTheInterfaceSettings)
+{
+    const auto settings = folder.getChildFile ("Settings.xml");
+    settings.replaceWithText (settingsXml);
+    folder.getChildFile ("other settings.xml").replaceWithText (settingsXml);
+    write ("a.xml", "[init]");
+    write ("b.xml", "[init]");
+    const auto settingsBytes = settings.loadFileAsString();
+
+    startProcessor();
+
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("[init]|[init] (2)"));
+    EXPECT_EQ (settings.loadFileAsString(), settingsBytes);
+    EXPECT_FALSE (manager().nameExists ("Settings"));
+}
+
+TEST_F (PresetScan, SettingsFileIsNoPresetWhateverItHolds)
+{
+    write ("Settings.xml", "Looks like a preset");
+    startProcessor();
+
+    ASSERT_EQ (manager().getPresets().size(), 1u);
+    EXPECT_EQ (manager().getPresets()[0]->file, juce::File()) << "only the stand-in entry";
+}
+
+//==============================================================================
+struct FactoryCase
+{
+    const char* label;
+    std::function<void (const juce::File& productFolder)> prepare;
+    bool copies;
+};
+
+void PrintTo (const FactoryCase& c, std::ostream* os) { *os << c.label; }
+
+class FactoryCopy : public PresetFixture, public ::testing::WithParamInterface<FactoryCase>
+{
+protected:
+    juce::File factory = home.getHome().getChildFile ("module/Presets/Factory");
+
+    void SetUp() override
+    {
+        writeTestPreset (factory, "Factory Bass.xml", TestPreset ("Factory Bass", "Bass", "Quenlor", "deep"));
+        writeTestPreset (factory.getChildFile ("More"), "Deeper.xml", TestPreset ("Deeper", "Bass", "Quenlor"));
+    }
+};
+
+TEST_P (FactoryCopy, SeedsAFolderWithoutPresets)
+{
+    startProcessor();
+    GetParam().prepare (folder);
+    const auto before = snapshotFolder (folder);
+
+    quenlor::PresetManager seeded (parameters(), factory);
+    seeded.scanPresets();
+
+    if (GetParam().copies)
+    {
+        EXPECT_TRUE (folder.getChildFile ("Factory Bass.xml").existsAsFile());
+        EXPECT_TRUE (folder.getChildFile ("More/Deeper.xml").existsAsFile());
+        EXPECT_TRUE (seeded.nameExists ("Factory Bass"));
+        EXPECT_FALSE (seeded.nameExists ("Deeper")) << "sub-folders are not scanned";
+    }
+    else
+    {
+        EXPECT_EQ (snapshotFolder (folder), before);
+        EXPECT_FALSE (seeded.nameExists ("Factory Bass"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Folders, FactoryCopy,
+    ::testing::Values (
+        FactoryCase { "empty", [] (const juce::File&) {}, true },
+        FactoryCase { "missing", [] (const juce::File& f) { f.deleteRecursively(); }, true },
+        FactoryCase { "settings_only", [] (const juce::File& f) { f.getChildFile ("Settings.xml").replaceWithText (settingsXml); }, true },
+        FactoryCase { "other_files_only", [] (const juce::File& f) { f.getChildFile ("notes.txt").replaceWithText ("x"); }, true },
+        FactoryCase { "a_user_preset", [] (const juce::File& f) { writeTestPreset (f, "Mine.xml", TestPreset ("Mine")); }, false },
+        FactoryCase { "an_unreadable_xml_file", [] (const juce::File& f) { f.getChildFile ("x.xml").replaceWithText ("?"); }, false }));
+
+using FactorySource = PresetFixture;
+
+TEST_F (FactorySource, ThatIsMissingOrAFileCopiesNothing)
+{
+    startProcessor();
+    const auto notAFolder = home.getHome().getChildFile ("Factory");
+    notAFolder.replaceWithText ("x");
+
+    quenlor::PresetManager fromFile (parameters(), notAFolder);
+    quenlor::PresetManager fromNothing (parameters(), home.getHome().getChildFile ("nothing"));
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+//==============================================================================
+struct ModuleCase
+{
+    const char* label;
+    const char* modulePath;
+    const char* factoryPath;
+};
+
+void PrintTo (const ModuleCase& c, std::ostream* os) { *os << c.label; }
+
+class FactoryFolderLookup : public ::testing::TestWithParam<ModuleCase> {};
+
+TEST_P (FactoryFolderLookup, FollowsTheModuleFile)
+{
+    EXPECT_EQ (quenlor::getFactoryPresetsFolderFor (juce::File (GetParam().modulePath)).getFullPathName(),
+               juce::String (GetParam().factoryPath));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Modules, FactoryFolderLookup,
+    ::testing::Values (
+        ModuleCase { "standalone", "/opt/nemora/Nemora", "/opt/nemora/Presets/Factory" },
+        ModuleCase { "vst3_linux", "/home/u/.vst3/Nemora.vst3/Contents/x86_64-linux/Nemora.so",
+                     "/home/u/.vst3/Nemora.vst3/Contents/Resources/Presets/Factory" },
+        ModuleCase { "vst3_other_architecture", "/p/Nemora.vst3/Contents/aarch64-linux/Nemora.so",
+                     "/p/Nemora.vst3/Contents/Resources/Presets/Factory" },
+        ModuleCase { "shared_object_outside_a_bundle", "/usr/lib/Contents/x86_64-linux/Nemora.so",
+                     "/usr/lib/Contents/x86_64-linux/Presets/Factory" }));
+
+TEST (FactoryFolderLookup, RunningModuleIsThisTestProgram)
+{
+    const auto expected = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              .getParentDirectory()
+                              .getChildFile ("Presets/Factory");
+    EXPECT_EQ (quenlor::getFactoryPresetsFolder(), expected);
+}
+} // namespace
+} // namespace nemora::test
