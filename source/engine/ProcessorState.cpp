@@ -2,6 +2,34 @@
 
 #include "engine/SharedTempoFile.h"
 #include "platform/FailureReporter.h"
+#include "presets/UntrustedXml.h"
+
+namespace
+{
+/** The XML of a state block as copyXmlToBinary writes it: "VC2!", the text's length as a
+    little-endian 32-bit number, the text and a zero. JUCE's getXmlFromBinary reads the same
+    layout but hands broken UTF-8 to a parser that then reads past the block's end. */
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    constexpr int headerSize = 8;
+
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != juce::ByteOrder::littleEndianInt ("VC2!"))
+        return {};
+
+    // A stored length of 0 or above 2^31 holds no text.
+    const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (storedLength <= 0)
+        return {};
+
+    return quenlor::parseUntrustedXml (bytes + headerSize, (size_t) juce::jmin (sizeInBytes - headerSize, storedLength));
+}
+} // namespace
 
 void RarorAvezaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -16,7 +44,7 @@ void RarorAvezaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void RarorAvezaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // A block that does not parse (foreign, truncated, random) leaves everything but the tempo.
-    if (const auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (const auto xml = readStateXml (data, sizeInBytes))
     {
         const auto tree = juce::ValueTree::fromXml (*xml);
 

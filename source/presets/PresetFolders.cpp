@@ -3,6 +3,7 @@
 #include "platform/DataFolder.h"
 #include "platform/ModuleResources.h"
 #include "presets/PresetIds.h"
+#include "presets/UntrustedXml.h"
 
 namespace quenlor
 {
@@ -63,10 +64,9 @@ bool folderHoldsPresetFiles (const juce::File& folder)
 {
     for (const auto& file : findPresetFileCandidates (folder))
     {
-        juce::XmlDocument document (file);
-        const auto outerElement = document.getDocumentElement (true);
+        const auto document = parseUntrustedXmlFile (file);
 
-        if (outerElement == nullptr || ! isSettingsDocument (*outerElement))
+        if (document == nullptr || ! isSettingsDocument (*document))
             return true;
     }
 

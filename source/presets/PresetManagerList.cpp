@@ -1,5 +1,6 @@
 #include "presets/PresetIds.h"
 #include "presets/PresetManager.h"
+#include "presets/UntrustedXml.h"
 
 #include <algorithm>
 
@@ -34,8 +35,7 @@ void PresetManager::scanPresets()
 {
     for (const auto& file : findPresetFileCandidates (getProductDataFolder()))
     {
-        juce::XmlDocument document (file);
-        auto element = document.getDocumentElement();
+        auto element = parseUntrustedXmlFile (file);
 
         if (element == nullptr || isSettingsDocument (*element))
             continue;

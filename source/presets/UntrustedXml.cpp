@@ -1,0 +1,70 @@
+#include "presets/UntrustedXml.h"
+
+#include <cstring>
+#include <optional>
+
+namespace quenlor
+{
+namespace
+{
+/** An upper bound of the element count, and so of the nesting depth: every '<' that may open an
+    element counts, wherever it stands. */
+int countPossibleElements (const juce::String& text)
+{
+    int count = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (p.getAndAdvance() == '<' && *p != '/' && *p != '!' && *p != '?')
+            ++count;
+
+    return count;
+}
+
+/** The text as a string that holds only valid UTF-8 and ends at the first zero byte. */
+std::optional<juce::String> decodeText (const char* bytes, size_t numBytes)
+{
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                          || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+        return juce::String::createStringFromData (bytes, (int) juce::jmin (numBytes, (size_t) std::numeric_limits<int>::max()));
+
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        numBytes -= 3;
+    }
+
+    numBytes = strnlen (bytes, numBytes);
+
+    if (numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString (bytes, (int) numBytes))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (bytes, (int) numBytes);
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes)
+{
+    if (data == nullptr)
+        return {};
+
+    const auto text = decodeText (static_cast<const char*> (data), numBytes);
+
+    if (! text.has_value() || countPossibleElements (*text) > maxUntrustedXmlElements)
+        return {};
+
+    // Parsed from text, the document has no input source, so it never opens other files.
+    juce::XmlDocument document (*text);
+    return document.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return {};
+
+    return parseUntrustedXml (bytes.getData(), bytes.getSize());
+}
+} // namespace quenlor

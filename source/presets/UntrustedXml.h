@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace quenlor
+{
+/** Parses XML that comes from outside (a preset file, a host's state block). Text that JUCE 7's
+    parser cannot take safely counts as text that does not parse: invalid UTF-8 (the parser
+    reads past the end of text that ends inside a broken sequence) and more than
+    maxUntrustedXmlElements element tags (the parser recurses once per nesting level, and a
+    host may call from a thread with a small stack). A UTF-8 or UTF-16 byte-order mark is
+    understood. External entities are never read. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes);
+
+/** The same for a whole file; nullptr when it cannot be read. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file);
+
+/** Far above the 60 or so elements of a state or preset, far below what the parser's recursion
+    can take on a 512 KiB thread stack. */
+inline constexpr int maxUntrustedXmlElements = 1024;
+} // namespace quenlor

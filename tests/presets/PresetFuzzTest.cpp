@@ -1,0 +1,129 @@
+#include "PresetFixture.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace nemora::test
+{
+namespace
+{
+/** Text that JUCE's parser takes safely (valid UTF-8, no zero byte) and parses to an element. */
+bool isCleanXml (const void* data, size_t size)
+{
+    const auto* text = static_cast<const char*> (data);
+
+    if (size == 0 || std::memchr (text, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return false;
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) size)) != nullptr;
+}
+
+/** Damaged preset files: every truncation of a real one, random bytes and random edits. Each is
+    scanned alone; a file that does not parse is skipped and left as it was, one that parses
+    loads to usable parameter values, and nothing crashes or reports. */
+class PresetFuzz : public PresetFixture
+{
+protected:
+    juce::MemoryBlock validPreset;
+    juce::Random random { 20240611 };
+
+    void SetUp() override
+    {
+        startProcessor();
+
+        for (int i = 0; i < numParameters; ++i)
+            setValue (parameterTable[i].id, parameterTable[i].max);
+
+        manager().savePresetAs ({ "Source", "Pad", "Anna", "notes with <markup> & \"quotes\"" }, "source");
+        const auto file = folder.getChildFile ("source.xml");
+        ASSERT_TRUE (file.loadFileAsData (validPreset));
+        file.deleteFile();
+        clearRecordedReports();
+    }
+
+    void scanAlone (const void* data, size_t size)
+    {
+        SCOPED_TRACE (testing::Message() << "input of " << size << " bytes");
+        const auto file = folder.getChildFile ("fuzz.xml");
+        file.replaceWithData (data, size);
+
+        manager().rescanPresets();
+
+        juce::MemoryBlock after;
+        file.loadFileAsData (after);
+        EXPECT_EQ (after, juce::MemoryBlock (data, size)) << "a lone file is never rewritten";
+
+        ASSERT_EQ (manager().getPresets().size(), 1u);
+        EXPECT_EQ (manager().getPresets()[0]->file == file, isCleanXml (data, size));
+
+        manager().loadPresetByIndex (0);
+        expectUsableParameters();
+        EXPECT_TRUE (recordedReports().isEmpty());
+    }
+
+    void expectUsableParameters()
+    {
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto v = processor->getRawValue (i);
+            const auto& range = processor->getParameterObject (i).getNormalisableRange();
+            const auto ulp = 1.0e-6f * (range.end - range.start); // JUCE's own mapping of 0 and 1
+            ASSERT_TRUE (std::isfinite (v)) << parameterTable[i].id;
+            ASSERT_GE (v, range.start - ulp) << parameterTable[i].id;
+            ASSERT_LE (v, range.end + ulp) << parameterTable[i].id;
+        }
+    }
+};
+
+TEST_F (PresetFuzz, EveryTruncationOfAPresetFile)
+{
+    for (size_t length = 0; length <= validPreset.getSize(); ++length)
+        scanAlone (validPreset.getData(), length);
+}
+
+TEST_F (PresetFuzz, RandomBytes)
+{
+    for (int round = 0; round < 300; ++round)
+    {
+        juce::MemoryBlock bytes ((size_t) random.nextInt (4000));
+        random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+        scanAlone (bytes.getData(), bytes.getSize());
+    }
+}
+
+TEST_F (PresetFuzz, RandomEditsOfAPresetFile)
+{
+    const char replacements[] = { '<', '>', '"', '/', '=', ' ', '&', '!', '?', '-', 'e', '9', '.', 0, '\xff' };
+
+    for (int round = 0; round < 500; ++round)
+    {
+        auto bytes = validPreset;
+        auto* data = static_cast<char*> (bytes.getData());
+
+        for (int edit = 1 + random.nextInt (8); --edit >= 0;)
+            data[random.nextInt ((int) bytes.getSize())] = replacements[random.nextInt ((int) std::size (replacements))];
+
+        scanAlone (bytes.getData(), bytes.getSize());
+    }
+}
+
+TEST_F (PresetFuzz, AFolderOfDamagedFilesScansAndLoadsEveryEntry)
+{
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto length = (size_t) random.nextInt ((int) validPreset.getSize() + 1);
+        folder.getChildFile ("damaged " + juce::String (i) + ".xml").replaceWithData (validPreset.getData(), length);
+    }
+
+    manager().rescanPresets();
+
+    for (size_t i = 0; i < manager().getVisibleCount(); ++i)
+    {
+        manager().loadPresetByIndex (i);
+        expectUsableParameters();
+    }
+
+    EXPECT_TRUE (recordedReports().isEmpty());
+}
+} // namespace
+} // namespace nemora::test
