@@ -53,6 +53,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
     if (! text.has_value() || countPossibleElements (*text) > maxUntrustedXmlElements)
         return {};
 
+    // JUCE's parser takes text that ends inside the root's start or end tag as a whole
+    // document; a complete one ends with '>'.
+    if (! text->trimEnd().endsWithChar ('>'))
+        return {};
+
     // Parsed from text, the document has no input source, so it never opens other files.
     juce::XmlDocument document (*text);
     return document.getDocumentElement();

@@ -10,8 +10,9 @@ namespace quenlor
     parser cannot take safely counts as text that does not parse: invalid UTF-8 (the parser
     reads past the end of text that ends inside a broken sequence) and more than
     maxUntrustedXmlElements element tags (the parser recurses once per nesting level, and a
-    host may call from a thread with a small stack). A UTF-8 or UTF-16 byte-order mark is
-    understood. External entities are never read. */
+    host may call from a thread with a small stack). Text that does not end with '>' is cut
+    short: JUCE's parser would take text that ends inside the root's tags. A UTF-8 or UTF-16
+    byte-order mark is understood. External entities are never read. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes);
 
 /** The same for a whole file; nullptr when it cannot be read. */

@@ -1,23 +1,11 @@
 #include "PresetFixture.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace nemora::test
 {
 namespace
 {
-/** Text that JUCE's parser takes safely (valid UTF-8, no zero byte) and parses to an element. */
-bool isCleanXml (const void* data, size_t size)
-{
-    const auto* text = static_cast<const char*> (data);
-
-    if (size == 0 || std::memchr (text, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
-        return false;
-
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) size)) != nullptr;
-}
-
 /** Damaged preset files: every truncation of a real one, random bytes and random edits. Each is
     scanned alone; a file that does not parse is skipped and left as it was, one that parses
     loads to usable parameter values, and nothing crashes or reports. */
@@ -41,7 +29,8 @@ protected:
         clearRecordedReports();
     }
 
-    void scanAlone (const void* data, size_t size)
+    /** Scans a folder that holds only this file; returns whether the file made an entry. */
+    bool scanAlone (const void* data, size_t size)
     {
         SCOPED_TRACE (testing::Message() << "input of " << size << " bytes");
         const auto file = folder.getChildFile ("fuzz.xml");
@@ -53,12 +42,12 @@ protected:
         file.loadFileAsData (after);
         EXPECT_EQ (after, juce::MemoryBlock (data, size)) << "a lone file is never rewritten";
 
-        ASSERT_EQ (manager().getPresets().size(), 1u);
-        EXPECT_EQ (manager().getPresets()[0]->file == file, isCleanXml (data, size));
+        EXPECT_EQ (manager().getPresets().size(), 1u);
 
         manager().loadPresetByIndex (0);
         expectUsableParameters();
         EXPECT_TRUE (recordedReports().isEmpty());
+        return manager().getPresets()[0]->file == file;
     }
 
     void expectUsableParameters()
@@ -68,17 +57,20 @@ protected:
             const auto v = processor->getRawValue (i);
             const auto& range = processor->getParameterObject (i).getNormalisableRange();
             const auto ulp = 1.0e-6f * (range.end - range.start); // JUCE's own mapping of 0 and 1
-            ASSERT_TRUE (std::isfinite (v)) << parameterTable[i].id;
-            ASSERT_GE (v, range.start - ulp) << parameterTable[i].id;
-            ASSERT_LE (v, range.end + ulp) << parameterTable[i].id;
+            EXPECT_TRUE (std::isfinite (v)) << parameterTable[i].id;
+            EXPECT_GE (v, range.start - ulp) << parameterTable[i].id;
+            EXPECT_LE (v, range.end + ulp) << parameterTable[i].id;
         }
     }
 };
 
-TEST_F (PresetFuzz, EveryTruncationOfAPresetFile)
+TEST_F (PresetFuzz, EveryTruncationOfAPresetFileIsSkipped)
 {
+    // Cutting the final line end leaves the document whole.
+    const auto wholeDocument = validPreset.toString().trimEnd().getNumBytesAsUTF8();
+
     for (size_t length = 0; length <= validPreset.getSize(); ++length)
-        scanAlone (validPreset.getData(), length);
+        EXPECT_EQ (scanAlone (validPreset.getData(), length), length >= wholeDocument) << length;
 }
 
 TEST_F (PresetFuzz, RandomBytes)
@@ -87,7 +79,7 @@ TEST_F (PresetFuzz, RandomBytes)
     {
         juce::MemoryBlock bytes ((size_t) random.nextInt (4000));
         random.fillBitsRandomly (bytes.getData(), bytes.getSize());
-        scanAlone (bytes.getData(), bytes.getSize());
+        EXPECT_FALSE (scanAlone (bytes.getData(), bytes.getSize()));
     }
 }
 

@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P (
         XmlInputCase { "zero_byte_inside_an_element", std::string ("<a>\0</a>", 8), nullptr },
         XmlInputCase { "deep_but_within_the_limit", nested (1000), "a" },
         XmlInputCase { "too_many_elements", nested (1025), nullptr },
-        XmlInputCase { "truncated", "<Nemora><PARAM id=\"a\"", nullptr }));
+        XmlInputCase { "truncated_in_an_attribute", "<Nemora><PARAM id=\"a\"", nullptr },
+        XmlInputCase { "truncated_in_the_root_start_tag", "<?xml version=\"1.0\"?><Nemo", nullptr },
+        XmlInputCase { "truncated_in_the_root_end_tag", "<Nemora><PARAM id=\"a\"/></Nemor", nullptr },
+        XmlInputCase { "trailing_blanks_and_comment", "<Nemora/>\r\n<!-- end -->\r\n", "Nemora" }));
 
 TEST (UntrustedXmlFile, NeverReadsExternalEntities)
 {
