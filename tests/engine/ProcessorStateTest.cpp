@@ -1,3 +1,4 @@
+#include "common/ParameterChecks.h"
 #include "common/PresetTestFiles.h"
 #include "common/TestEnvironment.h"
 #include "engine/RarorAvezaAudioProcessor.h"
@@ -5,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <ostream>
 
@@ -244,19 +244,6 @@ protected:
             quenlor::PresetMetadata { "Fuzz", "Anna", "Pad", "<&>\"" }.metadataToTree (processor->parameters.copyState()));
         return saveState (*processor);
     }
-
-    void expectUsableParameters()
-    {
-        for (int i = 0; i < numParameters; ++i)
-        {
-            const auto v = processor->getRawValue (i);
-            const auto& range = processor->getParameterObject (i).getNormalisableRange();
-            const auto ulp = 1.0e-6f * (range.end - range.start);
-            ASSERT_TRUE (std::isfinite (v)) << parameterTable[i].id;
-            ASSERT_GE (v, range.start - ulp) << parameterTable[i].id;
-            ASSERT_LE (v, range.end + ulp) << parameterTable[i].id;
-        }
-    }
 };
 
 TEST_F (StateFuzz, RandomBlocksChangeNothingButTheTempo)
@@ -310,7 +297,7 @@ TEST_F (StateFuzz, EditedBlocksLoadToUsableValues)
             bytes[8 + random.nextInt ((int) edited.getSize() - 8)] = replacements[random.nextInt ((int) std::size (replacements))];
 
         loadState (*processor, edited);
-        expectUsableParameters();
+        expectUsableParameterValues (*processor);
     }
 
     EXPECT_TRUE (recordedReports().isEmpty());

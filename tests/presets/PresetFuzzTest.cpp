@@ -1,6 +1,6 @@
 #include "PresetFixture.h"
 
-#include <cmath>
+#include "common/ParameterChecks.h"
 
 namespace nemora::test
 {
@@ -45,22 +45,9 @@ protected:
         EXPECT_EQ (manager().getPresets().size(), 1u);
 
         manager().loadPresetByIndex (0);
-        expectUsableParameters();
+        expectUsableParameterValues (*processor);
         EXPECT_TRUE (recordedReports().isEmpty());
         return manager().getPresets()[0]->file == file;
-    }
-
-    void expectUsableParameters()
-    {
-        for (int i = 0; i < numParameters; ++i)
-        {
-            const auto v = processor->getRawValue (i);
-            const auto& range = processor->getParameterObject (i).getNormalisableRange();
-            const auto ulp = 1.0e-6f * (range.end - range.start); // JUCE's own mapping of 0 and 1
-            EXPECT_TRUE (std::isfinite (v)) << parameterTable[i].id;
-            EXPECT_GE (v, range.start - ulp) << parameterTable[i].id;
-            EXPECT_LE (v, range.end + ulp) << parameterTable[i].id;
-        }
     }
 };
 
@@ -112,7 +99,7 @@ TEST_F (PresetFuzz, AFolderOfDamagedFilesScansAndLoadsEveryEntry)
     for (size_t i = 0; i < manager().getVisibleCount(); ++i)
     {
         manager().loadPresetByIndex (i);
-        expectUsableParameters();
+        expectUsableParameterValues (*processor);
     }
 
     EXPECT_TRUE (recordedReports().isEmpty());
