@@ -47,7 +47,7 @@ public:
 
     std::vector<Preset*> getVisiblePresets() const;
 
-    /** Visible entry `index`; the caller keeps `index` below getVisibleCount(). */
+    /** Visible entry `index`; nullptr when there is no such row. */
     Preset* getVisiblePreset (size_t index) const;
 
     size_t getVisibleCount() const noexcept { return visibleCount; }

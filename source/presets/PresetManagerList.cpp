@@ -152,7 +152,9 @@ std::vector<Preset*> PresetManager::getVisiblePresets() const
 
 Preset* PresetManager::getVisiblePreset (size_t index) const
 {
-    jassert (index < visibleCount);
+    if (index >= visibleCount)
+        return nullptr;
+
     return filter.has_value() ? filteredPresets[index] : presets[index].get();
 }
 
