@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/ParameterChecks.h"
 #include "common/PresetTestFiles.h"
 #include "common/TestEnvironment.h"
@@ -165,11 +166,11 @@ TEST_F (ProcessorState, ForeignRootStillReplacesTheTreeWithDefaultsForMissingVal
 //==============================================================================
 struct UnreadableCase
 {
-    const char* label;
+    const char* name;
     std::string bytes;
 };
 
-void PrintTo (const UnreadableCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 std::string header (const char* magic, juce::uint32 length)
 {
@@ -223,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P (
         UnreadableCase { "length_above_2_to_31", header ("VC2!", 0x80000009u) + "<Nemora/>" },
         UnreadableCase { "text_that_is_no_xml", header ("VC2!", 9) + "not xml!" },
         UnreadableCase { "broken_utf8_at_the_end", header ("VC2!", 6) + "<a b=\"\xf8" },
-        UnreadableCase { "raw_xml_without_header", "<Nemora><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>" }));
+        UnreadableCase { "raw_xml_without_header", "<Nemora><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>" }),
+    CaseName());
 
 TEST_F (StateBlocks, NullDataChangesNothingButTheTempo)
 {

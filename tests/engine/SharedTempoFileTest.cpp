@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/TestEnvironment.h"
 #include "engine/RarorAvezaAudioProcessor.h"
 #include "engine/SharedTempoFile.h"
@@ -112,12 +113,12 @@ TEST_F (SharedTempo, FolderInPlaceOfTheFileLoadsAsFallbackAndSavesSilently)
 //==============================================================================
 struct TempoTextCase
 {
-    const char* label;
+    const char* name;
     const char* text;
     float expected;
 };
 
-void PrintTo (const TempoTextCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const TempoTextCase& c, std::ostream* os) { *os << c.name; }
 
 class TempoFileText : public SharedTempo, public ::testing::WithParamInterface<TempoTextCase> {};
 
@@ -141,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P (
                        TempoTextCase { "negative", "-90", 120.0f },
                        TempoTextCase { "overflows_a_float", "1e40", 120.0f },
                        TempoTextCase { "infinity", "inf", 120.0f },
-                       TempoTextCase { "not_a_number", "nan", 120.0f }));
+                       TempoTextCase { "not_a_number", "nan", 120.0f }),
+    CaseName());
 
 TEST_F (SharedTempo, FormatsWithTwoDecimals)
 {

@@ -1,5 +1,6 @@
 #include "PresetFixture.h"
 
+#include "common/CaseName.h"
 #include "presets/PresetIds.h"
 
 #include <ostream>
@@ -57,12 +58,12 @@ TEST_F (PresetList, WithoutFilterShowsEveryEntryInScanOrder)
 
 struct FilterCase
 {
-    const char* label;
+    const char* name;
     std::vector<const char*> types, authors;
     const char* expected;
 };
 
-void PrintTo (const FilterCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class PresetFilterCases : public PresetList, public ::testing::WithParamInterface<FilterCase> {};
 
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P (
         FilterCase { "match_by_both_shows_once", { "Pad" }, { "Bob" }, "Deep|Pad 2|Pad 10" },
         FilterCase { "two_types", { "Lead", "Pad" }, {}, "Banana|Pad 2|Pad 10" },
         FilterCase { "nothing_matches", { "Choir" }, { "Zed" }, "" },
-        FilterCase { "both_empty_means_no_filter", {}, {}, "Pad 10|Pad 2|apple|Banana|Deep|pad|Pad" }));
+        FilterCase { "both_empty_means_no_filter", {}, {}, "Pad 10|Pad 2|apple|Banana|Deep|pad|Pad" }),
+    CaseName());
 
 TEST_F (PresetList, EmptySetsDropTheFilterAndClearFilterShowsAll)
 {

@@ -1,5 +1,6 @@
 #include "PresetFixture.h"
 
+#include "common/CaseName.h"
 #include "presets/PresetIds.h"
 
 #include <cmath>
@@ -67,13 +68,13 @@ TEST_F (PresetLoad, MakesThePresetTheLiveStateAndTheCurrentRecord)
 
 struct UnusableValueCase
 {
-    const char* label;
+    const char* name;
     const char* id;
     const char* text;
     float expected;
 };
 
-void PrintTo (const UnusableValueCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const UnusableValueCase& c, std::ostream* os) { *os << c.name; }
 
 class PresetLoadValues : public PresetLoad, public ::testing::WithParamInterface<UnusableValueCase> {};
 
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P (
                        UnusableValueCase { "above_range_clamps", "gliderate", "1e9", 1000.0f },
                        UnusableValueCase { "below_range_clamps", "volume2", "-100", -24.0f },
                        UnusableValueCase { "between_steps_snaps", "md1", "1.4", 1.0f },
-                       UnusableValueCase { "not_a_number_reads_as_zero", "ps1", "soft", 0.0f }));
+                       UnusableValueCase { "not_a_number_reads_as_zero", "ps1", "soft", 0.0f }),
+    CaseName());
 
 //==============================================================================
 enum class Step
@@ -115,13 +117,13 @@ enum class Step
 
 struct TrackingCase
 {
-    const char* label;
+    const char* name;
     std::vector<Step> steps;
     int expectedReports;
     bool expectedModified;
 };
 
-void PrintTo (const TrackingCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const TrackingCase& c, std::ostream* os) { *os << c.name; }
 
 class ModificationReport : public PresetLoad, public ::testing::WithParamInterface<TrackingCase>
 {
@@ -182,18 +184,19 @@ INSTANTIATE_TEST_SUITE_P (
         TrackingCase { "load_starts_fresh", { Step::load, Step::change, Step::load }, 1, false },
         TrackingCase { "load_then_change_reports_again", { Step::load, Step::change, Step::load, Step::change }, 2, true },
         TrackingCase { "restore_is_silent_and_fresh", { Step::change, Step::restore }, 1, false },
-        TrackingCase { "change_after_restore_reports", { Step::change, Step::restore, Step::change }, 2, true }));
+        TrackingCase { "change_after_restore_reports", { Step::change, Step::restore, Step::change }, 2, true }),
+    CaseName());
 
 //==============================================================================
 struct SaveAsCase
 {
-    const char* label;
+    const char* name;
     const char* fileName;
     std::vector<const char*> existing;
     const char* expectedFile;
 };
 
-void PrintTo (const SaveAsCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const SaveAsCase& c, std::ostream* os) { *os << c.name; }
 
 class SavePresetAs : public PresetLoad, public ::testing::WithParamInterface<SaveAsCase> {};
 
@@ -241,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P (
         SaveAsCase { "parent_folder_cannot_be_reached", "../../up", {}, "....up.xml" },
         SaveAsCase { "home_folder_cannot_be_reached", "~root", {}, "root.xml" },
         SaveAsCase { "settings_name_is_kept_free", "Settings", {}, "Settings(2).xml" },
-        SaveAsCase { "settings_name_taken", "Settings", { "Settings.xml" }, "Settings(2).xml" }));
+        SaveAsCase { "settings_name_taken", "Settings", { "Settings.xml" }, "Settings(2).xml" }),
+    CaseName());
 
 //==============================================================================
 TEST_F (PresetLoad, SaveOverwritesTheLoadedPresetOnly)

@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/TestEnvironment.h"
 #include "presets/CurrentPresetState.h"
 #include "presets/Preset.h"
@@ -34,13 +35,13 @@ const quenlor::PresetMetadata padMetadata { "Pad", "Anna", "Keys", "warm" };
 //==============================================================================
 struct ToTreeCase
 {
-    const char* label;
+    const char* name;
     const char* sourceXml;
     const char* expectedChildren;      // child types after the conversion, comma separated
     const char* expectedProgramOrder;  // attribute names of PROGRAM after the conversion
 };
 
-void PrintTo (const ToTreeCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const ToTreeCase& c, std::ostream* os) { *os << c.name; }
 
 class MetadataToTree : public ::testing::TestWithParam<ToTreeCase> {};
 
@@ -75,18 +76,19 @@ INSTANTIATE_TEST_SUITE_P (
                      "PROGRAM,NOTES,PARAM", "NAME,TYPE,AUTHOR" },
         ToTreeCase { "lower_case_program_gets_a_second_one",
                      "<Nemora><PARAM id=\"a\"/><program NAME=\"x\"/></Nemora>",
-                     "PROGRAM,PARAM,program,NOTES", "NAME,TYPE,AUTHOR" }));
+                     "PROGRAM,PARAM,program,NOTES", "NAME,TYPE,AUTHOR" }),
+    nemora::test::CaseName());
 
 //==============================================================================
 struct ReadCase
 {
-    const char* label;
+    const char* name;
     const char* xml;
     quenlor::PresetMetadata fromXml;
     quenlor::PresetMetadata fromTree;
 };
 
-void PrintTo (const ReadCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class MetadataReading : public ::testing::TestWithParam<ReadCase> {};
 
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P (
                    "<Nemora><program NAME=\"Pad\" TYPE=\"Keys\" AUTHOR=\"Anna\"/><notes TEXT=\"warm\"/></Nemora>",
                    padMetadata, { "[init]", "", "", "" } },
         ReadCase { "attribute_names_match_exactly", "<Nemora><PROGRAM name=\"Pad\"/></Nemora>", { "[init]", "", "", "" },
-                   { "[init]", "", "", "" } }));
+                   { "[init]", "", "", "" } }),
+    nemora::test::CaseName());
 
 //==============================================================================
 class PresetFiles : public ::testing::Test

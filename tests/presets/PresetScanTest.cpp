@@ -1,5 +1,6 @@
 #include "PresetFixture.h"
 
+#include "common/CaseName.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetIds.h"
 
@@ -141,12 +142,12 @@ TEST_F (PresetScan, SettingsFileIsNoPresetWhateverItHolds)
 //==============================================================================
 struct FactoryCase
 {
-    const char* label;
+    const char* name;
     std::function<void (const juce::File& productFolder)> prepare;
     bool copies;
 };
 
-void PrintTo (const FactoryCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const FactoryCase& c, std::ostream* os) { *os << c.name; }
 
 class FactoryCopy : public PresetFixture, public ::testing::WithParamInterface<FactoryCase>
 {
@@ -191,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P (
         FactoryCase { "settings_only", [] (const juce::File& f) { f.getChildFile ("Settings.xml").replaceWithText (settingsXml); }, true },
         FactoryCase { "other_files_only", [] (const juce::File& f) { f.getChildFile ("notes.txt").replaceWithText ("x"); }, true },
         FactoryCase { "a_user_preset", [] (const juce::File& f) { writeTestPreset (f, "Mine.xml", TestPreset ("Mine")); }, false },
-        FactoryCase { "an_unreadable_xml_file", [] (const juce::File& f) { f.getChildFile ("x.xml").replaceWithText ("?"); }, false }));
+        FactoryCase { "an_unreadable_xml_file", [] (const juce::File& f) { f.getChildFile ("x.xml").replaceWithText ("?"); }, false }),
+    CaseName());
 
 using FactorySource = PresetFixture;
 
@@ -210,12 +212,12 @@ TEST_F (FactorySource, ThatIsMissingOrAFileCopiesNothing)
 //==============================================================================
 struct ModuleCase
 {
-    const char* label;
+    const char* name;
     const char* modulePath;
     const char* factoryPath;
 };
 
-void PrintTo (const ModuleCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const ModuleCase& c, std::ostream* os) { *os << c.name; }
 
 class FactoryFolderLookup : public ::testing::TestWithParam<ModuleCase> {};
 
@@ -234,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P (
         ModuleCase { "vst3_other_architecture", "/p/Nemora.vst3/Contents/aarch64-linux/Nemora.so",
                      "/p/Nemora.vst3/Contents/Resources/Presets/Factory" },
         ModuleCase { "shared_object_outside_a_bundle", "/usr/lib/Contents/x86_64-linux/Nemora.so",
-                     "/usr/lib/Contents/x86_64-linux/Presets/Factory" }));
+                     "/usr/lib/Contents/x86_64-linux/Presets/Factory" }),
+    CaseName());
 
 TEST (FactoryFolderLookup, RunningModuleIsThisTestProgram)
 {

@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/TestEnvironment.h"
 #include "presets/UntrustedXml.h"
 
@@ -9,12 +10,12 @@ namespace
 {
 struct XmlInputCase
 {
-    const char* label;
+    const char* name;
     std::string bytes;
     const char* expectedRootTag; // nullptr: does not parse
 };
 
-void PrintTo (const XmlInputCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo (const XmlInputCase& c, std::ostream* os) { *os << c.name; }
 
 std::string nested (int depth)
 {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P (
         XmlInputCase { "truncated_in_an_attribute", "<Nemora><PARAM id=\"a\"", nullptr },
         XmlInputCase { "truncated_in_the_root_start_tag", "<?xml version=\"1.0\"?><Nemo", nullptr },
         XmlInputCase { "truncated_in_the_root_end_tag", "<Nemora><PARAM id=\"a\"/></Nemor", nullptr },
-        XmlInputCase { "trailing_blanks_and_comment", "<Nemora/>\r\n<!-- end -->\r\n", "Nemora" }));
+        XmlInputCase { "trailing_blanks_and_comment", "<Nemora/>\r\n<!-- end -->\r\n", "Nemora" }),
+    nemora::test::CaseName());
 
 TEST (UntrustedXmlFile, NeverReadsExternalEntities)
 {
