@@ -26,4 +26,12 @@ juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
 
 /** True when every sample is finite and no sample is a denormal. */
 bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);
+
+/** Edits the plug-in's own XML state inside a host state block: the VST3 host wraps the
+    component's state (the plug-in's "VC2!" block, plus what the wrapper appends after it) in
+    XML of its own. Returns the edited host state. */
+juce::MemoryBlock editPluginState (const juce::MemoryBlock& hostState, const std::function<void (juce::XmlElement&)>& edit);
+
+/** The plug-in's own XML state inside a host state block, or nullptr. */
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState);
 } // namespace nemora::host

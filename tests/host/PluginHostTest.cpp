@@ -166,4 +166,44 @@ TEST (PluginHost, StateRoundTripsToTheSameBytes)
 
     EXPECT_EQ (saveState (*second), saved);
 }
+
+// A state that carries a loaded preset's name, type, author and notes comes back whole.
+TEST (PluginHost, StateWithPresetMetadataRoundTrips)
+{
+    auto first = loadPlugin (44100.0, 512);
+    ASSERT_NE (first, nullptr);
+    automatableParameters (*first)[param::decay1]->setValueNotifyingHost (0.3f);
+
+    const auto withMetadata = editPluginState (saveState (*first), [] (juce::XmlElement& state)
+    {
+        auto* program = new juce::XmlElement ("PROGRAM");
+        program->setAttribute ("NAME", "Glass Bells");
+        program->setAttribute ("TYPE", "Keys");
+        program->setAttribute ("AUTHOR", "Quenlor");
+        state.prependChildElement (program);
+        state.createNewChildElement ("NOTES")->setAttribute ("TEXT", juce::CharPointer_UTF8 ("Soft mallets \xc2\xb7 long tail"));
+    });
+    ASSERT_GT (withMetadata.getSize(), 0u);
+
+    auto second = loadPlugin (44100.0, 512);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (withMetadata.getData(), (int) withMetadata.getSize());
+    const auto saved = saveState (*second);
+
+    const auto xml = pluginStateXml (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Nemora");
+    ASSERT_NE (xml->getChildByName ("PROGRAM"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("PROGRAM")->getStringAttribute ("NAME"), "Glass Bells");
+    EXPECT_EQ (xml->getChildByName ("PROGRAM")->getStringAttribute ("TYPE"), "Keys");
+    EXPECT_EQ (xml->getChildByName ("PROGRAM")->getStringAttribute ("AUTHOR"), "Quenlor");
+    EXPECT_EQ (xml->getChildByName ("NOTES")->getStringAttribute ("TEXT"), juce::String (juce::CharPointer_UTF8 ("Soft mallets \xc2\xb7 long tail")));
+    EXPECT_FLOAT_EQ (automatableParameters (*second)[param::decay1]->getValue(), 0.3f);
+
+    // And once more: the same bytes.
+    auto third = loadPlugin (44100.0, 512);
+    ASSERT_NE (third, nullptr);
+    third->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (saveState (*third), saved);
+}
 } // namespace
