@@ -5,11 +5,11 @@
 namespace gin
 {
 /** The instrument's synthesiser: MPE in legacy mode, poly with a voice limit and stealing,
-    or mono with a stack of held notes. */
+    or mono with a stack of held notes that the first voice follows. */
 class Synthesiser : public juce::MPESynthesiser
 {
 public:
-    Synthesiser() = default;
+    Synthesiser();
     ~Synthesiser() override = default;
 
     /** Renders one block: the events of `midi` in [0, numSamples) reach handleMidiEvent at
@@ -17,6 +17,7 @@ public:
     void renderBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, int numSamples);
 
     void handleMidiEvent (const juce::MidiMessage& m) override;
+    void turnOffAllVoices (bool allowTailOff) override;
 
     /** The lock that guards the voice list (taken to fetch, add and delete voices). */
     const juce::CriticalSection& getVoicesLock() const noexcept { return voicesLock; }
@@ -24,15 +25,35 @@ public:
     /** Active voices that have not been stolen. */
     int countActiveVoices() const;
 
+    /** Mono mode: the first voice follows the stack of held notes. A change of mode drops the
+        stack, whose notes belong to the other mode. */
+    void setMono (bool shouldBeMono) noexcept;
+    bool isMono() const noexcept { return mono; }
+
+    /** Forgets the held mono notes (when the voice pool is rebuilt, their voice is gone). */
+    void clearNoteStack() noexcept { noteStack.clearQuick(); }
+    int getNoteStackSize() const noexcept { return noteStack.size(); }
+
     /** Voices that may sound before a new note steals one. */
     int voiceLimit = 32;
 
-    /** Mono mode: the first voice follows the stack of held notes. */
-    bool mono = false;
+protected:
+    void noteAdded (juce::MPENote newNote) override;
+    void noteReleased (juce::MPENote finishedNote) override;
+    juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = juce::MPENote()) const override;
 
 private:
+    void addMonoNote (juce::MPENote newNote);
+    void addPolyNote (juce::MPENote newNote);
+    void retriggerHeldNoteLegato (juce::MPENote finishedNote);
+    SynthesiserVoice* firstVoice() const noexcept;
+
     juce::MidiBuffer eventCopy;
     juce::Array<juce::MPENote> noteStack;
+    bool mono = false;
+
+    // Candidates of findVoiceToSteal, kept so that stealing does not allocate.
+    mutable juce::Array<SynthesiserVoice*> stealCandidates;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Synthesiser)
 };

@@ -12,7 +12,12 @@ public:
     /** Set by the synthesiser when it steals the voice; cleared by the next note start. */
     bool stolen = false;
 
+    /** Restarts the envelope on the note now set as the playing note (mono legato). */
     virtual void retriggerNote() = 0;
     virtual float getCurrentNote() = 0;
+
+    /** Lets the synthesiser hand the voice a note without starting it (retrigger, release,
+        turning all voices off); the framework keeps this member to its own synthesiser. */
+    void setCurrentlyPlayingNote (juce::MPENote note) noexcept { currentlyPlayingNote = note; }
 };
 } // namespace gin

@@ -98,34 +98,57 @@ void RarorAvezaAudioProcessor::setNumVoices()
         createVoices (4 * voices);
     }
 
+    // The held mono notes belonged to voices that are gone.
+    synth.clearNoteStack();
     prepareVoices (getSampleRate(), preparedBlockSize, voices == 1);
     synth.voiceLimit = voices;
-    synth.mono = voices == 1;
+    synth.setMono (voices == 1);
 }
 
 void RarorAvezaAudioProcessor::pushParametersToVoices() noexcept
 {
     const auto v = [this] (int index) { return getRawValue (index); };
 
-    forEachVoice ([&] (SynthVoiceMPE& voice)
-    {
-        voice.setAmpEnvelope (v (param::attack1), v (param::decay1), v (param::sustain1), v (param::release1), v (param::velocity1));
-        voice.setBandFilter (v (param::volume1), v (param::bpfilter1), v (param::qafilter1), v (param::crap));
-        voice.setOscillatorParameters (v (param::md1), v (param::hr1), v (param::qt1), v (param::ps1), v (param::pe1), v (param::pt1));
-        voice.setLfoParameters (v (param::lfowave), v (param::lforate), v (param::lfoend), v (param::lfoquantize),
-                                v (param::lfomix), v (param::lfovolume), v (param::lfoshift));
-        voice.setFastEnv (v (param::squaredenv), v (param::lfo2quantize), v (param::env2harmonics));
-        voice.setOversampling (v (param::oversmpld));
-        voice.setBeating (v (param::oscfix));
-        voice.setKeyGainCurve (v (param::keyxtrack), v (param::gainatkey));
-        voice.setVeloHar (v (param::velo2harmonics));
-        voice.setModMix (v (param::pl1));
-        voice.setShift (v (param::fffilter1));
-        voice.setEnvFilter (v (param::envfilter1));
-        voice.setNoise (v (param::ss1), v (param::sv1));
-        voice.setGlideTime (v (param::gliderate));
-        voice.setPitchBendRange (v (param::pbrange));
-    });
+    VoiceParameters p;
+    p.attack = v (param::attack1);
+    p.decay = v (param::decay1);
+    p.sustain = v (param::sustain1);
+    p.release = v (param::release1);
+    p.velo = v (param::velocity1);
+    p.gain = v (param::volume1);
+    p.bandFilter = v (param::bpfilter1);
+    p.reso = v (param::qafilter1);
+    p.sat = v (param::crap);
+    p.pitchTrack = v (param::md1);
+    p.width = v (param::hr1);
+    p.pitch = v (param::qt1);
+    p.start = v (param::ps1);
+    p.end = v (param::pe1);
+    p.time = v (param::pt1);
+    p.lfoWave = v (param::lfowave);
+    p.lfoRate = v (param::lforate);
+    p.lfoPitchDepth = v (param::lfoend);
+    p.lfoDepth2 = v (param::lfoquantize);
+    p.lfoMixDepth = v (param::lfomix);
+    p.lfoGainDepth = v (param::lfovolume);
+    p.lfoShiftDepth = v (param::lfoshift);
+    p.fastEnv = v (param::squaredenv);
+    p.send2Width = v (param::lfo2quantize);
+    p.envHar = v (param::env2harmonics);
+    p.oversampled = v (param::oversmpld);
+    p.beating = v (param::oscfix);
+    p.keyNum = v (param::keyxtrack);
+    p.gainAtKey = v (param::gainatkey);
+    p.veloHar = v (param::velo2harmonics);
+    p.modMix = v (param::pl1);
+    p.shift = v (param::fffilter1);
+    p.envFilter = v (param::envfilter1);
+    p.noise = v (param::ss1);
+    p.noiseVol = v (param::sv1);
+    p.glide = v (param::gliderate);
+    p.pitchBend = v (param::pbrange);
+
+    forEachVoice ([&p] (SynthVoiceMPE& voice) { voice.applyParameters (p); });
 }
 
 void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth)

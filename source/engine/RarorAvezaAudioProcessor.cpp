@@ -76,7 +76,7 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     synth.setCurrentPlaybackSampleRate (sampleRate);
     currentSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
-    prepareVoices (sampleRate, samplesPerBlock, synth.mono);
+    prepareVoices (sampleRate, samplesPerBlock, synth.isMono());
     synth.enableLegacyMode (2, juce::Range<int> (1, 17));
 
     outputFilter.prepareOutputFilter (sampleRate);

@@ -1,34 +1,50 @@
 #pragma once
 
 #include "engine/GinSynthesiserVoice.h"
+#include "engine/LFO.h"
+#include "engine/VoiceEnvelope.h"
+#include "engine/VoiceOscillator.h"
+#include "engine/VoiceParameters.h"
 
-/** One voice of the instrument. */
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <limits>
+
+/** One voice of the instrument: oscillator shaped by the envelope, two optional band-pass
+    filters that track the note, a DC blocker and an optional saturator, all modulated by the
+    voice's own LFO. Mono voices glide between legato notes. */
 class SynthVoiceMPE : public gin::SynthesiserVoice
 {
 public:
-    SynthVoiceMPE() = default;
+    SynthVoiceMPE();
+    ~SynthVoiceMPE() override = default;
 
     void prepareVoice (double sampleRate, int blockSize, int numChannels, bool glideOn);
 
-    // Per-block parameter push, in this order (the processor calls every one of them).
-    void setAmpEnvelope (float attack, float decay, float sustain, float release, float velo);
-    void setBandFilter (float gain, float bandFilter, float reso, float sat);
-    void setOscillatorParameters (float pitchTrack, float width, float pitch, float start, float end, float time);
-    void setLfoParameters (float wave, float rate, float pitchDepth, float depth2, float mixDepth, float gainDepth, float shiftDepth);
-    void setFastEnv (float fastEnv, float send2Width, float envHar);
-    void setOversampling (float oversampled);
-    void setBeating (float beating);
-    void setKeyGainCurve (float keyNum, float gainAtKey);
-    void setVeloHar (float veloHar);
-    void setModMix (float modMix);
-    void setShift (float shiftSemitones);
-    void setEnvFilter (float envFilter);
-    void setNoise (float noise, float noiseVol);
-    void setGlideTime (float glideMs);
-    void setPitchBendRange (float semitones);
+    /** The block's parameter push: every setter below, in order. A silent voice keeps the
+        values and applies them when its next note starts, which leaves it in the same state. */
+    void applyParameters (const VoiceParameters& parameters) noexcept;
+
+    // The setters, in the order in which the block applies them.
+    void setAmpEnvelope (float attack, float decay, float sustain, float release, float velo) noexcept;
+    void setBandFilter (float gain, float bandFilter, float reso, float sat) noexcept;
+    void setOscillatorParameters (float pitchTrack, float width, float pitch, float start, float end, float time) noexcept;
+    void setLfoParameters (float wave, float rate, float pitchDepth, float depth2, float mixDepth, float gainDepth, float shiftDepth) noexcept;
+    void setFastEnv (float fastEnv, float send2Width, float envHar) noexcept;
+    void setOversampling (float oversampled) noexcept;
+    void setBeating (float beating) noexcept;
+    void setKeyGainCurve (float keyNum, float gainAtKey) noexcept;
+    void setVeloHar (float veloHar) noexcept;
+    void setModMix (float modMix) noexcept;
+    void setShift (float shiftSemitones) noexcept;
+    void setEnvFilter (float envFilter) noexcept;
+    void setNoise (float noise, float noiseVol) noexcept;
+    void setGlideTime (float glideMs) noexcept;
+    void setPitchBendRange (float semitones) noexcept;
 
     /** Pitch-wheel value 0..16383 to the oscillator's bend ratio (exactly 1 at 8192). */
-    void pitchBendRatio (int wheelValue);
+    void pitchBendRatio (int wheelValue) noexcept;
 
     // Framework voice operations.
     void noteStarted() override;
@@ -43,8 +59,89 @@ public:
     void retriggerNote() override;
     float getCurrentNote() override { return currentNote; }
 
+    // Read access for tests and the allocation logic.
+    const VoiceEnvelope& getEnvelope() const noexcept { return envelope; }
+    const VoiceOscillator& getOscillator() const noexcept { return oscillator; }
+    float getKeyGain (int note) const noexcept { return keyGain[(size_t) note]; }
+    float getVelocityGain() const noexcept { return velocityGain; }
+    float getGlidedFrequency() const noexcept { return glideSmoother.getCurrentValue(); }
+    float getFilterFrequency (int index) const noexcept { return index == 0 ? filterFreq1 : filterFreq2; }
+    float getFilterResonance() const noexcept { return filterResonance; }
+    bool isSaturatorActive() const noexcept { return satActive; }
+
 private:
+    void applyPendingParameters() noexcept;
+    void applyNow (const VoiceParameters& parameters) noexcept;
+    void updateNotePitch() noexcept;
+    void applyGlide (int noteNumber) noexcept;
+    float renderSample (float lfoValue, float envelopeLevel) noexcept;
+    float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
+    float applyDcBlockerAndSaturator (float x) noexcept;
+    void updateSweepEnd (float lfoValue) noexcept;
+    void setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept;
+
+    float sampleRate = 48000.0f;
+    float noteFrequency = 440.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> glideSmoother { 440.0f };
+    bool glideOn = false;
+    bool retriggering = false;
+    float glideSamples = 0.0f;
     float currentNote = -1.0f;
+    float glideMs = 200.0f;
+    float pitchBendRange = 0.0f;
+    VoiceEnvelope envelope;
+    bool fastEnv = false;
+    float releaseTime = 0.001f;
+    juce::dsp::StateVariableTPTFilter<float> bandFilter1, bandFilter2;
+    float filterFreq1 = 200.0f, filterFreq2 = 400.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> filterBlend { 0.0f };
+    bool satPositive = false, satActive = false;
+    int32_t filterMode = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> shiftSmoother { 1.0f };
+    float velocityGain = 1.0f;
+    float velo = 1.0f;
+    float gain = 0.5f;
+    float widthVelocityFactor = 1.0f;
+    float width = 0.0f, pitch = 0.0f, start = 0.5f, end = 0.5f;
+    float modMixSquared = 0.0f;
+    bool veloHar = false;
+    VoiceOscillator oscillator;
+
+    struct DcBlocker
+    {
+        float state = 0.0f, previousInput = 0.0f, coefficient = 1.0f - 250.0f / 44100.0f;
+    } dcBlocker;
+
+    LFO lfo { 48000.0f };
+    float lfoPitchDepth = 0.0f, lfoDepth2 = 0.0f, lfoMixDepth = 0.0f, lfoGainDepth = 0.0f, lfoShiftDepth = 0.0f;
+    bool lfoOn = false;
+    bool sendDepth2 = false;
+    float widthLfoFactor = 1.0f;
+    float envHar = 0.0f;
+    float envFilter = 0.0f;
+    std::array<float, 128> keyGain {};
+    float saturatorHistory[2] {};
+    float filterGainComp = 1.0f;
+    bool satOn = false;
+    int32_t lastNoteIndex = -1;
+
+    //==============================================================================
+    // Values kept from the last block or sample so that unchanged inputs are not computed
+    // again; each cache holds the inputs of its result.
+    VoiceParameters pendingParameters;
+    bool hasPendingParameters = false;
+
+    enum class LfoTable { unknown, voiceSine, triangle, square };
+    LfoTable lfoTable = LfoTable::unknown;
+    float lfoRateSet = std::numeric_limits<float>::quiet_NaN();
+
+    float filterResonance = 0.0f;
+    float filterCutoff1 = std::numeric_limits<float>::quiet_NaN(), filterCutoff2 = std::numeric_limits<float>::quiet_NaN();
+    float keyNumSet = std::numeric_limits<float>::quiet_NaN(), gainAtKeySet = std::numeric_limits<float>::quiet_NaN();
+    float shiftSet = std::numeric_limits<float>::quiet_NaN();
+    float sweepEndSet = std::numeric_limits<float>::quiet_NaN();
+    int bendWheelSet = -1;
+    float bendRangeSet = std::numeric_limits<float>::quiet_NaN();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };

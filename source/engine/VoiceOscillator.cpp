@@ -1,0 +1,263 @@
+#include "engine/VoiceOscillator.h"
+
+#include "engine/DenormalFlush.h"
+#include "engine/PitchRatioTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+constexpr double halfPi = 1.5707963267948966;
+constexpr double semitoneRatio = 1.0594630943592953; // 2^(1/12)
+
+/** sin(x * pi / 2) of a crossfade position, computed in double and kept in single precision. */
+float quarterSine (double position) noexcept
+{
+    return (float) std::sin (position * halfPi);
+}
+
+/** The sub-oscillator increment for `hz`, held at a quarter of its rate. */
+void setIncrement (QuadratureSine& sub, float hz) noexcept
+{
+    const auto limited = (float) std::min ((double) hz, sub.rate * 0.25);
+    sub.increment = (double) limited * sub.radPerHz;
+}
+} // namespace
+
+void OnePoleSmoother::setCutoffRatio (double ratio) noexcept
+{
+    const double r = std::clamp (ratio, 1e-6, 0.5);
+    feedback = std::exp (-twoPi * r);
+    gain = 1.0 - feedback;
+}
+
+//==============================================================================
+float VoiceOscillator::advanceOscillatorPhase (QuadratureSine& sub, double sync) noexcept
+{
+    const double c = flushDenormal (sub.cosState);
+    const double s = flushDenormal (sub.sinState);
+    const double k = sub.increment;
+
+    const double cNext = c - k * s;
+    const double sNext = s + k * cNext;
+
+    if (sync > sub.lastSync)
+    {
+        sub.cosState = 1.0;
+        sub.sinState = 0.0;
+    }
+    else
+    {
+        sub.cosState = cNext;
+        sub.sinState = sNext;
+    }
+
+    sub.lastSync = sync;
+    return (float) sNext;
+}
+
+void VoiceOscillator::setOscillatorSampleRate (float rate) noexcept
+{
+    // Called every block by the voice: the exponentials only when rate or switch change.
+    if (! (rate == rateCache.rate && oversampled == rateCache.oversampled))
+    {
+        rateCache = { rate, oversampled };
+
+        baseRate = std::max (rate, 16000.0f);
+        const float multiple = oversampled ? 4.0f : 1.0f;
+        effectiveRate = baseRate * multiple;
+
+        for (auto* sub : { &subA, &subB })
+        {
+            sub->rate = (double) std::max (effectiveRate, 16000.0f);
+            sub->radPerHz = twoPi / sub->rate;
+        }
+
+        const double cutoff = oversampled ? 19000.0 : 14000.0;
+        smoother1.setCutoffRatio (cutoff / ((double) baseRate * multiple));
+        smoother2.setCutoffRatio (cutoff / ((double) baseRate * multiple));
+        widthSmoother.setCutoffRatio (20.0 / (double) baseRate);
+    }
+
+    updateOscillatorMode();
+}
+
+void VoiceOscillator::updateOscillatorMode() noexcept
+{
+    if (pitchMode < 0 || pitchMode > 2)
+        return;
+
+    // The voice calls this every sample for the width; the frequency follows pitch and mode only.
+    if (! (pitchMode == modeCache.mode && pitch == modeCache.pitch))
+    {
+        modeCache = { pitchMode, pitch };
+
+        if (pitchMode == 0)
+        {
+            baseFrequency = (float) (10.0 * std::pow (1600.0, (double) pitch));
+        }
+        else if (pitchMode == 1)
+        {
+            baseFrequency = (float) std::pow (semitoneRatio, (double) (24.0f * pitch - 12.0f));
+        }
+        else
+        {
+            // A negative or NaN pitch gives no index and the ratio 1.
+            const double index = std::floor ((double) (11.0f * pitch)) + 0.25;
+            baseFrequency = (index >= 0.0 && index < 12.0) ? (float) pitchRatioTable[(int) index].ratio : 1.0f;
+        }
+    }
+
+    if (pitchMode == 0)
+        threshold = (1.0f - widthSquared) * 0.95f + 0.05f;
+    else if (pitchMode == 1)
+        threshold = 2.0f * (0.95f * widthSquared) - 1.0f;
+    else
+        threshold = (1.0f - widthSquared) * 0.90999997f + 0.09f;
+}
+
+void VoiceOscillator::resetOscillator() noexcept
+{
+    for (auto* sub : { &subA, &subB })
+    {
+        sub->cosState = 1.0;
+        sub->sinState = 0.0;
+    }
+
+    heldValue = 0.0f;
+    gateCounter = 0.0f;
+    sweepPosition = 0.0f;
+
+    advanceOscillatorPhase (subB, 1.0);
+    advanceOscillatorPhase (subA, 1.0);
+}
+
+void VoiceOscillator::updateOscillatorPitch (float frequency) noexcept
+{
+    float ratio = sweepEndRatio;
+
+    if (! (sweepPosition > 1.0f))
+    {
+        sweepPosition += sweepIncrement;
+        const float p = sweepPosition;
+        const float exponent = (1.0f - p) * sweepStartSemitones + p * sweepEndSemitones;
+
+        if (exponent != pitchCache.ratioExponent)
+        {
+            pitchCache.ratioExponent = exponent;
+            pitchCache.ratio = std::pow (1.0594631f, exponent);
+        }
+
+        ratio = pitchCache.ratio;
+    }
+
+    const float g = ratio * std::max (frequency, 1.0f) * bendRatio;
+    currentFrequency = g;
+
+    if (g == pitchCache.g && baseFrequency == pitchCache.base && beating == pitchCache.beating
+        && pitchMode == pitchCache.mode && noiseOn == pitchCache.noiseOn)
+        return;
+
+    pitchCache.g = g;
+    pitchCache.base = baseFrequency;
+    pitchCache.beating = beating;
+    pitchCache.mode = pitchMode;
+    pitchCache.noiseOn = noiseOn;
+
+    if (pitchMode == 0)
+        setIncrement (subA, noiseOn ? (baseFrequency + beating) * g : (1.0f + beating) * baseFrequency);
+    else if (pitchMode == 1 || pitchMode == 2)
+        setIncrement (subA, (baseFrequency + beating) * g);
+
+    setIncrement (subB, g);
+
+    const float period = pitchMode == 0 ? (1.0f + beating) * baseFrequency
+                                        : g * (1.0f + beating) * baseFrequency;
+    gatePeriod = effectiveRate / period;
+}
+
+//==============================================================================
+void VoiceOscillator::refreshMixGains() noexcept
+{
+    // Mod Mix changes at most once per block, Width at most once per output sample.
+    if (modMix != cachedModMix)
+    {
+        cachedModMix = modMix;
+        heldGain = quarterSine (1.0 - (double) modMix);
+        gateGain = quarterSine ((double) modMix);
+    }
+
+    if (widthSquared != cachedWidthSquared)
+    {
+        cachedWidthSquared = widthSquared;
+        const float w = std::sqrt (widthSquared) * 0.4f + 0.6f;
+        sineGateGain = quarterSine (1.0 - (double) w);
+        squareGateGain = quarterSine ((double) w);
+    }
+}
+
+float VoiceOscillator::gateMixOf (float gateSine, float square) noexcept
+{
+    return gateSine * sineGateGain + square * squareGateGain;
+}
+
+float VoiceOscillator::renderOscillatorWave() noexcept
+{
+    const float carrier = advanceOscillatorPhase (subB, 0.0);
+    float gate;
+    bool held;
+
+    if (pitchMode == 1)
+    {
+        const float gateSine = advanceOscillatorPhase (subA, 0.0);
+        gate = gateSine > threshold ? 1.0f : -1.0f;
+        held = gate == -1.0f;
+    }
+    else
+    {
+        float c = gateCounter;
+
+        if (c >= gatePeriod)
+            c -= gatePeriod;
+
+        const float square = c < gatePeriod * threshold * 0.5f ? 1.0f : -1.0f;
+        gateCounter = c + 1.0f;
+
+        const float gateSine = advanceOscillatorPhase (subA, 0.0);
+        gate = gateMixOf (gateSine, square);
+        held = ! (gate > 0.0f);
+    }
+
+    heldValue = flushDenormal (held ? heldValue : carrier);
+    return heldGain * heldValue + gateGain * gate;
+}
+
+float VoiceOscillator::smoothedSubStep (float noiseValue, float noiseGain) noexcept
+{
+    const float x = renderOscillatorWave() * noiseGain + noiseValue;
+    smoother1.state = flushDenormal ((double) x * smoother1.gain + smoother1.state * smoother1.feedback);
+    smoother2.state = flushDenormal ((double) (float) smoother1.state * smoother2.gain + smoother2.state * smoother2.feedback);
+    return (float) smoother2.state;
+}
+
+float VoiceOscillator::nextOscillatorSample() noexcept
+{
+    float noiseValue = 0.0f, noiseGain = 1.0f;
+
+    if (noiseOn)
+    {
+        noiseValue = (noise.nextFloat() + 1.0f) * 0.5f * noiseLevel;
+        noiseGain = 1.0f + noiseValue;
+    }
+
+    refreshMixGains();
+    const float result = smoothedSubStep (noiseValue, noiseGain);
+
+    if (oversampled)
+        for (int i = 0; i < 3; ++i)
+            smoothedSubStep (noiseValue, noiseGain);
+
+    return result;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <limits>
+
+/** A sine sub-oscillator run as a coupled-form recurrence, restartable by a rising sync. */
+struct QuadratureSine
+{
+    double cosState = 1.0;
+    double sinState = 0.0;
+    double lastSync = 0.0;
+    double radPerHz = 1.0;
+    double rate = 48000.0;
+    double increment = 0.0;
+};
+
+/** One-pole low-pass: state = input * gain + state * feedback. */
+struct OnePoleSmoother
+{
+    double gain = 1.0;
+    double feedback = 0.0;
+    double state = 0.0;
+
+    /** gain and feedback for a cutoff of `ratio` times the sample rate (clamped to [1e-6, 0.5]). */
+    void setCutoffRatio (double ratio) noexcept;
+};
+
+/** The raw waveform of one voice: a carrier sine sampled and held by a gate made from a second
+    sine and a counter-driven square, crossfaded with the gate ("Mod Mix"), optional noise, two
+    one-pole smoothers, optional fourfold oversampling, and a pitch sweep after every reset.
+
+    The owner writes the settings fields directly; after pitchMode, widthSquared or pitch it
+    calls updateOscillatorMode, after oversampled it calls setOscillatorSampleRate (baseRate). */
+class VoiceOscillator
+{
+public:
+    VoiceOscillator() = default;
+
+    void setOscillatorSampleRate (float rate) noexcept;
+    void updateOscillatorMode() noexcept;
+    void resetOscillator() noexcept;
+
+    /** Advances the sweep one step and sets both sub-oscillator increments and the square's
+        period for a note of `frequency` Hz. */
+    void updateOscillatorPitch (float frequency) noexcept;
+
+    /** One output sample (one or four wave steps). */
+    float nextOscillatorSample() noexcept;
+
+    /** One raw wave step at the effective rate. */
+    float renderOscillatorWave() noexcept;
+
+    /** One step of a sub-oscillator; a sync above the previous one restarts it. */
+    static float advanceOscillatorPhase (QuadratureSine& sub, double sync) noexcept;
+
+    //==============================================================================
+    QuadratureSine subA, subB;
+    float noiseLevel = 0.1f;
+    bool noiseOn = false;
+    float modMix = 0.0f;
+    float currentFrequency = 1.0f;
+    float gateCounter = 0.0f;
+    float gatePeriod = 400.0f;
+    float baseFrequency = 2000.0f;
+    float effectiveRate = 48000.0f;
+    float heldValue = 0.0f;
+    float sweepStartSemitones = 0.0f;
+    float sweepEndSemitones = 0.0f;
+    float sweepIncrement = 0.0f;
+    float sweepEndRatio = 1.0f;
+    float sweepPosition = 0.0f;
+    float threshold = 1.0f;
+    int32_t pitchMode = 0;
+    float beating = 1.0f;
+    float bendRatio = 1.0f;
+    bool oversampled = false;
+    float baseRate = 48000.0f;
+    float widthSquared = 1.0f;
+    float pitch = 1.0f;
+    OnePoleSmoother smoother1, smoother2;
+    OnePoleSmoother widthSmoother;
+
+private:
+    float smoothedSubStep (float noise, float noiseGain) noexcept;
+    float gateMixOf (float gateSine, float square) noexcept;
+    void refreshMixGains() noexcept;
+
+    // What a step or a sample does not change is kept here rather than computed again; each
+    // cache holds the inputs it was computed from, so the results are the same bit for bit.
+    struct PitchCache
+    {
+        float ratioExponent = std::numeric_limits<float>::quiet_NaN(), ratio = 1.0f;
+        float g = std::numeric_limits<float>::quiet_NaN(), base = 0.0f, beating = 0.0f;
+        int32_t mode = -1;
+        bool noiseOn = false;
+    } pitchCache;
+
+    struct ModeCache
+    {
+        int32_t mode = -1;
+        float pitch = std::numeric_limits<float>::quiet_NaN();
+    } modeCache;
+
+    struct RateCache
+    {
+        float rate = std::numeric_limits<float>::quiet_NaN();
+        bool oversampled = false;
+    } rateCache;
+
+    float cachedModMix = std::numeric_limits<float>::quiet_NaN();
+    float heldGain = 1.0f, gateGain = 0.0f;
+    float cachedWidthSquared = std::numeric_limits<float>::quiet_NaN();
+    float sineGateGain = 0.0f, squareGateGain = 1.0f;
+
+    juce::Random noise;
+};
