@@ -448,7 +448,9 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e) noexcept
 {
     const auto modulation = [lfoValue] (float depth) { return lfoValue * depth + 1.0f; };
 
-    updateSweepEnd (lfoValue);
+    // Without pitch depth the sweep targets are the block's own, which the push has set.
+    if (lfoPitchDepth != 0.0f)
+        updateSweepEnd (lfoValue);
 
     float d = 1.0f;
 
@@ -473,8 +475,18 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e) noexcept
     const float scaled = w * widthVelocityFactor;
     w = std::clamp (scaled * scaled, 0.0f, 1.0f);
 
+    // Once the smoother has settled on an unchanged input it stays where it is.
     auto& widthSmoother = oscillator.widthSmoother;
-    widthSmoother.state = flushDenormal (widthSmoother.state * widthSmoother.feedback + (double) w * widthSmoother.gain);
+
+    if (! (w == widthInput && widthSettled && widthSmoother.feedback == widthFeedback))
+    {
+        const double previous = widthSmoother.state;
+        widthSmoother.state = flushDenormal (previous * widthSmoother.feedback + (double) w * widthSmoother.gain);
+        widthSettled = widthSmoother.state == previous;
+        widthInput = w;
+        widthFeedback = widthSmoother.feedback;
+    }
+
     oscillator.widthSquared = (float) widthSmoother.state;
     oscillator.updateOscillatorMode();
 

@@ -141,6 +141,9 @@ private:
     float shiftSet = std::numeric_limits<float>::quiet_NaN();
     float sweepEndSet = std::numeric_limits<float>::quiet_NaN();
     int bendWheelSet = -1;
+    float widthInput = std::numeric_limits<float>::quiet_NaN();
+    bool widthSettled = false;
+    double widthFeedback = 0.0;
     float bendRangeSet = std::numeric_limits<float>::quiet_NaN();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)

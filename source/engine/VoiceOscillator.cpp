@@ -79,42 +79,44 @@ void VoiceOscillator::setOscillatorSampleRate (float rate) noexcept
         smoother1.setCutoffRatio (cutoff / ((double) baseRate * multiple));
         smoother2.setCutoffRatio (cutoff / ((double) baseRate * multiple));
         widthSmoother.setCutoffRatio (20.0 / (double) baseRate);
+        pitchCache.g = std::numeric_limits<float>::quiet_NaN(); // increments follow the rate
     }
 
     updateOscillatorMode();
 }
 
-void VoiceOscillator::updateOscillatorMode() noexcept
+void VoiceOscillator::updateModeAndThreshold() noexcept
 {
     if (pitchMode < 0 || pitchMode > 2)
         return;
 
-    // The voice calls this every sample for the width; the frequency follows pitch and mode only.
-    if (! (pitchMode == modeCache.mode && pitch == modeCache.pitch))
-    {
-        modeCache = { pitchMode, pitch };
+    modeCache = { pitchMode, pitch };
 
-        if (pitchMode == 0)
-        {
-            baseFrequency = (float) (10.0 * std::pow (1600.0, (double) pitch));
-        }
-        else if (pitchMode == 1)
-        {
-            baseFrequency = (float) std::pow (semitoneRatio, (double) (24.0f * pitch - 12.0f));
-        }
-        else
-        {
-            // A negative or NaN pitch gives no index and the ratio 1.
-            const double index = std::floor ((double) (11.0f * pitch)) + 0.25;
-            baseFrequency = (index >= 0.0 && index < 12.0) ? (float) pitchRatioTable[(int) index].ratio : 1.0f;
-        }
+    if (pitchMode == 0)
+    {
+        baseFrequency = (float) (10.0 * std::pow (1600.0, (double) pitch));
+    }
+    else if (pitchMode == 1)
+    {
+        baseFrequency = (float) std::pow (semitoneRatio, (double) (24.0f * pitch - 12.0f));
+    }
+    else
+    {
+        // A negative or NaN pitch gives no index and the ratio 1.
+        const double index = std::floor ((double) (11.0f * pitch)) + 0.25;
+        baseFrequency = (index >= 0.0 && index < 12.0) ? (float) pitchRatioTable[(int) index].ratio : 1.0f;
     }
 
+    updateThreshold();
+}
+
+void VoiceOscillator::updateThreshold() noexcept
+{
     if (pitchMode == 0)
         threshold = (1.0f - widthSquared) * 0.95f + 0.05f;
     else if (pitchMode == 1)
         threshold = 2.0f * (0.95f * widthSquared) - 1.0f;
-    else
+    else if (pitchMode == 2)
         threshold = (1.0f - widthSquared) * 0.90999997f + 0.09f;
 }
 
@@ -134,7 +136,7 @@ void VoiceOscillator::resetOscillator() noexcept
     advanceOscillatorPhase (subA, 1.0);
 }
 
-void VoiceOscillator::updateOscillatorPitch (float frequency) noexcept
+void VoiceOscillator::updatePitchFully (float frequency) noexcept
 {
     float ratio = sweepEndRatio;
 
@@ -156,8 +158,7 @@ void VoiceOscillator::updateOscillatorPitch (float frequency) noexcept
     const float g = ratio * std::max (frequency, 1.0f) * bendRatio;
     currentFrequency = g;
 
-    if (g == pitchCache.g && baseFrequency == pitchCache.base && beating == pitchCache.beating
-        && pitchMode == pitchCache.mode && noiseOn == pitchCache.noiseOn)
+    if (g == pitchCache.g && ! pitchCache.stale (*this))
         return;
 
     pitchCache.g = g;
@@ -234,14 +235,6 @@ float VoiceOscillator::renderOscillatorWave() noexcept
     return heldGain * heldValue + gateGain * gate;
 }
 
-float VoiceOscillator::smoothedSubStep (float noiseValue, float noiseGain) noexcept
-{
-    const float x = renderOscillatorWave() * noiseGain + noiseValue;
-    smoother1.state = flushDenormal ((double) x * smoother1.gain + smoother1.state * smoother1.feedback);
-    smoother2.state = flushDenormal ((double) (float) smoother1.state * smoother2.gain + smoother2.state * smoother2.feedback);
-    return (float) smoother2.state;
-}
-
 float VoiceOscillator::nextOscillatorSample() noexcept
 {
     float noiseValue = 0.0f, noiseGain = 1.0f;
@@ -253,11 +246,103 @@ float VoiceOscillator::nextOscillatorSample() noexcept
     }
 
     refreshMixGains();
-    const float result = smoothedSubStep (noiseValue, noiseGain);
+    const int steps = oversampled ? 4 : 1;
 
-    if (oversampled)
-        for (int i = 0; i < 3; ++i)
-            smoothedSubStep (noiseValue, noiseGain);
+    return pitchMode == 1 ? renderSmoothedSteps<true> (steps, noiseValue, noiseGain)
+                          : renderSmoothedSteps<false> (steps, noiseValue, noiseGain);
+}
 
+template <bool thresholdGate>
+float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float noiseGain) noexcept
+{
+    // renderOscillatorWave and the two smoothers, one to four times, with the states held in
+    // locals for the whole sample; the same operations in the same order.
+    double aCos = subA.cosState, aSin = subA.sinState;
+    double bCos = subB.cosState, bSin = subB.sinState;
+    const double aK = subA.increment, bK = subB.increment;
+    bool restartA = 0.0 > subA.lastSync, restartB = 0.0 > subB.lastSync;
+
+    float held = heldValue;
+    float counter = gateCounter;
+    const float period = gatePeriod;
+    const float squareLength = period * threshold * 0.5f;
+    const float gateThreshold = threshold;
+
+    double state1 = smoother1.state, state2 = smoother2.state;
+    const double gain1 = smoother1.gain, feedback1 = smoother1.feedback;
+    const double gain2 = smoother2.gain, feedback2 = smoother2.feedback;
+
+    float result = 0.0f;
+
+    for (int step = 0; step < steps; ++step)
+    {
+        const float carrier = advanceRunning (bCos, bSin, bK, restartB);
+        float gate;
+        bool isHeld;
+
+        if constexpr (thresholdGate)
+        {
+            const float gateSine = advanceRunning (aCos, aSin, aK, restartA);
+            gate = gateSine > gateThreshold ? 1.0f : -1.0f;
+            isHeld = gate == -1.0f;
+        }
+        else
+        {
+            float c = counter;
+
+            if (c >= period)
+                c -= period;
+
+            const float square = c < squareLength ? 1.0f : -1.0f;
+            counter = c + 1.0f;
+
+            const float gateSine = advanceRunning (aCos, aSin, aK, restartA);
+            gate = gateMixOf (gateSine, square);
+            isHeld = ! (gate > 0.0f);
+        }
+
+        held = flushDenormal (isHeld ? held : carrier);
+        const float wave = heldGain * held + gateGain * gate;
+
+        const float x = wave * noiseGain + noiseValue;
+        state1 = flushDenormal ((double) x * gain1 + state1 * feedback1);
+        state2 = flushDenormal ((double) (float) state1 * gain2 + state2 * feedback2);
+
+        if (step == 0)
+            result = (float) state2;
+    }
+
+    subA.cosState = aCos;
+    subA.sinState = aSin;
+    subB.cosState = bCos;
+    subB.sinState = bSin;
+    subA.lastSync = subB.lastSync = 0.0;
+    heldValue = held;
+    gateCounter = counter;
+    smoother1.state = state1;
+    smoother2.state = state2;
     return result;
+}
+
+float VoiceOscillator::advanceRunning (double& cosState, double& sinState, double k, bool& restart) noexcept
+{
+    // advanceOscillatorPhase with sync 0: only a negative previous sync restarts.
+    const double c = flushDenormal (cosState);
+    const double s = flushDenormal (sinState);
+    const double cNext = c - k * s;
+    const double sNext = s + k * cNext;
+
+    if (restart)
+    {
+        cosState = 1.0;
+        sinState = 0.0;
+        restart = false;
+    }
+    else
+    {
+        cosState = cNext;
+        sinState = sNext;
+    }
+
+    return (float) sNext;
 }

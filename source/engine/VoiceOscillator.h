@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -39,12 +40,34 @@ public:
     VoiceOscillator() = default;
 
     void setOscillatorSampleRate (float rate) noexcept;
-    void updateOscillatorMode() noexcept;
+    void updateOscillatorMode() noexcept
+    {
+        // Called every sample for the width: the frequency is computed again only when pitch
+        // or mode changed.
+        if (pitchMode == modeCache.mode && pitch == modeCache.pitch)
+            updateThreshold();
+        else
+            updateModeAndThreshold();
+    }
     void resetOscillator() noexcept;
 
     /** Advances the sweep one step and sets both sub-oscillator increments and the square's
         period for a note of `frequency` Hz. */
-    void updateOscillatorPitch (float frequency) noexcept;
+    void updateOscillatorPitch (float frequency) noexcept
+    {
+        if (sweepPosition > 1.0f)
+        {
+            const float g = sweepEndRatio * std::max (frequency, 1.0f) * bendRatio;
+
+            if (g == pitchCache.g && ! pitchCache.stale (*this))
+            {
+                currentFrequency = g;
+                return;
+            }
+        }
+
+        updatePitchFully (frequency);
+    }
 
     /** One output sample (one or four wave steps). */
     float nextOscillatorSample() noexcept;
@@ -83,7 +106,13 @@ public:
     OnePoleSmoother widthSmoother;
 
 private:
-    float smoothedSubStep (float noise, float noiseGain) noexcept;
+    void updateThreshold() noexcept;
+    void updateModeAndThreshold() noexcept;
+    void updatePitchFully (float frequency) noexcept;
+
+    template <bool thresholdGate>
+    float renderSmoothedSteps (int steps, float noiseValue, float noiseGain) noexcept;
+    static float advanceRunning (double& cosState, double& sinState, double k, bool& restart) noexcept;
     float gateMixOf (float gateSine, float square) noexcept;
     void refreshMixGains() noexcept;
 
@@ -95,6 +124,11 @@ private:
         float g = std::numeric_limits<float>::quiet_NaN(), base = 0.0f, beating = 0.0f;
         int32_t mode = -1;
         bool noiseOn = false;
+
+        bool stale (const VoiceOscillator& o) const noexcept
+        {
+            return base != o.baseFrequency || beating != o.beating || mode != o.pitchMode || noiseOn != o.noiseOn;
+        }
     } pitchCache;
 
     struct ModeCache
