@@ -132,6 +132,11 @@ void VoiceOscillator::resetOscillator() noexcept
     gateCounter = 0.0f;
     sweepPosition = 0.0f;
 
+    // The output smoothers start empty too, so that the samples after a reset depend on the
+    // settings alone (the waveform view draws from a reset).
+    smoother1.state = 0.0;
+    smoother2.state = 0.0;
+
     advanceOscillatorPhase (subB, 1.0);
     advanceOscillatorPhase (subA, 1.0);
 }
@@ -206,6 +211,7 @@ float VoiceOscillator::gateMixOf (float gateSine, float square) noexcept
 
 float VoiceOscillator::renderOscillatorWave() noexcept
 {
+    refreshMixGains();
     const float carrier = advanceOscillatorPhase (subB, 0.0);
     float gate;
     bool held;
