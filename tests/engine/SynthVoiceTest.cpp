@@ -1,0 +1,272 @@
+#include "common/SignalMeasures.h"
+#include "common/SynthRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+namespace
+{
+using nemora::test::SynthRig;
+
+juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
+
+//==============================================================================
+struct FilterCase
+{
+    float bandFilter;
+    double loFactor, hiFactor;
+};
+
+void PrintTo (const FilterCase& c, std::ostream* os) { *os << "type" << (int) (4 * c.bandFilter); }
+
+class BandFilters : public ::testing::TestWithParam<FilterCase> {};
+
+// With "env Filter" at 0 the two filters sit at fixed intervals around the sounding pitch.
+TEST_P (BandFilters, CentreOnTheirIntervalsOfThePitch)
+{
+    SynthRig rig (4, 4, false);
+    rig.parameters.bandFilter = GetParam().bandFilter;
+    rig.parameters.envFilter = 0.0f;
+    rig.parameters.reso = 1.0f;
+    rig.render (2048, { { 0, on (57) } });
+
+    auto& voice = rig.voice (0);
+    const double f = voice.getOscillator().currentFrequency;
+    EXPECT_NEAR (f, 220.0, 0.01);
+    EXPECT_NEAR (voice.getFilterFrequency (0), GetParam().loFactor * f, 1e-3 * f);
+    EXPECT_NEAR (voice.getFilterFrequency (1), GetParam().hiFactor * f, 1e-3 * f);
+    EXPECT_NEAR (voice.getFilterResonance(), 10.0 * 0.70710677, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Types, BandFilters,
+                          ::testing::Values (FilterCase { 0.25f, std::pow (2.0, -5.0 / 12), 2.0 },
+                                             FilterCase { 0.5f, std::pow (2.0, -5.0 / 12), std::pow (2.0, 5.0 / 12) },
+                                             FilterCase { 0.75f, std::pow (2.0, -7.0 / 12), std::pow (2.0, 7.0 / 12) },
+                                             FilterCase { 1.0f, 0.5, 2.0 }));
+
+TEST (BandFilters, StayBetween20HzAndBelowNyquist)
+{
+    for (const auto& [note, shift] : { std::pair { 127, 24.0f }, std::pair { 0, -24.0f } })
+    {
+        SynthRig rig (4, 4, false);
+        rig.parameters.bandFilter = 1.0f;
+        rig.parameters.shift = shift;
+        const auto out = rig.render (8192, { { 0, on (note) } });
+
+        EXPECT_LE (rig.voice (0).getFilterFrequency (1), 22040.0f);
+        EXPECT_TRUE (nemora::test::allFiniteAndNormal (out));
+    }
+}
+
+TEST (BandFilters, SwitchingOnFadesInOverTenMilliseconds)
+{
+    SynthRig rig (4, 4, false);
+    rig.parameters.sustain = 1.0f;
+    rig.render (8192, { { 0, on (60) } });
+    const auto before = rig.render (2048);
+
+    rig.parameters.bandFilter = 1.0f;
+    const auto fade = rig.render (2048);
+
+    // The gain compensation doubles at once; the filtered share grows over 441 samples.
+    EXPECT_GT (nemora::test::peak (fade, 0, 64), 1.5f * nemora::test::peak (before, 0, 2048));
+}
+
+//==============================================================================
+TEST (VoiceGain, KeyGainCurve)
+{
+    SynthRig rig (4, 4, false);
+    rig.parameters.keyNum = 96.0f;
+    rig.parameters.gainAtKey = 1.0f;
+    rig.render (64, { { 0, on (60) } });
+
+    auto& voice = rig.voice (0);
+    EXPECT_FLOAT_EQ (voice.getKeyGain (0), 1.0f);
+    EXPECT_NEAR (voice.getKeyGain (69), 0.457f, 1e-3f);
+    EXPECT_EQ (voice.getKeyGain (127), 0.0f);
+
+    rig.parameters.keyNum = 48.0f;
+    rig.parameters.gainAtKey = 0.5f;
+    rig.render (64);
+    EXPECT_NEAR (voice.getKeyGain (12), (1.0f - 12.0f / 127.0f) * 0.75f, 1e-6f);
+    EXPECT_NEAR (voice.getKeyGain (60), (1.0f - 60.0f / 127.0f) * 0.5f, 1e-6f);
+}
+
+struct VelocityCase
+{
+    float velo;
+    int velocity;
+    float expectedFactor;
+};
+
+void PrintTo (const VelocityCase& c, std::ostream* os) { *os << "velo" << c.velo << "_vel" << c.velocity; }
+
+class VelocityGain : public ::testing::TestWithParam<VelocityCase> {};
+
+TEST_P (VelocityGain, FollowsTheVelocityCurve)
+{
+    SynthRig rig (4, 4, false);
+    rig.parameters.velo = GetParam().velo;
+    rig.render (64, { { 0, on (60, GetParam().velocity) } });
+
+    auto& voice = rig.voice (0);
+    EXPECT_NEAR (voice.getVelocityGain() / voice.getKeyGain (60), GetParam().expectedFactor, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, VelocityGain,
+                          ::testing::Values (VelocityCase { 1.0f, 64, 0.25f }, VelocityCase { 1.0f, 96, 0.5685f }, VelocityCase { 1.0f, 127, 1.0f },
+                                             VelocityCase { 0.0f, 1, 1.0f }, VelocityCase { 0.0f, 127, 1.0f }));
+
+//==============================================================================
+// "Sat" takes effect only where the signal falls through zero.
+TEST (Saturator, SwitchesAtAFallingZeroCrossing)
+{
+    SynthRig rig (4, 4, false, 44100.0, 1);
+    rig.parameters.sustain = 1.0f;
+    rig.render (4096, { { 0, on (36) } });
+
+    // Wait until the output is positive, then switch "Sat" on.
+    float previous = rig.render (1).getSample (0, 0);
+
+    while (previous <= 0.0f)
+        previous = rig.render (1).getSample (0, 0);
+
+    rig.parameters.sat = 1.0f;
+    bool crossedDown = false;
+
+    for (int i = 0; i < 4096 && ! rig.voice (0).isSaturatorActive(); ++i)
+    {
+        const float x = rig.render (1).getSample (0, 0);
+
+        if (rig.voice (0).isSaturatorActive())
+            crossedDown = previous > 0.0f && x <= 0.0f;
+
+        previous = x;
+    }
+
+    EXPECT_TRUE (rig.voice (0).isSaturatorActive());
+    EXPECT_TRUE (crossedDown);
+}
+
+TEST (DcBlocker, RemovesTheOffsetOfAnAsymmetricGate)
+{
+    SynthRig rig (4, 4, false);
+    rig.parameters.modMix = 1.0f; // the gate only: a pulse wave with a DC share
+    rig.parameters.width = 0.9f;
+    rig.parameters.sustain = 1.0f;
+    const auto out = rig.render (44100, { { 0, on (45) } });
+
+    double sum = 0.0;
+
+    for (int i = 22050; i < 44100; ++i)
+        sum += out.getSample (0, i);
+
+    EXPECT_LT (std::abs (sum / 22050.0), 0.01 * nemora::test::rms (out, 0, 22050, 22050));
+}
+
+//==============================================================================
+TEST (VoiceEnd, IdleEnvelopeEndsTheVoiceInExactSilence)
+{
+    SynthRig rig (4, 4, false);
+    rig.parameters.release = 0.05f;
+    const auto out = rig.render (44100, { { 0, on (60) }, { 4410, off (60) } });
+
+    EXPECT_EQ (rig.numActiveVoices(), 0);
+    const int lastSound = [&]
+    {
+        for (int i = out.getNumSamples() - 1; i >= 0; --i)
+            if (out.getSample (0, i) != 0.0f)
+                return i;
+        return -1;
+    }();
+
+    EXPECT_GT (lastSound, 4410);
+    EXPECT_LT (lastSound, 4410 + (int) (0.05 * 44100 * 4.5));
+    EXPECT_EQ (nemora::test::peak (out, lastSound + 1), 0.0f);
+}
+
+TEST (VoiceEnd, StolenVoiceReleasesInFourMilliseconds)
+{
+    SynthRig rig (4, 1, false);
+    rig.parameters.release = 8.0f;
+    rig.parameters.sustain = 1.0f;
+    rig.render (4410, { { 0, on (60) } });
+    rig.render (2, { { 4410, on (64) } }); // the limit of 1 steals the first voice
+
+    auto& first = rig.voice (0);
+    ASSERT_TRUE (first.stolen);
+    rig.render (512 * 3);                   // blocks pushed while it sounds keep 4 ms
+    rig.render (512);
+    EXPECT_FALSE (first.isActive());
+}
+
+//==============================================================================
+TEST (Mono, LegatoRetriggerKeepsTheOscillatorRunning)
+{
+    SynthRig rig (4, 1, true);
+    rig.parameters.time = 0.3f; // a sweep long enough to see that it is not restarted
+    rig.render (2048, { { 0, on (60) } });
+    const float position = rig.voice (0).getOscillator().sweepPosition;
+
+    rig.render (64, { { 2048, on (62) } });
+    EXPECT_GT (rig.voice (0).getOscillator().sweepPosition, position);
+    EXPECT_EQ (rig.voice (0).getEnvelope().state, VoiceEnvelope::attackState);
+    EXPECT_EQ (rig.voice (0).getCurrentNote(), 62.0f);
+}
+
+struct GlideCase
+{
+    int interval;
+    double expectedShareAfterStart; // of the way in octaves covered right after the retrigger
+};
+
+void PrintTo (const GlideCase& c, std::ostream* os) { *os << "interval" << c.interval; }
+
+class MonoGlide : public ::testing::TestWithParam<GlideCase> {};
+
+// A glide over less than six semitones starts (interval / 6) of the ramp late; from six
+// semitones on the pitch jumps.
+TEST_P (MonoGlide, SkipsTheRampInProportionToTheInterval)
+{
+    SynthRig rig (4, 1, true);
+    rig.parameters.glide = 100.0f; // 4410 samples
+    rig.render (4096, { { 0, on (60) } });
+
+    const int interval = GetParam().interval;
+    rig.render (1, { { 4096, on (60 + interval) } });
+
+    const double from = 440.0 * std::pow (2.0, (60 - 69) / 12.0);
+    const double to = from * std::pow (2.0, interval / 12.0);
+    const double covered = std::log (rig.voice (0).getGlidedFrequency() / from) / std::log (to / from);
+    EXPECT_NEAR (covered, GetParam().expectedShareAfterStart, 2e-3);
+
+    // And the rest of the ramp takes the remaining samples.
+    const int remaining = (int) std::lround (4410.0 * (1.0 - std::min (1.0, interval / 6.0)));
+    if (remaining > 20)
+    {
+        rig.render (remaining - 20);
+        EXPECT_LT (rig.voice (0).getGlidedFrequency(), to * 0.9999);
+    }
+
+    rig.render (24);
+    EXPECT_NEAR (rig.voice (0).getGlidedFrequency(), to, to * 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, MonoGlide,
+                          ::testing::Values (GlideCase { 1, 1.0 / 6.0 + 1.0 / 4410 }, GlideCase { 3, 0.5 + 1.0 / 4410 },
+                                             GlideCase { 6, 1.0 }, GlideCase { 12, 1.0 }));
+
+TEST (Mono, FreshStartAfterSilenceDoesNotGlide)
+{
+    SynthRig rig (4, 1, true);
+    rig.parameters.release = 0.01f;
+    rig.render (44100, { { 0, on (60) }, { 4410, off (60) } });
+    ASSERT_EQ (rig.numActiveVoices(), 0);
+
+    rig.render (1, { { 44100, on (64) } });
+    EXPECT_NEAR (rig.voice (0).getGlidedFrequency(), 440.0 * std::pow (2.0, (64 - 69) / 12.0), 1e-3);
+}
+} // namespace
