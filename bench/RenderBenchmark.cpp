@@ -116,6 +116,28 @@ std::vector<RenderCase> makeCases()
                        holdNotes ({ 36, 38, 40, 41, 43, 45, 47, 48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77 }),
                        1 });
 
+    // Heavy: 25 voices with every modulation up, both band filters at full resonance, saturator.
+    const auto heavy = [] (RarorAvezaAudioProcessor& p)
+    {
+        setParameter (p, param::numvoices, 25.0f);
+        setParameter (p, param::oversmpld, 1.0f);
+        setParameter (p, param::lfowave, 0.25f);
+        setParameter (p, param::bpfilter1, 1.0f);
+        setParameter (p, param::qafilter1, 1.0f);
+        setParameter (p, param::crap, 1.0f);
+
+        for (const int full : { param::lforate, param::lfoend, param::lfoquantize, param::lfomix, param::lfovolume, param::lfoshift })
+            setParameter (p, full, 1.0f);
+    };
+
+    std::vector<int> heavyNotes;
+
+    for (int i = 0; i < 25; ++i)
+        heavyNotes.push_back (36 + 2 * i);
+
+    cases.push_back ({ "heavy: 25 voices, all modulation, filters, sat, 32", 44100.0, 32, 10.0, heavy, holdNotes (heavyNotes), 25 });
+    cases.push_back ({ "heavy: 25 voices, all modulation, filters, sat, 512", 44100.0, 512, 10.0, heavy, holdNotes (heavyNotes), 25 });
+
     return cases;
 }
 } // namespace
