@@ -28,7 +28,7 @@ public:
     /** Note release. */
     void releaseEnvelope() noexcept;
 
-    /** Advances one sample and returns the level. */
+    /** Advances one sample and returns the level (inline: the voice calls it every sample). */
     float tickEnvelope() noexcept;
 
     bool isIdle() const noexcept { return state == idleState; }
@@ -62,3 +62,53 @@ private:
         }
     } coefficientInputs;
 };
+
+inline float VoiceEnvelope::tickEnvelope() noexcept
+{
+    switch (state)
+    {
+        case attackState:
+            level += attackRate;
+
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                state = decayState;
+            }
+            break;
+
+        case decayState:
+            level = decayCoef * level + decayOffset;
+
+            if (sustainLevel > 0.0f && level <= sustainLevel)
+            {
+                state = sustainState;
+            }
+            else if (level <= 4e-5f)
+            {
+                level = 0.0f;
+                state = idleState;
+            }
+            break;
+
+        case sustainState:
+            level = sustainLevel;
+            break;
+
+        case releaseState:
+            level = releaseCoef * level + releaseOffset;
+
+            if (level <= 4e-5f)
+            {
+                level = 0.0f;
+                state = idleState;
+            }
+            break;
+
+        default:
+            level = 0.0f;
+            break;
+    }
+
+    return level;
+}

@@ -2,6 +2,7 @@
 
 #include "engine/DenormalFlush.h"
 #include "engine/PitchRatioTable.h"
+#include "engine/SinePair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,8 @@ void VoiceOscillator::updateModeAndThreshold() noexcept
     if (pitchMode < 0 || pitchMode > 2)
         return;
 
-    modeCache = { pitchMode, pitch };
+    modeCache.mode = pitchMode;
+    modeCache.pitch = pitch;
 
     if (pitchMode == 0)
     {
@@ -112,6 +114,8 @@ void VoiceOscillator::updateModeAndThreshold() noexcept
 
 void VoiceOscillator::updateThreshold() noexcept
 {
+    modeCache.widthSquared = widthSquared;
+
     if (pitchMode == 0)
         threshold = (1.0f - widthSquared) * 0.95f + 0.05f;
     else if (pitchMode == 1)
@@ -185,9 +189,8 @@ void VoiceOscillator::updatePitchFully (float frequency) noexcept
 }
 
 //==============================================================================
-void VoiceOscillator::refreshMixGains() noexcept
+void VoiceOscillator::computeMixGains() noexcept
 {
-    // Mod Mix changes at most once per block, Width at most once per output sample.
     if (modMix != cachedModMix)
     {
         cachedModMix = modMix;
@@ -263,10 +266,7 @@ float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float n
 {
     // renderOscillatorWave and the two smoothers, one to four times, with the states held in
     // locals for the whole sample; the same operations in the same order.
-    double aCos = subA.cosState, aSin = subA.sinState;
-    double bCos = subB.cosState, bSin = subB.sinState;
-    const double aK = subA.increment, bK = subB.increment;
-    bool restartA = 0.0 > subA.lastSync, restartB = 0.0 > subB.lastSync;
+    SinePair sines (subA, subB);
 
     float held = heldValue;
     float counter = gateCounter;
@@ -282,13 +282,13 @@ float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float n
 
     for (int step = 0; step < steps; ++step)
     {
-        const float carrier = advanceRunning (bCos, bSin, bK, restartB);
+        float gateSine, carrier;
+        sines.step (gateSine, carrier);
         float gate;
         bool isHeld;
 
         if constexpr (thresholdGate)
         {
-            const float gateSine = advanceRunning (aCos, aSin, aK, restartA);
             gate = gateSine > gateThreshold ? 1.0f : -1.0f;
             isHeld = gate == -1.0f;
         }
@@ -301,8 +301,6 @@ float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float n
 
             const float square = c < squareLength ? 1.0f : -1.0f;
             counter = c + 1.0f;
-
-            const float gateSine = advanceRunning (aCos, aSin, aK, restartA);
             gate = gateMixOf (gateSine, square);
             isHeld = ! (gate > 0.0f);
         }
@@ -318,37 +316,10 @@ float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float n
             result = (float) state2;
     }
 
-    subA.cosState = aCos;
-    subA.sinState = aSin;
-    subB.cosState = bCos;
-    subB.sinState = bSin;
-    subA.lastSync = subB.lastSync = 0.0;
+    sines.store (subA, subB);
     heldValue = held;
     gateCounter = counter;
     smoother1.state = state1;
     smoother2.state = state2;
     return result;
-}
-
-float VoiceOscillator::advanceRunning (double& cosState, double& sinState, double k, bool& restart) noexcept
-{
-    // advanceOscillatorPhase with sync 0: only a negative previous sync restarts.
-    const double c = flushDenormal (cosState);
-    const double s = flushDenormal (sinState);
-    const double cNext = c - k * s;
-    const double sNext = s + k * cNext;
-
-    if (restart)
-    {
-        cosState = 1.0;
-        sinState = 0.0;
-        restart = false;
-    }
-    else
-    {
-        cosState = cNext;
-        sinState = sNext;
-    }
-
-    return (float) sNext;
 }

@@ -45,9 +45,14 @@ public:
         // Called every sample for the width: the frequency is computed again only when pitch
         // or mode changed.
         if (pitchMode == modeCache.mode && pitch == modeCache.pitch)
-            updateThreshold();
+        {
+            if (widthSquared != modeCache.widthSquared)
+                updateThreshold();
+        }
         else
+        {
             updateModeAndThreshold();
+        }
     }
     void resetOscillator() noexcept;
 
@@ -112,9 +117,15 @@ private:
 
     template <bool thresholdGate>
     float renderSmoothedSteps (int steps, float noiseValue, float noiseGain) noexcept;
-    static float advanceRunning (double& cosState, double& sinState, double k, bool& restart) noexcept;
     float gateMixOf (float gateSine, float square) noexcept;
-    void refreshMixGains() noexcept;
+    void refreshMixGains() noexcept
+    {
+        // Mod Mix changes at most once per block, Width at most once per output sample.
+        if (modMix != cachedModMix || widthSquared != cachedWidthSquared)
+            computeMixGains();
+    }
+
+    void computeMixGains() noexcept;
 
     // What a step or a sample does not change is kept here rather than computed again; each
     // cache holds the inputs it was computed from, so the results are the same bit for bit.
@@ -135,6 +146,7 @@ private:
     {
         int32_t mode = -1;
         float pitch = std::numeric_limits<float>::quiet_NaN();
+        float widthSquared = std::numeric_limits<float>::quiet_NaN();
     } modeCache;
 
     struct RateCache
