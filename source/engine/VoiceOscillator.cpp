@@ -198,7 +198,7 @@ void VoiceOscillator::computeMixGains() noexcept
         gateGain = quarterSine ((double) modMix);
     }
 
-    if (widthSquared != cachedWidthSquared)
+    if (pitchMode != 1 && widthSquared != cachedWidthSquared)
     {
         cachedWidthSquared = widthSquared;
         const float w = std::sqrt (widthSquared) * 0.4f + 0.6f;

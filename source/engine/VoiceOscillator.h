@@ -120,8 +120,9 @@ private:
     float gateMixOf (float gateSine, float square) noexcept;
     void refreshMixGains() noexcept
     {
-        // Mod Mix changes at most once per block, Width at most once per output sample.
-        if (modMix != cachedModMix || widthSquared != cachedWidthSquared)
+        // Mod Mix changes at most once per block, Width at most once per output sample; the
+        // gate of mode 1 does not mix by Width.
+        if (modMix != cachedModMix || (pitchMode != 1 && widthSquared != cachedWidthSquared))
             computeMixGains();
     }
 

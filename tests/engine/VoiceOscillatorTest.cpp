@@ -57,7 +57,7 @@ TEST_P (OscillatorAgainstOracle, RendersTheSameSamples)
 
     for (int i = 0; i < 20000; ++i)
     {
-        if (i >= 10000 && i % 7 == 0) // the voice writes Width every sample and Mod Mix every block
+        if (i >= 10000 && i < 16000 && i % 7 == 0) // the voice writes Width every sample, Mod Mix every block
         {
             const float width = 0.5f + 0.5f * std::sin ((float) i * 0.001f);
             oscillator.widthSquared = oracle.widthSquared = width * width;
@@ -67,6 +67,13 @@ TEST_P (OscillatorAgainstOracle, RendersTheSameSamples)
 
         if (i == 15000)
             oscillator.modMix = oracle.modMix = 1.0f - c.modMix;
+
+        if (i == 17000) // a change of "PitchTrack" with everything else held
+        {
+            oscillator.pitchMode = oracle.pitchMode = (c.mode + 1) % 3;
+            oscillator.updateOscillatorMode();
+            oracle.updateMode();
+        }
 
         const float f = c.frequency * (i < 12000 ? 1.0f : 1.5f);
         oscillator.updateOscillatorPitch (f);
