@@ -95,6 +95,7 @@ void RarorAvezaAudioProcessor::setNumVoices()
     {
         const juce::ScopedLock lock (synth.getVoicesLock());
         synth.clearVoices();
+        voicePool.clear();
         createVoices (4 * voices);
     }
 

@@ -33,6 +33,7 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
         jassert (rawParameterValues[(size_t) i] != nullptr && parameterObjects[(size_t) i] != nullptr);
     }
 
+    voicePool.reserve ((size_t) (4 * parameterTable[param::numvoices].max)); // a rebuild does not allocate
     createVoices (initialVoiceCount);
     synth.voiceLimit = initialVoiceCount;
     synth.setVoiceStealingEnabled (true);
@@ -58,7 +59,11 @@ void RarorAvezaAudioProcessor::setupDataFolder (const juce::String& productName)
 void RarorAvezaAudioProcessor::createVoices (int count)
 {
     for (int i = 0; i < count; ++i)
-        synth.addVoice (new SynthVoiceMPE());
+    {
+        auto* voice = new SynthVoiceMPE();
+        synth.addVoice (voice);
+        voicePool.push_back (voice);
+    }
 }
 
 void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn)

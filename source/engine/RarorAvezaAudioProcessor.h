@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <vector>
 
 class SynthVoiceMPE;
 
@@ -153,12 +154,15 @@ private:
     void applyOutputGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void advanceDisplayLfo (int numSamples) noexcept;
 
+    /** Runs `function` on every voice of the pool, under the synthesiser's voice lock. The
+        pool's own list saves a lock and a type check per voice and block. */
     template <typename Function>
     void forEachVoice (Function&& function)
     {
-        for (int i = 0; i < synth.getNumVoices(); ++i)
-            if (auto* voice = dynamic_cast<SynthVoiceMPE*> (synth.getVoice (i)))
-                function (*voice);
+        const juce::ScopedLock lock (synth.getVoicesLock());
+
+        for (auto* voice : voicePool)
+            function (*voice);
     }
 
     // Arpeggiator.
@@ -173,6 +177,9 @@ private:
     void loadSharedBpm();
 
     std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
+
+    /** The voices of `synth`, as created by createVoices (the synthesiser owns them). */
+    std::vector<SynthVoiceMPE*> voicePool;
     TempoGuard internalTempo, hostTempo;
     int preparedBlockSize = 512;
 
