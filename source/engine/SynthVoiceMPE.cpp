@@ -409,6 +409,7 @@ void SynthVoiceMPE::renderNextBlock (juce::AudioBuffer<float>& output, int start
 {
     const int numChannels = output.getNumChannels();
     auto* const* channels = output.getArrayOfWritePointers();
+    bool steady = false;
 
     for (int i = startSample; i < startSample + numSamples; ++i)
     {
@@ -418,16 +419,48 @@ void SynthVoiceMPE::renderNextBlock (juce::AudioBuffer<float>& output, int start
             return;
         }
 
-        const float frequency = glideOn ? glideSmoother.getNextValue() : noteFrequency;
-        oscillator.updateOscillatorPitch (frequency);
+        float out;
 
-        const float lfoValue = lfo.tickLfo();
-        const float envelopeLevel = envelope.tickEnvelope();
-        const float out = renderSample (lfoValue, envelopeLevel);
+        if (steady)
+        {
+            out = renderSteadySample();
+        }
+        else
+        {
+            const float frequency = glideOn ? glideSmoother.getNextValue() : noteFrequency;
+            oscillator.updateOscillatorPitch (frequency);
+
+            const float lfoValue = lfo.tickLfo();
+            const float envelopeLevel = envelope.tickEnvelope();
+            out = renderSample (lfoValue, envelopeLevel);
+
+            // After one full sample of this run the rest may take the short way.
+            steady = skipUnchangedWork && isSteady();
+        }
 
         for (int channel = 0; channel < numChannels; ++channel)
             channels[channel][i] += out;
     }
+}
+
+bool SynthVoiceMPE::isSteady() const noexcept
+{
+    // Within one run of a block nothing moves the pitch, the width, Mod Mix or the filters
+    // when none of them glides, sweeps or follows the LFO or the envelope: every sample would
+    // compute the values of the one before. The LFO and the envelope still advance.
+    return ! glideOn && oscillator.sweepPosition > 1.0f && envHar == 0.0f
+           && lfoPitchDepth == 0.0f && lfoDepth2 == 0.0f && lfoMixDepth == 0.0f && lfoGainDepth == 0.0f
+           && filterMode == 0 && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f
+           && widthSettled;
+}
+
+float SynthVoiceMPE::renderSteadySample() noexcept
+{
+    lfo.tickLfo();
+    const float e = envelope.tickEnvelope();
+    const float s = oscillator.nextOscillatorSample();
+    const float x = (1.0f * velocityGain * gain) * (s * e);
+    return applyDcBlockerAndSaturator (x * filterGainComp);
 }
 
 void SynthVoiceMPE::updateSweepEnd (float lfoValue) noexcept

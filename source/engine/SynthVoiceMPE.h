@@ -59,6 +59,10 @@ public:
     void retriggerNote() override;
     float getCurrentNote() override { return currentNote; }
 
+    /** When false, every sample takes the full path (the reference for the short path of a
+        steady run, which must render the same samples). */
+    bool skipUnchangedWork = true;
+
     // Read access for tests and the allocation logic.
     const VoiceEnvelope& getEnvelope() const noexcept { return envelope; }
     const VoiceOscillator& getOscillator() const noexcept { return oscillator; }
@@ -75,6 +79,8 @@ private:
     void updateNotePitch() noexcept;
     void applyGlide (int noteNumber) noexcept;
     float renderSample (float lfoValue, float envelopeLevel) noexcept;
+    bool isSteady() const noexcept;
+    float renderSteadySample() noexcept;
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
     float applyDcBlockerAndSaturator (float x) noexcept;
     void updateSweepEnd (float lfoValue) noexcept;

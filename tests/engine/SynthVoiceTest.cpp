@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 
 namespace
@@ -269,4 +270,62 @@ TEST (Mono, FreshStartAfterSilenceDoesNotGlide)
     rig.render (1, { { 44100, on (64) } });
     EXPECT_NEAR (rig.voice (0).getGlidedFrequency(), 440.0 * std::pow (2.0, (64 - 69) / 12.0), 1e-3);
 }
+
+//==============================================================================
+struct SteadyCase
+{
+    const char* name;
+    bool mono;
+    std::function<void (VoiceParameters&)> change; // applied halfway through
+};
+
+void PrintTo (const SteadyCase& c, std::ostream* os) { *os << c.name; }
+
+class SteadyRuns : public ::testing::TestWithParam<SteadyCase> {};
+
+// A steady run of samples skips the work whose results it already holds; it must render what
+// the full path renders, sample for sample.
+TEST_P (SteadyRuns, RenderWhatTheFullPathRenders)
+{
+    const auto& c = GetParam();
+    std::vector<std::pair<int, juce::MidiMessage>> events {
+        { 0, on (48, 90) }, { 700, on (55, 60) }, { 9000, on (60, 127) }, { 20000, off (55) },
+        { 26000, juce::MidiMessage::pitchWheel (1, 12000) }, { 30000, off (48) }, { 33000, on (67) },
+        { 40000, off (60) }, { 47000, off (67) },
+    };
+
+    std::vector<juce::AudioBuffer<float>> renders;
+
+    for (const bool skip : { true, false })
+    {
+        SynthRig rig (8, 4, c.mono);
+
+        for (int i = 0; i < 8; ++i)
+            rig.voice (i).skipUnchangedWork = skip;
+
+        rig.beforeBlock = [&rig, &c] (int position)
+        {
+            if (position == 24576)
+                c.change (rig.parameters);
+        };
+
+        renders.push_back (rig.render (60000, events));
+    }
+
+    for (int i = 0; i < 60000; ++i)
+        ASSERT_EQ (renders[0].getSample (0, i), renders[1].getSample (0, i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, SteadyRuns,
+    ::testing::Values (
+        SteadyCase { "default_poly", false, [] (VoiceParameters&) {} },
+        SteadyCase { "default_mono", true, [] (VoiceParameters&) {} },
+        SteadyCase { "filter_switched_on", false, [] (VoiceParameters& p) { p.bandFilter = 0.5f; } },
+        SteadyCase { "filter_switched_off", false, [] (VoiceParameters& p) { p.bandFilter = 0.0f; p.width = 0.8f; } },
+        SteadyCase { "lfo_depths_up", false, [] (VoiceParameters& p) { p.lfoWave = 0.25f; p.lfoDepth2 = 0.5f; p.lfoGainDepth = 0.3f; } },
+        SteadyCase { "lfo_on_without_depth", false, [] (VoiceParameters& p) { p.lfoWave = 0.5f; p.send2Width = 1.0f; } },
+        SteadyCase { "env_har_and_velo_har", false, [] (VoiceParameters& p) { p.envHar = -0.5f; p.veloHar = 1.0f; } },
+        SteadyCase { "sweep_and_mode0", false, [] (VoiceParameters& p) { p.time = 0.2f; p.start = 0.8f; p.pitchTrack = 0.0f; p.modMix = 0.4f; } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace
