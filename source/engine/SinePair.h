@@ -48,6 +48,36 @@ public:
             restartAfterFirstStep();
     }
 
+    /** step() without the flush of the states it starts from; metFlushedValue() tells whether
+        the flush would have changed any of them, in which case the results are not step()'s. */
+    void stepUnflushed (float& outA, float& outB) noexcept
+    {
+       #if NEMORA_SSE2_PAIR
+        tiny = _mm_or_pd (tiny, _mm_or_pd (isTiny (cosPair), isTiny (sinPair)));
+        const __m128d c = cosPair, s = sinPair;
+        cosPair = _mm_sub_pd (c, _mm_mul_pd (incrementPair, s));
+        sinPair = _mm_add_pd (s, _mm_mul_pd (incrementPair, cosPair));
+        outA = (float) _mm_cvtsd_f64 (sinPair);
+        outB = (float) _mm_cvtsd_f64 (_mm_unpackhi_pd (sinPair, sinPair));
+       #else
+        tiny = tiny || std::abs (cosA) <= denormalBound || std::abs (sinA) <= denormalBound
+                    || std::abs (cosB) <= denormalBound || std::abs (sinB) <= denormalBound;
+        outA = stepOne (cosA, sinA, kA, false);
+        outB = stepOne (cosB, sinB, kB, false);
+       #endif
+    }
+
+    bool metFlushedValue() const noexcept
+    {
+       #if NEMORA_SSE2_PAIR
+        return _mm_movemask_pd (tiny) != 0;
+       #else
+        return tiny;
+       #endif
+    }
+
+    bool restarts() const noexcept { return restartA || restartB; }
+
     void store (QuadratureSine& a, QuadratureSine& b) const noexcept
     {
        #if NEMORA_SSE2_PAIR
@@ -82,24 +112,37 @@ private:
     }
 
    #if NEMORA_SSE2_PAIR
+    static __m128d magnitude (__m128d x) noexcept
+    {
+        return _mm_and_pd (x, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
+    }
+
     static __m128d flush (__m128d x) noexcept
     {
         // Keeps x where |x| is not at or below the bound (NaN included), as flushDenormal does.
-        const __m128d magnitude = _mm_and_pd (x, _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)));
-        return _mm_and_pd (x, _mm_cmpnle_pd (magnitude, _mm_set1_pd (denormalBound)));
+        return _mm_and_pd (x, _mm_cmpnle_pd (magnitude (x), _mm_set1_pd (denormalBound)));
+    }
+
+    /** All ones where flush may change x (zeros included: it turns -0 into +0). */
+    static __m128d isTiny (__m128d x) noexcept
+    {
+        return _mm_cmple_pd (magnitude (x), _mm_set1_pd (denormalBound));
     }
 
     __m128d cosPair, sinPair, incrementPair;
+    __m128d tiny = _mm_setzero_pd();
    #else
-    static float stepOne (double& cosState, double& sinState, double k) noexcept
+    static float stepOne (double& cosState, double& sinState, double k, bool flush = true) noexcept
     {
-        const double c = flushDenormal (cosState), s = flushDenormal (sinState);
+        const double c = flush ? flushDenormal (cosState) : cosState;
+        const double s = flush ? flushDenormal (sinState) : sinState;
         cosState = c - k * s;
         sinState = s + k * cosState;
         return (float) sinState;
     }
 
     double cosA, sinA, kA, cosB, sinB, kB;
+    bool tiny = false;
    #endif
 
     bool restartA, restartB;

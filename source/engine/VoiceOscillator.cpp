@@ -256,17 +256,35 @@ float VoiceOscillator::nextOscillatorSample() noexcept
 
     refreshMixGains();
     const int steps = oversampled ? 4 : 1;
+    float result = 0.0f;
 
-    return pitchMode == 1 ? renderSmoothedSteps<true> (steps, noiseValue, noiseGain)
-                          : renderSmoothedSteps<false> (steps, noiseValue, noiseGain);
+    // First without the sub-oscillators' flush on the chain from step to step; in the rare
+    // sample where the flush would have changed a value, again with it.
+    if (pitchMode == 1)
+    {
+        if (! renderSmoothedSteps<true, true> (steps, noiseValue, noiseGain, result))
+            renderSmoothedSteps<true, false> (steps, noiseValue, noiseGain, result);
+    }
+    else
+    {
+        if (! renderSmoothedSteps<false, true> (steps, noiseValue, noiseGain, result))
+            renderSmoothedSteps<false, false> (steps, noiseValue, noiseGain, result);
+    }
+
+    return result;
 }
 
-template <bool thresholdGate>
-float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float noiseGain) noexcept
+template <bool thresholdGate, bool speculative>
+bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float noiseGain, float& result) noexcept
 {
     // renderOscillatorWave and the two smoothers, one to four times, with the states held in
-    // locals for the whole sample; the same operations in the same order.
+    // locals for the whole sample; the same operations in the same order. A speculative run
+    // leaves the sub-oscillators unflushed and gives up, writing nothing, when a value turns
+    // out to be one the flush would have changed.
     SinePair sines (subA, subB);
+
+    if (speculative && sines.restarts())
+        return false;
 
     float held = heldValue;
     float counter = gateCounter;
@@ -278,12 +296,15 @@ float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float n
     const double gain1 = smoother1.gain, feedback1 = smoother1.feedback;
     const double gain2 = smoother2.gain, feedback2 = smoother2.feedback;
 
-    float result = 0.0f;
-
     for (int step = 0; step < steps; ++step)
     {
         float gateSine, carrier;
-        sines.step (gateSine, carrier);
+
+        if constexpr (speculative)
+            sines.stepUnflushed (gateSine, carrier);
+        else
+            sines.step (gateSine, carrier);
+
         float gate;
         bool isHeld;
 
@@ -316,10 +337,13 @@ float VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float n
             result = (float) state2;
     }
 
+    if (speculative && sines.metFlushedValue())
+        return false;
+
     sines.store (subA, subB);
     heldValue = held;
     gateCounter = counter;
     smoother1.state = state1;
     smoother2.state = state2;
-    return result;
+    return true;
 }

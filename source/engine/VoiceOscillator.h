@@ -115,8 +115,8 @@ private:
     void updateModeAndThreshold() noexcept;
     void updatePitchFully (float frequency) noexcept;
 
-    template <bool thresholdGate>
-    float renderSmoothedSteps (int steps, float noiseValue, float noiseGain) noexcept;
+    template <bool thresholdGate, bool speculative>
+    bool renderSmoothedSteps (int steps, float noiseValue, float noiseGain, float& result) noexcept;
     float gateMixOf (float gateSine, float square) noexcept;
     void refreshMixGains() noexcept
     {
