@@ -317,13 +317,14 @@ void SynthVoiceMPE::setPitchBendRange (float semitones) noexcept
 
 void SynthVoiceMPE::pitchBendRatio (int wheelValue) noexcept
 {
-    applyPendingParameters(); // the range of this block
+    // A silent voice has not applied this block's values yet; its range is among them.
+    const float range = hasPendingParameters ? pendingParameters.pitchBend : pitchBendRange;
 
-    if (wheelValue == bendWheelSet && pitchBendRange == bendRangeSet)
+    if (wheelValue == bendWheelSet && range == bendRangeSet)
         return;
 
     bendWheelSet = wheelValue;
-    bendRangeSet = pitchBendRange;
+    bendRangeSet = range;
 
     if (wheelValue == 8192)
     {
@@ -331,7 +332,7 @@ void SynthVoiceMPE::pitchBendRatio (int wheelValue) noexcept
         return;
     }
 
-    const double exponent = ((double) wheelValue * 0.00012208 - 1.00002035) * (double) pitchBendRange;
+    const double exponent = ((double) wheelValue * 0.00012208 - 1.00002035) * (double) range;
     oscillator.bendRatio = std::pow (1.0594631f, (float) exponent);
 }
 

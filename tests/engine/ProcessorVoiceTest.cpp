@@ -42,6 +42,7 @@ struct PitchCase
     int note;
     int wheel; // -1: no pitch-wheel message
     double expectedHz;
+    float bendRange = 5.0f;
 };
 
 void PrintTo (const PitchCase& c, std::ostream* os) { *os << c.name; }
@@ -53,7 +54,7 @@ TEST_P (NotePitch, SoundsAtTheNoteFrequency)
     const auto& c = GetParam();
     ProcessorHarness h;
     setPitchDefaults (h);
-    h.setParameter (param::pbrange, 5.0f);
+    h.setParameter (param::pbrange, c.bendRange);
 
     std::vector<TimedMidi> events { { 0, on (c.note) } };
 
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P (
                        PitchCase { "a3", 57, -1, 220.0 },
                        PitchCase { "bend_up", 69, 16383, 440.0 * std::pow (2.0, (16383 * 0.00012208 - 1.00002035) * 5 / 12) },
                        PitchCase { "bend_down", 69, 0, 440.0 * std::pow (2.0, -1.00002035 * 5 / 12) },
-                       PitchCase { "bend_centre", 69, 8192, 440.0 }),
+                       PitchCase { "bend_centre", 69, 8192, 440.0 },
+                       PitchCase { "bend_up_octave", 69, 16383, 440.0 * std::pow (2.0, (16383 * 0.00012208 - 1.00002035) * 12 / 12), 12.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // "Start" +12 semitones to "End" 0 over "Time" 0.5: 0.125 * 44100 * 6.3 + 512 samples.
