@@ -187,21 +187,11 @@ void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, 
             break;
 
         case 2:
-            if (lfoTable != LfoTable::triangle)
-                lfo.setLfoShape (LFO::triangle);
-            else
-                lfo.setShapeOnly (LFO::triangle);
-
-            lfoTable = LfoTable::triangle;
+            useLfoTable (LFO::triangle, LfoTable::triangle);
             break;
 
         case 3:
-            if (lfoTable != LfoTable::square)
-                lfo.setLfoShape (LFO::square);
-            else
-                lfo.setShapeOnly (LFO::square);
-
-            lfoTable = LfoTable::square;
+            useLfoTable (LFO::square, LfoTable::square);
             break;
 
         case 4:
@@ -231,6 +221,16 @@ void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, 
     {
         lfoPitchDepth = lfoDepth2 = lfoMixDepth = lfoGainDepth = lfoShiftDepth = 0.0f;
     }
+}
+
+void SynthVoiceMPE::useLfoTable (int shape, LfoTable table) noexcept
+{
+    if (lfoTable != table)
+        lfo.setLfoShape (shape);
+    else
+        lfo.setShapeOnly (shape);
+
+    lfoTable = table;
 }
 
 void SynthVoiceMPE::setFastEnv (float newFastEnv, float send2Width, float newEnvHar) noexcept

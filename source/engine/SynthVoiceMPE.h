@@ -139,6 +139,7 @@ private:
 
     enum class LfoTable { unknown, voiceSine, triangle, square };
     LfoTable lfoTable = LfoTable::unknown;
+    void useLfoTable (int shape, LfoTable table) noexcept;
     float lfoRateSet = std::numeric_limits<float>::quiet_NaN();
 
     float filterResonance = 0.0f;

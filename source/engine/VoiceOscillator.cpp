@@ -207,41 +207,41 @@ void VoiceOscillator::computeMixGains() noexcept
     }
 }
 
-float VoiceOscillator::gateMixOf (float gateSine, float square) noexcept
+VoiceOscillator::GateStep VoiceOscillator::thresholdGateOf (float gateSine, float threshold) noexcept
 {
-    return gateSine * sineGateGain + square * squareGateGain;
+    const float gate = gateSine > threshold ? 1.0f : -1.0f;
+    return { gate, gate == -1.0f };
+}
+
+VoiceOscillator::GateStep VoiceOscillator::squareGateOf (float gateSine, float& counter, float period, float squareLength) const noexcept
+{
+    float c = counter;
+
+    if (c >= period)
+        c -= period;
+
+    const float square = c < squareLength ? 1.0f : -1.0f;
+    counter = c + 1.0f;
+
+    const float gate = gateSine * sineGateGain + square * squareGateGain;
+    return { gate, ! (gate > 0.0f) };
+}
+
+float VoiceOscillator::mixWave (float& held, float carrier, GateStep step) const noexcept
+{
+    held = flushDenormal (step.holds ? held : carrier);
+    return heldGain * held + gateGain * step.gate;
 }
 
 float VoiceOscillator::renderOscillatorWave() noexcept
 {
     refreshMixGains();
     const float carrier = advanceOscillatorPhase (subB, 0.0);
-    float gate;
-    bool held;
+    const float gateSine = advanceOscillatorPhase (subA, 0.0);
 
-    if (pitchMode == 1)
-    {
-        const float gateSine = advanceOscillatorPhase (subA, 0.0);
-        gate = gateSine > threshold ? 1.0f : -1.0f;
-        held = gate == -1.0f;
-    }
-    else
-    {
-        float c = gateCounter;
-
-        if (c >= gatePeriod)
-            c -= gatePeriod;
-
-        const float square = c < gatePeriod * threshold * 0.5f ? 1.0f : -1.0f;
-        gateCounter = c + 1.0f;
-
-        const float gateSine = advanceOscillatorPhase (subA, 0.0);
-        gate = gateMixOf (gateSine, square);
-        held = ! (gate > 0.0f);
-    }
-
-    heldValue = flushDenormal (held ? heldValue : carrier);
-    return heldGain * heldValue + gateGain * gate;
+    const auto step = pitchMode == 1 ? thresholdGateOf (gateSine, threshold)
+                                     : squareGateOf (gateSine, gateCounter, gatePeriod, gatePeriod * threshold * 0.5f);
+    return mixWave (heldValue, carrier, step);
 }
 
 float VoiceOscillator::nextOscillatorSample() noexcept
@@ -305,29 +305,9 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
         else
             sines.step (gateSine, carrier);
 
-        float gate;
-        bool isHeld;
-
-        if constexpr (thresholdGate)
-        {
-            gate = gateSine > gateThreshold ? 1.0f : -1.0f;
-            isHeld = gate == -1.0f;
-        }
-        else
-        {
-            float c = counter;
-
-            if (c >= period)
-                c -= period;
-
-            const float square = c < squareLength ? 1.0f : -1.0f;
-            counter = c + 1.0f;
-            gate = gateMixOf (gateSine, square);
-            isHeld = ! (gate > 0.0f);
-        }
-
-        held = flushDenormal (isHeld ? held : carrier);
-        const float wave = heldGain * held + gateGain * gate;
+        const auto gate = thresholdGate ? thresholdGateOf (gateSine, gateThreshold)
+                                        : squareGateOf (gateSine, counter, period, squareLength);
+        const float wave = mixWave (held, carrier, gate);
 
         const float x = wave * noiseGain + noiseValue;
         state1 = flushDenormal ((double) x * gain1 + state1 * feedback1);

@@ -117,7 +117,16 @@ private:
 
     template <bool thresholdGate, bool speculative>
     bool renderSmoothedSteps (int steps, float noiseValue, float noiseGain, float& result) noexcept;
-    float gateMixOf (float gateSine, float square) noexcept;
+    /** The gate of one wave step, and whether it holds the carrier. */
+    struct GateStep
+    {
+        float gate;
+        bool holds;
+    };
+
+    static GateStep thresholdGateOf (float gateSine, float threshold) noexcept;
+    GateStep squareGateOf (float gateSine, float& counter, float period, float squareLength) const noexcept;
+    float mixWave (float& held, float carrier, GateStep step) const noexcept;
     void refreshMixGains() noexcept
     {
         // Mod Mix changes at most once per block, Width at most once per output sample; the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 /** The sound parameters a voice takes at the start of every block, in the order in which the
     voice applies them (each group is one setter of SynthVoiceMPE). Unnormalised values. */
 struct VoiceParameters
@@ -21,3 +23,49 @@ struct VoiceParameters
     float glide = 0;                                                                  // setGlideTime
     float pitchBend = 0;                                                              // setPitchBendRange
 };
+
+/** The record from a source of unnormalised values by parameter index (the processor's raw
+    values, or the table's defaults). */
+template <typename ValueOf>
+VoiceParameters readVoiceParameters (ValueOf&& v)
+{
+    VoiceParameters p;
+    p.attack = v (param::attack1);
+    p.decay = v (param::decay1);
+    p.sustain = v (param::sustain1);
+    p.release = v (param::release1);
+    p.velo = v (param::velocity1);
+    p.gain = v (param::volume1);
+    p.bandFilter = v (param::bpfilter1);
+    p.reso = v (param::qafilter1);
+    p.sat = v (param::crap);
+    p.pitchTrack = v (param::md1);
+    p.width = v (param::hr1);
+    p.pitch = v (param::qt1);
+    p.start = v (param::ps1);
+    p.end = v (param::pe1);
+    p.time = v (param::pt1);
+    p.lfoWave = v (param::lfowave);
+    p.lfoRate = v (param::lforate);
+    p.lfoPitchDepth = v (param::lfoend);
+    p.lfoDepth2 = v (param::lfoquantize);
+    p.lfoMixDepth = v (param::lfomix);
+    p.lfoGainDepth = v (param::lfovolume);
+    p.lfoShiftDepth = v (param::lfoshift);
+    p.fastEnv = v (param::squaredenv);
+    p.send2Width = v (param::lfo2quantize);
+    p.envHar = v (param::env2harmonics);
+    p.oversampled = v (param::oversmpld);
+    p.beating = v (param::oscfix);
+    p.keyNum = v (param::keyxtrack);
+    p.gainAtKey = v (param::gainatkey);
+    p.veloHar = v (param::velo2harmonics);
+    p.modMix = v (param::pl1);
+    p.shift = v (param::fffilter1);
+    p.envFilter = v (param::envfilter1);
+    p.noise = v (param::ss1);
+    p.noiseVol = v (param::sv1);
+    p.glide = v (param::gliderate);
+    p.pitchBend = v (param::pbrange);
+    return p;
+}

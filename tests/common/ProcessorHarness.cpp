@@ -9,6 +9,17 @@ ProcessorHarness::ProcessorHarness (double rate, int size)
     instance->prepareToPlay (sampleRate, blockSize);
 }
 
+int ProcessorHarness::activeVoices() const
+{
+    int count = 0;
+    auto& synth = instance->synth;
+
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        count += synth.getVoice (i)->isActive() ? 1 : 0;
+
+    return count;
+}
+
 void ProcessorHarness::setParameter (int index, float value)
 {
     auto& parameter = instance->getParameterObject (index);

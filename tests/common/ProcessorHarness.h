@@ -37,6 +37,9 @@ public:
     void renderBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi);
 
     double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Voices of the synthesiser that are playing a note, tails included. */
+    int activeVoices() const;
     int getBlockSize() const noexcept { return blockSize; }
 
     /** Set when a block returned with MIDI left in the buffer. */

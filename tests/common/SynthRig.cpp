@@ -6,47 +6,7 @@ namespace nemora::test
 {
 VoiceParameters defaultVoiceParameters()
 {
-    const auto d = [] (int index) { return (float) parameterTable[index].def; };
-
-    VoiceParameters p;
-    p.attack = d (param::attack1);
-    p.decay = d (param::decay1);
-    p.sustain = d (param::sustain1);
-    p.release = d (param::release1);
-    p.velo = d (param::velocity1);
-    p.gain = d (param::volume1);
-    p.bandFilter = d (param::bpfilter1);
-    p.reso = d (param::qafilter1);
-    p.sat = d (param::crap);
-    p.pitchTrack = d (param::md1);
-    p.width = d (param::hr1);
-    p.pitch = d (param::qt1);
-    p.start = d (param::ps1);
-    p.end = d (param::pe1);
-    p.time = d (param::pt1);
-    p.lfoWave = d (param::lfowave);
-    p.lfoRate = d (param::lforate);
-    p.lfoPitchDepth = d (param::lfoend);
-    p.lfoDepth2 = d (param::lfoquantize);
-    p.lfoMixDepth = d (param::lfomix);
-    p.lfoGainDepth = d (param::lfovolume);
-    p.lfoShiftDepth = d (param::lfoshift);
-    p.fastEnv = d (param::squaredenv);
-    p.send2Width = d (param::lfo2quantize);
-    p.envHar = d (param::env2harmonics);
-    p.oversampled = d (param::oversmpld);
-    p.beating = d (param::oscfix);
-    p.keyNum = d (param::keyxtrack);
-    p.gainAtKey = d (param::gainatkey);
-    p.veloHar = d (param::velo2harmonics);
-    p.modMix = d (param::pl1);
-    p.shift = d (param::fffilter1);
-    p.envFilter = d (param::envfilter1);
-    p.noise = d (param::ss1);
-    p.noiseVol = d (param::sv1);
-    p.glide = d (param::gliderate);
-    p.pitchBend = d (param::pbrange);
-    return p;
+    return readVoiceParameters ([] (int index) { return (float) parameterTable[index].def; });
 }
 
 SynthRig::SynthRig (int numVoices, int voiceLimit, bool mono, double sampleRate, int size)

@@ -17,16 +17,6 @@ using nemora::test::TimedMidi;
 juce::MidiMessage on (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
 juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
 
-int activeVoices (RarorAvezaAudioProcessor& processor)
-{
-    int count = 0;
-
-    for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-        count += processor.synth.getVoice (i)->isActive() ? 1 : 0;
-
-    return count;
-}
-
 void setPitchDefaults (ProcessorHarness& h)
 {
     h.setParameter (param::md1, 1.0f);
@@ -154,7 +144,7 @@ TEST (PoolRebuild, LeavesNoStaleMonoNotes)
     h.setParameter (param::numvoices, 1.0f);
     h.render (44100, { { 3000, on (67) }, { 6000, off (67) } });
 
-    EXPECT_EQ (activeVoices (h.processor()), 0);
+    EXPECT_EQ (h.activeVoices(), 0);
     EXPECT_EQ (h.processor().synth.getNoteStackSize(), 0);
 }
 

@@ -171,17 +171,24 @@ TEST (VoiceOscillator, CarrierAboveAQuarterOfTheRateIsHeldThere)
     EXPECT_EQ (o.currentFrequency, 20000.0f);
 }
 
-TEST (VoiceOscillator, ModMixOneGivesTheGateSquareOfModeOne)
+/** Mode 1 at pitch 0.5 (the gate at the note frequency), started on a note. */
+VoiceOscillator modeOneOscillator (float widthSquared, float modMix, float frequency)
 {
     VoiceOscillator o;
     o.pitchMode = 1;
     o.pitch = 0.5f;
-    o.widthSquared = 0.25f;
-    o.modMix = 1.0f;
+    o.widthSquared = widthSquared;
+    o.modMix = modMix;
     o.beating = 0.0f;
     o.setOscillatorSampleRate (44100.0f);
     o.resetOscillator();
-    o.updateOscillatorPitch (440.0f);
+    o.updateOscillatorPitch (frequency);
+    return o;
+}
+
+TEST (VoiceOscillator, ModMixOneGivesTheGateSquareOfModeOne)
+{
+    auto o = modeOneOscillator (0.25f, 1.0f, 440.0f);
 
     for (int i = 0; i < 1000; ++i)
     {
@@ -192,15 +199,7 @@ TEST (VoiceOscillator, ModMixOneGivesTheGateSquareOfModeOne)
 
 TEST (VoiceOscillator, ModMixZeroGivesTheHeldCarrierOnly)
 {
-    VoiceOscillator o;
-    o.pitchMode = 1;
-    o.pitch = 0.5f;
-    o.widthSquared = 0.0f; // threshold -1: the gate is always open
-    o.modMix = 0.0f;
-    o.beating = 0.0f;
-    o.setOscillatorSampleRate (44100.0f);
-    o.resetOscillator();
-    o.updateOscillatorPitch (441.0f);
+    auto o = modeOneOscillator (0.0f, 0.0f, 441.0f); // threshold -1: the gate is always open
 
     // With the gate open the wave is the carrier sine itself.
     for (int i = 1; i <= 200; ++i)

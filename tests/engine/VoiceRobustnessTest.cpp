@@ -23,16 +23,6 @@ const int voiceParameters[] = {
     param::gliderate, param::pbrange, param::numvoices,
 };
 
-int activeVoices (RarorAvezaAudioProcessor& processor)
-{
-    int count = 0;
-
-    for (int i = 0; i < processor.synth.getNumVoices(); ++i)
-        count += processor.synth.getVoice (i)->isActive() ? 1 : 0;
-
-    return count;
-}
-
 /** Plays a chord with a pitch bend, releases it, and renders until every voice has ended. */
 void playAndCheck (ProcessorHarness& h)
 {
@@ -52,14 +42,14 @@ void playAndCheck (ProcessorHarness& h)
     const auto limit = (juce::int64) (40.0 * rate);
     juce::int64 rendered = 0;
 
-    while (activeVoices (h.processor()) > 0 && rendered < limit)
+    while (h.activeVoices() > 0 && rendered < limit)
     {
         const auto tail = h.render (8192);
         ASSERT_TRUE (nemora::test::allFiniteAndNormal (tail));
         rendered += 8192;
     }
 
-    EXPECT_EQ (activeVoices (h.processor()), 0);
+    EXPECT_EQ (h.activeVoices(), 0);
     EXPECT_LT (nemora::test::peak (h.render ((juce::int64) (0.5 * rate))), 1e-3f); // only the output stage's tail
 }
 
