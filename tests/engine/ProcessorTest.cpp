@@ -141,7 +141,7 @@ TEST (VoicePool, StartsWithFiftyVoicesAndIsRebuiltByTheFirstBlock)
     harness.render (512);
     EXPECT_EQ (synth.getNumVoices(), 64);
     EXPECT_EQ (synth.voiceLimit, 16);
-    EXPECT_FALSE (synth.mono);
+    EXPECT_FALSE (synth.isMono());
 }
 
 struct PoolCase
@@ -166,7 +166,7 @@ TEST_P (VoicePoolSize, IsFourTimesTheVoicesWithTheLimitAtTheVoices)
     auto& synth = harness.processor().synth;
     EXPECT_EQ (synth.getNumVoices(), c.poolSize);
     EXPECT_EQ (synth.voiceLimit, (int) c.voices);
-    EXPECT_EQ (synth.mono, c.mono);
+    EXPECT_EQ (synth.isMono(), c.mono);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, VoicePoolSize, ::testing::Values (

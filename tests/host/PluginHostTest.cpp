@@ -207,3 +207,43 @@ TEST (PluginHost, StateWithPresetMetadataRoundTrips)
     EXPECT_EQ (saveState (*third), saved);
 }
 } // namespace
+
+//==============================================================================
+// The built bundle plays notes at their pitch: rising zero crossings over one second of a
+// held note (default sound, "Mod Mix" 0: the carrier at the note frequency).
+TEST (PluginHost, PlaysNotesAtTheirPitch)
+{
+    for (const auto& [note, hz] : { std::pair { 69, 440.0 }, std::pair { 60, 261.63 }, std::pair { 81, 880.0 } })
+    {
+        auto plugin = loadPlugin (44100.0, 512);
+        ASSERT_NE (plugin, nullptr);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        int crossings = 0;
+        float previous = 0.0f;
+
+        for (int block = 0; block < 3 * 44100 / 512; ++block)
+        {
+            midi.clear();
+
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+            plugin->processBlock (buffer, midi);
+
+            for (int i = 0; i < 512; ++i)
+            {
+                const float x = buffer.getSample (0, i);
+
+                if (block >= 44100 / 512 && block < 2 * 44100 / 512) // one second after the first
+                    crossings += (previous < 0.0f && x >= 0.0f) ? 1 : 0;
+
+                previous = x;
+            }
+        }
+
+        const double seconds = (44100 / 512) * 512 / 44100.0;
+        EXPECT_NEAR (crossings / seconds, hz, 2.0) << "note " << note;
+    }
+}
