@@ -40,6 +40,7 @@ struct StealCase
     const char* name;
     std::vector<int> held;      // notes pressed in this order, 100 samples apart
     std::vector<int> released;  // then released (their tails still sound)
+    bool pedal;                 // sustain pedal down before the releases
     int newNote;
     int expectedStolen;
 };
@@ -63,6 +64,9 @@ TEST_P (StealingOrder, StealsTheExpectedVoice)
     for (auto note : c.held)
         events.push_back ({ at += 100, on (note) });
 
+    if (c.pedal)
+        events.push_back ({ at += 100, juce::MidiMessage::controllerEvent (1, 64, 127) });
+
     for (auto note : c.released)
         events.push_back ({ at += 100, off (note) });
 
@@ -79,14 +83,16 @@ INSTANTIATE_TEST_SUITE_P (
     Steps, StealingOrder,
     ::testing::Values (
         // Step 3: a voice that already plays the new note number, the oldest of them.
-        StealCase { "same_note_first", { 60, 64, 67, 72 }, {}, 67, 67 },
+        StealCase { "same_note_first", { 60, 64, 67, 72 }, {}, false, 67, 67 },
         // Step 4: the oldest released voice that is neither lowest nor highest.
-        StealCase { "oldest_released", { 60, 64, 67, 72 }, { 67, 64 }, 62, 64 },
+        StealCase { "oldest_released", { 60, 64, 67, 72 }, { 67, 64 }, false, 62, 64 },
+        // Step 5: no released voice, but one held only by the sustain pedal.
+        StealCase { "oldest_without_a_finger", { 48, 60, 64, 72 }, { 64 }, true, 62, 64 },
         // Step 6: all held: the oldest that is neither lowest nor highest.
-        StealCase { "oldest_unprotected", { 48, 60, 64, 72 }, {}, 62, 60 },
-        StealCase { "lowest_and_highest_protected", { 72, 48, 64, 60 }, {}, 62, 64 },
+        StealCase { "oldest_unprotected", { 48, 60, 64, 72 }, {}, false, 62, 60 },
+        StealCase { "lowest_and_highest_protected", { 72, 48, 64, 60 }, {}, false, 62, 64 },
         // Step 7: two held notes, both protected: the highest goes, the bass stays.
-        StealCase { "duophonic_keeps_the_bass", { 48, 72 }, {}, 60, 72 }),
+        StealCase { "duophonic_keeps_the_bass", { 48, 72 }, {}, false, 60, 72 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
