@@ -1,5 +1,6 @@
 // The voice path heard through the whole processor. The output stage may filter and scale,
 // so these tests measure pitch, timing, equality of renders and silence, not exact levels.
+#include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
 #include "engine/SynthVoiceMPE.h"
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P (
                        PitchCase { "bend_down", 69, 0, 440.0 * std::pow (2.0, -1.00002035 * 5 / 12) },
                        PitchCase { "bend_centre", 69, 8192, 440.0 },
                        PitchCase { "bend_up_octave", 69, 16383, 440.0 * std::pow (2.0, (16383 * 0.00012208 - 1.00002035) * 12 / 12), 12.0f }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    nemora::test::CaseName());
 
 // "Start" +12 semitones to "End" 0 over "Time" 0.5: 0.125 * 44100 * 6.3 + 512 samples.
 TEST (NotePitch, SweepsFromStartToEndOverTime)

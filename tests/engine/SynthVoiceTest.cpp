@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/SignalMeasures.h"
 #include "common/SynthRig.h"
 
@@ -327,5 +328,5 @@ INSTANTIATE_TEST_SUITE_P (
         SteadyCase { "lfo_on_without_depth", false, [] (VoiceParameters& p) { p.lfoWave = 0.5f; p.send2Width = 1.0f; } },
         SteadyCase { "env_har_and_velo_har", false, [] (VoiceParameters& p) { p.envHar = -0.5f; p.veloHar = 1.0f; } },
         SteadyCase { "sweep_and_mode0", false, [] (VoiceParameters& p) { p.time = 0.2f; p.start = 0.8f; p.pitchTrack = 0.0f; p.modMix = 0.4f; } }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    nemora::test::CaseName());
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "common/SynthRig.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P (
         StealCase { "lowest_and_highest_protected", { 72, 48, 64, 60 }, {}, false, 62, 64 },
         // Step 7: two held notes, both protected: the highest goes, the bass stays.
         StealCase { "duophonic_keeps_the_bass", { 48, 72 }, {}, false, 60, 72 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    nemora::test::CaseName());
 
 //==============================================================================
 TEST (VoiceLimit, FifthNoteStealsAndStartsOnAFreeVoice)

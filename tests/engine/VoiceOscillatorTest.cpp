@@ -1,3 +1,4 @@
+#include "common/CaseName.h"
 #include "ReferenceOscillator.h"
 #include "common/SignalMeasures.h"
 #include "engine/VoiceOscillator.h"
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P (
         OscillatorCase { "mode2_ratio7", 2, 1.0f, 0.5f, 0.3f, 0.001f, true, 36, 0, 1.0f / 20000, 96000, 1000 },
         OscillatorCase { "mode2_sixth", 2, 0.09f, 0.0f, 0.0f, 0.0f, false, 0, 7, 1.0f / 512, 8000, 5000 },
         OscillatorCase { "mode1_carrier_above_quarter", 1, 0.5f, 1.0f, 0.0f, 0.0f, false, 0, 0, 1.0f / 512, 44100, 15000 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    nemora::test::CaseName());
 
 //==============================================================================
 TEST (VoiceOscillator, RaisesLowRatesAndSetsTheSmoothersForOversampling)
