@@ -23,10 +23,13 @@ SynthVoiceMPE::SynthVoiceMPE()
 }
 
 //==============================================================================
-void SynthVoiceMPE::prepareVoice (double rate, int blockSize, int numChannels, bool shouldGlide)
+void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numChannels, bool shouldGlide)
 {
-    // The Part pushes before a prepare; a silent voice still holds that push.
+    // The last block's values came before this prepare; a silent voice still holds them.
     applyPendingParameters();
+
+    // Every rate below divides by it.
+    const double rate = requestedRate > 0.0 ? requestedRate : 44100.0;
 
     sampleRate = (float) rate;
     envelope.sampleRate = sampleRate;

@@ -1,5 +1,5 @@
-#include "common/CaseName.h"
 #include "ReferenceOscillator.h"
+#include "common/CaseName.h"
 #include "common/SignalMeasures.h"
 #include "engine/VoiceOscillator.h"
 
