@@ -47,6 +47,10 @@ void clearRecordedReports() { reports().clear(); }
 
 void JuceEnvironment::SetUp()
 {
+    // The tests run headless whatever display the machine has: JUCE falls back to ":0.0" when
+    // DISPLAY is empty, and a display server that comes and goes there would make runs flaky.
+    setenv ("DISPLAY", ":headless", 1);
+
     sessionHome = std::make_unique<ScopedTemporaryHome>();
     juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     addVirtualScreenWhenHeadless();

@@ -15,6 +15,7 @@ public:
         home = juce::File::createTempFile ("nemora-host-home");
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("DISPLAY", ":headless", 1); // headless, whatever display the machine has
         juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
