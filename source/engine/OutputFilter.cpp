@@ -35,6 +35,21 @@ std::array<float, 6> broadDip (double rate, double hz) noexcept
              1.0f + 1.4142135f * q, -2.0f * c, 1.0f - 1.4142135f * q };
 }
 
+bool isSilent (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+
+    return true;
+}
+
+/** The next length of a run of quiet samples; it only matters whether it reached two. */
+int nextQuietRun (int run, bool quiet) noexcept
+{
+    return quiet ? std::min (run + 1, 2) : 0;
+}
+
 template <size_t Num>
 void setCoefficients (OutputFilter::Filter& filter, const std::array<float, Num>& values) noexcept
 {
@@ -72,6 +87,7 @@ void OutputFilter::prepareOutputFilter (double newSampleRate)
 
     notchMadeFor = highPassMadeFor = -1.0f;
     rateMadeFor = -1.0;
+    chainQuietRun = notchQuietRun = 2;
 }
 
 void OutputFilter::updateMovingFilters (float notchHz, float highPassHz) noexcept
@@ -93,38 +109,82 @@ void OutputFilter::updateMovingFilters (float notchHz, float highPassHz) noexcep
     rateMadeFor = rate;
 }
 
-void OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept
+void OutputFilter::advanceGlidesOnly (int numSamples) noexcept
+{
+    if (! notchFreq.isSmoothing() && ! hpFreq.isSmoothing())
+    {
+        updateMovingFilters (notchFreq.getCurrentValue(), hpFreq.getCurrentValue());
+        return;
+    }
+
+    float notchHz = notchFreq.getCurrentValue(), highPassHz = hpFreq.getCurrentValue();
+
+    for (int i = 0; i < numSamples; i += 2)
+    {
+        notchHz = notchFreq.getNextValue();
+        highPassHz = hpFreq.getNextValue();
+    }
+
+    if (numSamples > 0)
+        updateMovingFilters (notchHz, highPassHz);
+}
+
+bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept
 {
     if (buffer.getNumChannels() < 2)
-        return;
+        return false;
 
     const int numSamples = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
+    if (skipSilentBlocks && filtersAreQuiet() && isSilent (left, right, numSamples))
+    {
+        advanceGlidesOnly (numSamples);
+        buffer.clear (0, 0, numSamples);
+        buffer.clear (1, 0, numSamples);
+        return true;
+    }
+
+    // While the glides rest, the coefficients are made once for the whole block.
+    const bool gliding = notchFreq.isSmoothing() || hpFreq.isSmoothing();
+
+    if (! gliding)
+        updateMovingFilters (notchFreq.getCurrentValue(), hpFreq.getCurrentValue());
+
     for (int i = 0; i < numSamples; ++i)
     {
         // The glides advance once every two samples.
-        if ((i & 1) == 0)
+        if (gliding && (i & 1) == 0)
         {
             const float notchHz = notchFreq.getNextValue();
             const float highPassHz = hpFreq.getNextValue();
             updateMovingFilters (notchHz, highPassHz);
         }
 
-        float x = (right[i] + left[i]) * 0.5f;
-        x = dip2k.processSample (lowPass12k.processSample (x));
+        const float x = (right[i] + left[i]) * 0.5f;
+        const float lowPassed = lowPass12k.processSample (x);
+        const float dipped = dip2k.processSample (lowPassed);
+        float notched = dipped;
 
         if (notchOn)
-            x = notch.processSample (x);
+        {
+            notched = notch.processSample (dipped);
+            notchQuietRun = nextQuietRun (notchQuietRun, dipped == 0.0f && notched == 0.0f);
+        }
 
-        x = highPass.processSample (x);
-        left[i] = x;
-        right[i] = x;
+        const float y = highPass.processSample (notched);
+        const bool quiet = x == 0.0f && lowPassed == 0.0f && dipped == 0.0f && notched == 0.0f && y == 0.0f;
+        chainQuietRun = nextQuietRun (chainQuietRun, quiet);
+
+        left[i] = y;
+        right[i] = y;
     }
 
     buffer.applyGain (0, numSamples, 1.0f + 8.0f * hpAmount * hpAmount);
 
     for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
         filter->snapToZero();
+
+    return false;
 }

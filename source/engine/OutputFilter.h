@@ -12,8 +12,11 @@ public:
 
     void prepareOutputFilter (double sampleRate);
 
-    /** Filters the first two channels of the block in place; both come out equal. */
-    void processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Filters the first two channels of the block in place; both come out equal. Returns
+        true when the block came out as exact silence without running the filters: its input
+        was silent and every filter state was exactly zero, so running them would have
+        written zeros and left the states at zero. */
+    bool processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
 
     /** The highest corner any filter of the stage may have at `rate`: far enough below
         Nyquist that every pole stays well inside the unit circle. */
@@ -31,11 +34,25 @@ public:
 
     double sampleRate = 44100.0;                // set by the block processing
 
+    /** The silent-block shortcut of processOutputFilter; tests compare against it switched off. */
+    bool skipSilentBlocks = true;
+
 private:
     /** New notch and high-pass coefficients when their frequency or the rate moved. */
     void updateMovingFilters (float notchHz, float highPassHz) noexcept;
 
     double usableRate() const noexcept;
+
+    /** Advances the glides over a block whose filters need not run, and leaves the moving
+        filters' coefficients where the sample-by-sample pass would have left them. */
+    void advanceGlidesOnly (int numSamples) noexcept;
+
+    bool filtersAreQuiet() const noexcept { return chainQuietRun >= 2 && (notchQuietRun >= 2 || ! notchOn); }
+
+    // Samples in a row in which every stage had zero input and zero output: after two such
+    // samples a biquad's state is exactly zero, and stays so while its input does. The notch
+    // keeps its own count because it holds its state while it is switched off.
+    int chainQuietRun = 2, notchQuietRun = 2;
 
     // The values the moving filters' coefficients were last made for.
     float notchMadeFor = -1.0f, highPassMadeFor = -1.0f;

@@ -68,15 +68,21 @@ void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& bu
     if (getRawValue (param::fxon) > 0.0f)
         runSpaceEffect (buffer, numSamples);
 
-    runOutputFilter (buffer);
-    applyOutputGainAndMeter (buffer, numSamples);
+    const bool silent = runOutputFilter (buffer);
 
-    for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+    // Silence through a meter at rest: the gain, the meter and the clip would leave both as
+    // they are, so an idle instrument skips them.
+    if (! (silent && outputLevel.load (std::memory_order_relaxed) == 0.0f))
     {
-        auto* samples = buffer.getWritePointer (channel);
+        applyOutputGainAndMeter (buffer, numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = hardClip (samples[i]);
+        for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = hardClip (samples[i]);
+        }
     }
 
     advanceDisplayLfo (numSamples);
@@ -224,7 +230,7 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     }
 }
 
-void RarorAvezaAudioProcessor::runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept
+bool RarorAvezaAudioProcessor::runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept
 {
     auto& filter = outputFilter;
     filter.hpAmount = getParameterObject (param::hphertz).convertTo0to1 (getRawValue (param::hphertz));
@@ -233,8 +239,7 @@ void RarorAvezaAudioProcessor::runOutputFilter (juce::AudioBuffer<float>& buffer
     filter.hpFreq.setTargetValue (getRawValue (param::hphertz));
     filter.sampleRate = getSampleRate();
 
-    if (buffer.getNumChannels() >= 2)
-        filter.processOutputFilter (buffer);
+    return filter.processOutputFilter (buffer);
 }
 
 void RarorAvezaAudioProcessor::applyOutputGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept

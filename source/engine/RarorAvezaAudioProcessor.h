@@ -150,7 +150,8 @@ private:
     void copyArpeggiatorSettings (bool arpeggiatorOn) noexcept;
     void readTransport() noexcept;
     void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
+    /** Returns true when the block came out as exact silence without running the filters. */
+    bool runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
     void applyOutputGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void advanceDisplayLfo (int numSamples) noexcept;
 

@@ -155,3 +155,70 @@ TEST_P (OutputFilterStability, StaysFiniteAndBounded)
 INSTANTIATE_TEST_SUITE_P (Rates, OutputFilterStability, ::testing::Values (22050.0, 44100.0, 96000.0, 16000.0, 8000.0),
                           [] (const auto& testInfo) { return "at_" + std::to_string ((int) testInfo.param) + "_Hz"; });
 } // namespace
+
+namespace
+{
+/** Runs two output stages side by side on the same blocks, one without the silent-block
+    shortcut, and checks that they write the same samples. */
+class SilentBlockShortcut : public ::testing::Test
+{
+protected:
+    SilentBlockShortcut()
+    {
+        straight.skipSilentBlocks = false;
+
+        for (auto* filter : { &shortcut, &straight })
+            filter->prepareOutputFilter (rate);
+    }
+
+    void run (float seconds, float toneAmplitude, bool notchOn, float notchHz, float highPassHz)
+    {
+        for (auto* filter : { &shortcut, &straight })
+        {
+            filter->notchOn = notchOn;
+            filter->notchFreq.setTargetValue (notchHz);
+            filter->hpFreq.setTargetValue (highPassHz);
+            filter->hpAmount = 0.3f;
+            filter->sampleRate = rate;
+        }
+
+        for (int done = 0; done < (int) (seconds * rate); done += blockSize)
+        {
+            juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto x = toneAmplitude * (float) std::sin (0.05 * (done + i));
+                a.setSample (0, i, x);
+                a.setSample (1, i, 0.5f * x);
+            }
+
+            b.makeCopyOf (a);
+            skipped += shortcut.processOutputFilter (a) ? 1 : 0;
+            EXPECT_FALSE (straight.processOutputFilter (b));
+
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << "sample " << done + i;
+        }
+    }
+
+    static constexpr double rate = 44100.0;
+    static constexpr int blockSize = 512;
+    OutputFilter shortcut, straight;
+    int skipped = 0;
+};
+
+TEST_F (SilentBlockShortcut, WritesWhatTheFiltersWouldHaveWritten)
+{
+    run (0.5f, 0.5f, false, 109.0f, 40.0f);
+    run (4.0f, 0.0f, false, 109.0f, 40.0f);   // the tails die away, then the shortcut takes over
+    EXPECT_GT (skipped, 0);
+
+    run (0.5f, 0.0f, true, 3000.0f, 400.0f);  // the notch comes in and both glides move in silence
+    run (0.5f, 0.5f, true, 3000.0f, 400.0f);  // sound again through the moved filters
+    run (0.2f, 0.5f, false, 3000.0f, 400.0f); // the notch holds its state while it is off
+    run (4.0f, 0.0f, false, 200.0f, 20.0f);
+    run (0.3f, 0.0f, true, 200.0f, 20.0f);    // and brings it back in silence
+    run (0.5f, 0.5f, true, 200.0f, 20.0f);
+}
+} // namespace
