@@ -387,4 +387,22 @@ TEST (Lifecycle, ABlockBeforePrepareIsSafe)
     processor.processBlock (buffer, midi);
     EXPECT_TRUE (nemora::test::allFiniteAndNormal (buffer));
 }
+
+// The mod wheel may switch the arpeggiator on in the middle of a block: the block's own notes
+// still sound exactly once.
+TEST (BlockRoad, ANoteInTheBlockThatSwitchesTheArpeggiatorOnSoundsOnce)
+{
+    for (float before : { 0.0f, 1.0f })
+    {
+        ProcessorHarness harness;
+        harness.setParameter (param::arpon, before);
+        harness.setParameter (param::mwtarget, (float) param::arpon);
+        harness.render (512);
+
+        harness.render (512, { { 512 + 0, juce::MidiMessage::controllerEvent (1, 1, before > 0.0f ? 0 : 127) },
+                               { 512 + 10, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+
+        EXPECT_EQ (harness.activeVoices(), 1) << "arpeggiator " << (before > 0.0f ? "on" : "off") << " before";
+    }
+}
 } // namespace

@@ -33,7 +33,7 @@ void playAndCheck (ProcessorHarness& h)
                                          { 90, juce::MidiMessage::noteOn (1, 108, (juce::uint8) 100) },
                                          { 500, juce::MidiMessage::pitchWheel (1, 16383) } });
     ASSERT_TRUE (nemora::test::allFiniteAndNormal (chord));
-    ASSERT_LE (nemora::test::peak (chord), 1.0f + 1e-6f); // the clip's formula may round one step past 1
+    ASSERT_LE (nemora::test::peak (chord), 1.0f);
 
     h.render (64, { { held, juce::MidiMessage::noteOff (1, 36) }, { held + 1, juce::MidiMessage::noteOff (1, 67) },
                     { held + 2, juce::MidiMessage::noteOff (1, 108) } });
