@@ -24,6 +24,21 @@ void setParameterText (juce::AudioProcessorParameter& parameter, const juce::Str
 /** The plug-in's state block. */
 juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
 
+/** A MIDI event at an absolute sample position of a render. */
+struct TimedEvent
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+/** Renders numSamples through the plug-in in blocks of blockSize, delivering each event in
+    the block that holds it; returns the stereo output. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
+                                 const std::vector<TimedEvent>& events);
+
+/** Sets a parameter of the plug-in by its unnormalised value, through the host. */
+void setParameter (juce::AudioPluginInstance& plugin, int index, float value);
+
 /** True when every sample is finite and no sample is a denormal. */
 bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);
 

@@ -1,5 +1,6 @@
 #include "LoadedPlugin.h"
 
+#include "common/SignalMeasures.h"
 #include "engine/ParameterTable.h"
 
 #include <gtest/gtest.h>
@@ -209,8 +210,8 @@ TEST (PluginHost, StateWithPresetMetadataRoundTrips)
 } // namespace
 
 //==============================================================================
-// The built bundle plays notes at their pitch: rising zero crossings over one second of a
-// held note (default sound, "Mod Mix" 0: the carrier at the note frequency).
+// The built bundle plays notes at their pitch (default sound, "Mod Mix" 0: the carrier sounds
+// at the note frequency), measured over the second second of a held note.
 TEST (PluginHost, PlaysNotesAtTheirPitch)
 {
     for (const auto& [note, hz] : { std::pair { 69, 440.0 }, std::pair { 60, 261.63 }, std::pair { 81, 880.0 } })
@@ -218,32 +219,67 @@ TEST (PluginHost, PlaysNotesAtTheirPitch)
         auto plugin = loadPlugin (44100.0, 512);
         ASSERT_NE (plugin, nullptr);
 
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        int crossings = 0;
-        float previous = 0.0f;
-
-        for (int block = 0; block < 3 * 44100 / 512; ++block)
-        {
-            midi.clear();
-
-            if (block == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-
-            plugin->processBlock (buffer, midi);
-
-            for (int i = 0; i < 512; ++i)
-            {
-                const float x = buffer.getSample (0, i);
-
-                if (block >= 44100 / 512 && block < 2 * 44100 / 512) // one second after the first
-                    crossings += (previous < 0.0f && x >= 0.0f) ? 1 : 0;
-
-                previous = x;
-            }
-        }
-
-        const double seconds = (44100 / 512) * 512 / 44100.0;
-        EXPECT_NEAR (crossings / seconds, hz, 2.0) << "note " << note;
+        const auto output = render (*plugin, 2 * 44100, 512, { { 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) } });
+        EXPECT_NEAR (nemora::test::zeroCrossingFrequency (output, 0, 44100.0, 44100, 44100), hz, 1.0) << "note " << note;
     }
+}
+
+/** A short blip for every note: the arpeggio's steps and the echoes stand apart. */
+void makeBlipSound (juce::AudioPluginInstance& plugin)
+{
+    setParameter (plugin, param::sustain1, 0.0f);
+    setParameter (plugin, param::decay1, 0.03f);
+    setParameter (plugin, param::release1, 0.03f);
+}
+
+// On its internal 120 BPM (the host does not play), "Rate arp" 1/16 steps every 5513 samples
+// at 44.1 kHz; mode "up" from a held C-E-G plays E, G, C, E, G, ...
+TEST (PluginHost, PlaysAnArpeggio)
+{
+    auto plugin = loadPlugin (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    makeBlipSound (*plugin);
+    setParameter (*plugin, param::arpon, 1.0f);
+    setParameter (*plugin, param::arprate, 3.0f); // 1/16
+
+    std::vector<TimedEvent> chord;
+    for (int note : { 60, 64, 67 })
+        chord.push_back ({ 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) });
+
+    constexpr int step = 5513;
+    const auto output = render (*plugin, 7 * step + 2000, 512, chord);
+    ASSERT_TRUE (allFiniteAndNormal (output));
+
+    const double expected[] = { 329.63, 392.0, 261.63, 329.63, 392.0, 261.63 };
+
+    for (int k = 1; k <= 6; ++k)
+    {
+        // Each step starts in the block that holds its boundary; measure a little after it.
+        const int start = k * step + 600;
+        EXPECT_GT (nemora::test::rms (output, 0, start, 1500), 1e-3f) << "step " << k;
+        EXPECT_NEAR (nemora::test::zeroCrossingFrequency (output, 0, 44100.0, start, 1500), expected[k - 1], 8.0) << "step " << k;
+    }
+}
+
+// A blip through the space effect: "delay" 1.0 free-running is 0.2 s; the echo stands out of
+// the quiet gap before it.
+TEST (PluginHost, RendersAnEcho)
+{
+    auto plugin = loadPlugin (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    makeBlipSound (*plugin);
+    setParameter (*plugin, param::fxon, 1.0f);
+    setParameter (*plugin, param::mix, 0.5f);
+    setParameter (*plugin, param::delay, 1.0f);
+
+    // One block lets the effect take its settings before the note.
+    render (*plugin, 512, 512, {});
+    const auto output = render (*plugin, 44100, 512, { { 0, juce::MidiMessage::noteOn (1, 69, (juce::uint8) 110) },
+                                                       { 1000, juce::MidiMessage::noteOff (1, 69) } });
+    ASSERT_TRUE (allFiniteAndNormal (output));
+
+    const auto gap = nemora::test::rms (output, 0, (int) (0.14 * 44100), (int) (0.04 * 44100));
+    const auto echo = nemora::test::rms (output, 0, (int) (0.2 * 44100), (int) (0.03 * 44100));
+    EXPECT_GT (echo, 1e-3f);
+    EXPECT_GT (echo, 20.0f * gap);
 }
