@@ -12,21 +12,31 @@ FailureReporter::Handler& currentHandler()
     return handler;
 }
 
-void showMessageBox (const juce::String& title, const juce::String& message)
+void showMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
 {
-    juce::MessageManager::callAsync ([title, message]
+    juce::MessageManager::callAsync ([icon, title, message]
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+        juce::AlertWindow::showMessageBoxAsync (icon, title, message);
     });
+}
+
+void reportWith (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
+{
+    if (auto& handler = currentHandler())
+        handler (title, message);
+    else
+        showMessageBox (icon, title, message);
 }
 } // namespace
 
 void FailureReporter::report (const juce::String& title, const juce::String& message)
 {
-    if (auto& handler = currentHandler())
-        handler (title, message);
-    else
-        showMessageBox (title, message);
+    reportWith (juce::MessageBoxIconType::NoIcon, title, message);
+}
+
+void FailureReporter::reportWarning (const juce::String& title, const juce::String& message)
+{
+    reportWith (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
 FailureReporter::Handler FailureReporter::setHandler (Handler newHandler)

@@ -6,9 +6,9 @@
 
 namespace quenlor
 {
-/** The one way the system tells the user about a failure: an asynchronous message box
-    without icon, shown on the message thread. Tests replace the handler to observe reports
-    without a display. */
+/** The one way the system tells the user about a failure: an asynchronous message box,
+    shown on the message thread, without icon or with the warning icon. Tests replace the
+    handler to observe reports without a display. */
 class FailureReporter
 {
 public:
@@ -16,6 +16,9 @@ public:
 
     /** Reports a failure; safe to call from the message thread at any time. */
     static void report (const juce::String& title, const juce::String& message);
+
+    /** As report(), with the warning icon on the message box. */
+    static void reportWarning (const juce::String& title, const juce::String& message);
 
     /** Replaces the handler (nullptr restores the message box) and returns the previous one. */
     static Handler setHandler (Handler newHandler);

@@ -1,0 +1,17 @@
+#include "editor/widgets/ClickToggle.h"
+
+namespace quenlor
+{
+ClickToggle::ClickToggle (const juce::String& buttonName) : juce::TextButton (buttonName)
+{
+    setClickingTogglesState (true);
+    setComponentEffect (&glow);
+    glow.setGlowProperties (glowRadius, juce::Colour (glowColour), {});
+    setPaintingIsUnclipped (true);
+}
+
+ClickToggle::~ClickToggle()
+{
+    setComponentEffect (nullptr);
+}
+} // namespace quenlor

@@ -1,0 +1,36 @@
+#include "editor/widgets/CustomMidiKeys.h"
+
+CustomMidiKeys::CustomMidiKeys (juce::MidiKeyboardState& keyboardState)
+    : juce::MidiKeyboardComponent (keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
+{
+}
+
+void CustomMidiKeys::paint (juce::Graphics& g)
+{
+    juce::MidiKeyboardComponent::paint (g);
+
+    for (int key = getRangeStart(); key <= getRangeEnd(); ++key)
+    {
+        const auto area = getRectangleForKey (key);
+
+        if (key < lowestPlainKey || key > highestPlainKey)
+        {
+            g.setColour (juce::Colour (dimColour));
+            g.fillRect (area);
+        }
+
+        if (shadedPitchClasses[(size_t) (key % 12)] == 1)
+        {
+            g.setColour (juce::Colour (shadeColour));
+            g.fillRect (area);
+        }
+    }
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    g.setColour (juce::Colour (frameColour));
+    g.drawRect (juce::Rectangle<float> (-1.0f, -2.0f, juce::jmax (w + 2.0f, 0.0f), juce::jmax (h + 4.0f, 0.0f)), 2.0f);
+
+    g.setColour (juce::Colour (highlightColour));
+    g.fillRect (getRectangleForKey (highlightedKey));
+}

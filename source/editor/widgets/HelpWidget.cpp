@@ -1,0 +1,27 @@
+#include "editor/widgets/HelpWidget.h"
+
+namespace quenlor
+{
+HelpWidget::HelpWidget() : juce::TextButton (juce::String())
+{
+    setButtonText ("?");
+    setPaintingIsUnclipped (true);
+    setBufferedToImage (true);
+    setColour (juce::TextButton::textColourOffId,
+               getLookAndFeel().findColour (juce::TextButton::buttonColourId).contrasting (0.9f));
+    setMouseCursor (juce::MouseCursor::WaitCursor);
+}
+
+void HelpWidget::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds();
+    const auto face = getLookAndFeel().findColour (juce::TextButton::buttonColourId);
+
+    g.setColour (face);
+    g.fillRoundedRectangle (bounds.toFloat(), 2.0f);
+
+    g.setFont (g.getCurrentFont().withHeight ((float) getHeight()));
+    g.setColour (face.contrasting (0.98f));
+    g.drawFittedText (getButtonText(), bounds, juce::Justification::centred, 1);
+}
+} // namespace quenlor

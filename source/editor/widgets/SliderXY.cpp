@@ -1,0 +1,287 @@
+#include "editor/widgets/SliderXY.h"
+
+#include <cmath>
+
+namespace quenlor
+{
+namespace
+{
+juce::Colour opaque (juce::Colour c) { return c.withAlpha ((juce::uint8) 255); }
+} // namespace
+
+SliderXY::SliderXY()
+{
+    setPaintingIsUnclipped (true);
+    startTimer (timerIntervalMs);
+    setInterceptsMouseClicks (true, false);
+    setAlwaysOnTop (true);
+    setOpaque (true);
+    // A click gives the pad the keyboard focus, so that the arrow keys reach it.
+    setWantsKeyboardFocus (true);
+    lookAndFeelChanged();
+}
+
+SliderXY::~SliderXY()
+{
+    stopTimer();
+    endGesture();
+}
+
+void SliderXY::setupPad()
+{
+    setBounds (600, 23, 161, 161);
+    handleSize = 0.1f * (float) getWidth();
+    handleHalf = handleSize * 0.5f;
+    repaint();
+}
+
+void SliderXY::setHandlePosition (float x, float y)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto cx = juce::jlimit (handleHalf, w - handleHalf, x);
+    const auto cy = juce::jlimit (handleHalf, h - handleHalf, y);
+    handleBounds = { cx - handleHalf, cy - handleHalf, handleSize, handleSize };
+
+    normX = juce::jlimit (0.0f, 1.0f, (x - handleHalf) / (w - handleSize));
+    normY = juce::jlimit (0.0f, 1.0f, 1.0f - (y - handleHalf) / (h - handleSize));
+    repaint();
+}
+
+//==============================================================================
+void SliderXY::mouseDown (const juce::MouseEvent& e)
+{
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    handleX = (float) e.x;
+    handleY = (float) e.y;
+    setHandlePosition (handleX, handleY);
+
+    held = true;
+    beginGesture();
+
+    pulse = 0.01f;
+    repaintHandle();
+}
+
+void SliderXY::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    handleX = e.position.x;
+    handleY = e.position.y;
+    setHandlePosition (handleX, handleY);
+}
+
+void SliderXY::mouseUp (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+
+    // The timer writes only every 40 ms: hand the release point to the parameters before the
+    // gesture closes, or the last stretch of a quick drag would be lost.
+    if (held)
+        writeParameters();
+
+    held = false;
+    endGesture();
+
+    pulse = 0.0f;
+    repaintHandle();
+}
+
+bool SliderXY::keyPressed (const juce::KeyPress& key)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto stepX = (w - handleSize) * 0.041666668f;
+    const auto stepY = (h - handleSize) * 0.2f;
+
+    const auto mods = key.getModifiers();
+    const bool plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
+    const auto code = key.getKeyCode();
+    const bool arrow = plain && (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
+                                 || code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey);
+
+    // Start from where the handle is drawn: while free it shows the parameters, so a key
+    // steps from their values rather than from an old mouse position.
+    const auto start = held ? juce::Point<float> (handleX, handleY) : handleBounds.getCentre();
+    auto x = start.x, y = start.y;
+
+    if (arrow)
+    {
+        if (code == juce::KeyPress::upKey)         y -= stepY;
+        else if (code == juce::KeyPress::downKey)  y += stepY;
+        else if (code == juce::KeyPress::leftKey)  x -= stepX;
+        else                                       x += stepX;
+    }
+
+    handleX = juce::jlimit (handleHalf, w - handleHalf, x);
+    handleY = juce::jlimit (handleHalf, h - handleHalf, y);
+    setHandlePosition (handleX, handleY);
+
+    if (arrow && ! held && hasParameters())
+    {
+        beginGesture();
+        writeParameters();
+        endGesture();
+    }
+
+    return arrow;
+}
+
+//==============================================================================
+void SliderXY::beginGesture()
+{
+    endGesture();
+
+    if (! hasParameters())
+        return;
+
+    gestureX = xParameter;
+    gestureY = yParameter;
+    gestureX->beginChangeGesture();
+    gestureY->beginChangeGesture();
+}
+
+void SliderXY::endGesture()
+{
+    if (gestureX != nullptr)
+        gestureX->endChangeGesture();
+
+    if (gestureY != nullptr)
+        gestureY->endChangeGesture();
+
+    gestureX = gestureY = nullptr;
+}
+
+void SliderXY::writeParameters()
+{
+    if (gestureX == nullptr || gestureY == nullptr)
+        return;
+
+    gestureX->setValueNotifyingHost (normX);
+    gestureY->setValueNotifyingHost (normY);
+}
+
+//==============================================================================
+void SliderXY::timerCallback()
+{
+    if (held)
+    {
+        writeParameters();
+        handleColour = findColour (juce::Slider::thumbColourId);
+        stepPulse();
+        return;
+    }
+
+    if (isShowing() && hasParameters())
+        followParameters();
+}
+
+void SliderXY::stepPulse()
+{
+    if (! pulseFalling)
+    {
+        if (pulse >= 1.0f)
+            pulseFalling = true;
+        else
+            pulse *= 1.6f;
+    }
+    else
+    {
+        if (pulse >= 0.01f)
+            pulse *= 0.5f;
+        else
+            pulseFalling = false;
+    }
+}
+
+void SliderXY::followParameters()
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto xv = xParameter->getValue();
+    const auto yv = yParameter->getValue();
+    normX = xv;
+    normY = 1.0f - yv;
+
+    const auto cx = juce::jlimit (handleHalf, w - handleHalf, (w - handleSize) * xv + handleHalf);
+    const auto cy = juce::jlimit (handleHalf, h - handleHalf, (h - handleSize) * (1.0f - yv) + handleHalf);
+    handleBounds = { cx - handleHalf, cy - handleHalf, handleSize, handleSize };
+    repaint();
+}
+
+//==============================================================================
+void SliderXY::lookAndFeelChanged()
+{
+    const auto track = findColour (juce::Slider::trackColourId);
+    const auto darken = [] (juce::uint8 c) { return (juce::uint8) (int) ((float) c * 0.71428573f); };
+    backgroundColour = juce::Colour (darken (track.getRed()), darken (track.getGreen()), darken (track.getBlue()));
+
+    lineColour = opaque (findColour (juce::Slider::textBoxTextColourId));
+    outlineColour = opaque (findColour (juce::Slider::rotarySliderFillColourId));
+    handleColour = opaque (findColour (juce::Slider::thumbColourId));
+    pulse = 0.0f;
+    repaint();
+}
+
+void SliderXY::repaintHandle()
+{
+    repaint (handleBounds.toNearestInt());
+}
+
+juce::Colour SliderXY::pulsedHandleColour() const
+{
+    const auto towardsWhite = [this] (juce::uint8 c)
+    {
+        return (juce::uint8) (int) (255.0f - (255.0f - (float) c) * (1.0f / (pulse + 1.0f)));
+    };
+
+    return juce::Colour (towardsWhite (handleColour.getRed()), towardsWhite (handleColour.getGreen()),
+                         towardsWhite (handleColour.getBlue()), handleColour.getAlpha());
+}
+
+void SliderXY::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    g.setColour (backgroundColour);
+    g.fillRect (0.0f, 0.0f, w, h);
+
+    paintGuides (g, w, h);
+
+    g.setColour (juce::Colour (frameColour));
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, w, h), 1.0f);
+
+    g.setColour (pulsedHandleColour());
+    g.fillRect (handleBounds);
+
+    g.setColour (outlineColour);
+    g.drawRect (juce::Rectangle<float> (handleBounds.getX() + 2.0f, handleBounds.getY() + 2.0f,
+                                        juce::jmax (handleBounds.getWidth() - 4.0f, 0.0f),
+                                        juce::jmax (handleBounds.getHeight() - 4.0f, 0.0f)), 2.0f);
+}
+
+void SliderXY::paintGuides (juce::Graphics& g, float w, float h)
+{
+    g.setColour (lineColour);
+
+    const float dashes[] = { 4.0f, 2.0f, 4.0f, 2.0f };
+    g.drawDashedLine ({ 0.0f, 0.0f, w, h }, dashes, 4, 1.0f);
+    g.drawDashedLine ({ 0.0f, h, w, 0.0f }, dashes, 4, 1.0f);
+
+    // Circles round the four quarter points, sized and placed from the width alone.
+    const auto d = 0.4f * w;
+
+    for (auto [cx, cy] : { std::pair { 0.25f, 0.75f }, std::pair { 0.75f, 0.75f },
+                           std::pair { 0.25f, 0.25f }, std::pair { 0.75f, 0.25f } })
+        g.drawEllipse (cx * w - d / 2.0f, cy * w - d / 2.0f, d, d, 0.5f);
+
+    const auto diagonal = std::sqrt (2.0f * w * w);
+    g.drawEllipse (diagonal / 16.0f, diagonal / 16.0f, juce::jmax (w - diagonal / 8.0f, 0.0f),
+                   juce::jmax (h - diagonal / 8.0f, 0.0f), 0.5f);
+    g.drawEllipse (0.245f * diagonal, 0.245f * diagonal, juce::jmax (w - 0.49f * diagonal, 0.0f),
+                   juce::jmax (h - 0.49f * diagonal, 0.0f), 0.5f);
+}
+} // namespace quenlor

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The program's tooltip window: a desktop-level tooltip window that shows a component's own
+    tip after 100 ms, only while tips are enabled, one of this process's windows is in front
+    (or none is) and no mouse button is down. */
+class myToolTipWindow : public juce::TooltipWindow
+{
+public:
+    myToolTipWindow();
+
+    juce::String getTipFor (juce::Component&) override;
+
+    static constexpr int delayMs = 100;
+
+    /** False: no tooltip is ever shown. */
+    bool tooltipsEnabled = true;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (myToolTipWindow)
+};
