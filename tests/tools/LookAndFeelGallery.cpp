@@ -3,9 +3,12 @@
 //
 //     NemoraLookAndFeelGallery [output folder]
 //
-// Writes gallery-dark.png, gallery-light.png and close-ups (3x) of their V2 and V1 knobs into the folder
-// (by default the "gallery" folder of the build tree).
+// Writes gallery-dark.png, gallery-light.png and close-ups (3x) of their V2 and V1 knobs, and
+// widgets-dark.png and widgets-light.png with the panel's own widgets (WidgetGallery.cpp), into
+// the folder (by default the "gallery" folder of the build tree).
 
+#include "GalleryPng.h"
+#include "WidgetGallery.h"
 #include "editor/lookandfeel/LookAndFeel_SimplyCenteredTextButtons.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
@@ -329,13 +332,6 @@ private:
     }
 };
 
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 bool renderScheme (const juce::File& folder, bool dark)
 {
     LookAndFeels looks;
@@ -355,10 +351,10 @@ bool renderScheme (const juce::File& folder, bool dark)
         // Paint once so that the sliders settle their paint-time state (a disabled track
         // slider fades at its first paint), then take the picture.
         panel.createComponentSnapshot (panel.getLocalBounds());
-        ok = writePng (panel.createComponentSnapshot (panel.getLocalBounds()), folder.getChildFile (name + ".png")) && ok;
-        ok = writePng (panel.createComponentSnapshot (panel.getKnobArea (false), true, 3.0f),
+        ok = writeGalleryPng (panel.createComponentSnapshot (panel.getLocalBounds()), folder.getChildFile (name + ".png")) && ok;
+        ok = writeGalleryPng (panel.createComponentSnapshot (panel.getKnobArea (false), true, 3.0f),
                        folder.getChildFile (name + "-knobs-v2-3x.png")) && ok;
-        ok = writePng (panel.createComponentSnapshot (panel.getKnobArea (true), true, 3.0f),
+        ok = writeGalleryPng (panel.createComponentSnapshot (panel.getKnobArea (true), true, 3.0f),
                        folder.getChildFile (name + "-knobs-v1-3x.png")) && ok;
     }
 
@@ -381,7 +377,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto ok = renderScheme (folder, true) && renderScheme (folder, false);
+    const auto ok = renderScheme (folder, true) && renderScheme (folder, false)
+                 && renderWidgetGallery (folder, true) && renderWidgetGallery (folder, false);
     std::cout << (ok ? "wrote the gallery to " : "failed to write the gallery to ") << folder.getFullPathName() << "\n";
     return ok ? 0 : 1;
 }

@@ -21,11 +21,8 @@ ButtonsSetN::~ButtonsSetN()
 
 void ButtonsSetN::addItem (const juce::String& text, int itemId)
 {
-    if (itemCount >= maxButtons)
-    {
-        jassertfalse;   // twelve buttons is all the set has
+    if (itemCount >= maxButtons)   // twelve buttons is all the set has
         return;
-    }
 
     juce::ComboBox::addItem (text, itemId);
 
@@ -35,7 +32,14 @@ void ButtonsSetN::addItem (const juce::String& text, int itemId)
     button.setClickingTogglesState (true);
     button.setRadioGroupId (radioGroup);
     addAndMakeVisible (button);
-    button.onClick = [this] { buttonClicked(); };
+    button.onClick = [this, &button]
+    {
+        // Turning the clicked button on first turns the previous one off, and the framework
+        // tells the radio group's buttons of that as clicks too: only the one that is now on
+        // was clicked.
+        if (button.getToggleState())
+            buttonClicked();
+    };
 
     ++itemCount;
 }

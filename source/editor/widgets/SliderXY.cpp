@@ -56,7 +56,6 @@ void SliderXY::mouseDown (const juce::MouseEvent& e)
     handleY = (float) e.y;
     setHandlePosition (handleX, handleY);
 
-    held = true;
     beginGesture();
 
     pulse = 0.01f;
@@ -79,10 +78,7 @@ void SliderXY::mouseUp (const juce::MouseEvent&)
 
     // The timer writes only every 40 ms: hand the release point to the parameters before the
     // gesture closes, or the last stretch of a quick drag would be lost.
-    if (held)
-        writeParameters();
-
-    held = false;
+    writeParameters();
     endGesture();
 
     pulse = 0.0f;
@@ -104,6 +100,7 @@ bool SliderXY::keyPressed (const juce::KeyPress& key)
 
     // Start from where the handle is drawn: while free it shows the parameters, so a key
     // steps from their values rather than from an old mouse position.
+    const bool held = isHeld();
     const auto start = held ? juce::Point<float> (handleX, handleY) : handleBounds.getCentre();
     auto x = start.x, y = start.y;
 
@@ -164,9 +161,22 @@ void SliderXY::writeParameters()
 }
 
 //==============================================================================
+bool SliderXY::isHeld() const
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        auto* under = source.getComponentUnderMouse();
+
+        if (under != nullptr && (under == this || isParentOf (under)) && source.isDragging())
+            return true;
+    }
+
+    return false;
+}
+
 void SliderXY::timerCallback()
 {
-    if (held)
+    if (isHeld())
     {
         writeParameters();
         handleColour = findColour (juce::Slider::thumbColourId);

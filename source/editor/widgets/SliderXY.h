@@ -6,11 +6,11 @@
 namespace quenlor
 {
 /** A square pad with a small square handle that sets two parameters at once: across for X,
-    upwards for Y. While a mouse press on the pad lasts, a 40 ms timer writes the handle's
+    upwards for Y. While a mouse button is held on the pad, a 40 ms timer writes the handle's
     position to the parameters inside one change gesture (begun at the press, ended at the
-    release); at all other times the handle follows the parameters, so automation, presets and
-    knob moves show on the pad. The arrow keys move the handle and write both parameters as
-    one gesture. The held handle pulses towards white. */
+    release, which also writes the release point); at all other times the handle follows the
+    parameters, so automation, presets and knob moves show on the pad. The arrow keys move the
+    handle and write both parameters as one gesture. The held handle pulses towards white. */
 class SliderXY : public juce::Component,
                  private juce::Timer
 {
@@ -34,8 +34,9 @@ public:
     /** One tick of the pad's timer: write (held) or follow (free). Public for tests. */
     void timerCallback() override;
 
-    /** True from a mouse press on the pad until its release. */
-    bool isHeld() const noexcept { return held; }
+    /** True while one of the desktop's mouse sources has a button down on the pad (or on a
+        component inside it). */
+    bool isHeld() const;
 
     float getNormX() const noexcept { return normX; }
     float getNormY() const noexcept { return normY; }
@@ -71,7 +72,6 @@ private:
     juce::Colour backgroundColour, lineColour, outlineColour, handleColour;
     float pulse = 0.0f;
 
-    bool held = false;
     juce::RangedAudioParameter* gestureX = nullptr;   // the parameters of the open gesture
     juce::RangedAudioParameter* gestureY = nullptr;
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace nemora::test
+{
+/** A top-level window on a stand-in window-system peer, so that no display is needed: its
+    children count as showing, and the mouse moves, presses and releases sent through it take
+    the framework's real road (the desktop's mouse sources, hit tests, enter and exit, down,
+    drag and up). Positions are in the window's own coordinates. */
+class HeadlessWindow : public juce::Component
+{
+public:
+    HeadlessWindow (int width, int height);
+    ~HeadlessWindow() override;
+
+    void moveMouse (juce::Point<float> position);
+    void pressMouse (juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
+    void dragMouse (juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
+    void releaseMouse (juce::Point<float> position);
+
+    /** Press and release at one point. */
+    void click (juce::Point<float> position);
+
+    /** The centre of a child (or deeper descendant) in the window's coordinates. */
+    juce::Point<float> centreOf (const juce::Component& descendant) const;
+
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindow) override;
+
+private:
+    void sendMouse (juce::Point<float> position, juce::ModifierKeys buttons);
+
+    juce::int64 eventTime = 0;
+};
+} // namespace nemora::test

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Paints the panel's own widgets (toggles, captions, lamps, meter, help button, button set,
+    XY pad, keyboard, about bar, waveform view) in one colour scheme to
+    widgets-dark.png or widgets-light.png, with a 3x close-up of the small ones. */
+bool renderWidgetGallery (const juce::File& folder, bool dark);
