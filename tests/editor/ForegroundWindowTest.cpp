@@ -6,35 +6,27 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <cstdlib>
 #include <unistd.h>
 
+#if NEMORA_TEST_WITH_XLIB
+ #include <X11/Xlib.h>
+#endif
+
 namespace
 {
-/** An Xvfb server of its own for the fixture, and the few Xlib calls the test needs. */
+#if NEMORA_TEST_WITH_XLIB
+/** An Xvfb server of its own for the fixture, and a connection to it. */
 class XServerFixture : public ::testing::Test
 {
 protected:
     juce::ChildProcess server;
-    juce::DynamicLibrary x11;
     juce::String displayName;
     Display* display = nullptr;
     Window root = 0;
 
-    Display* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (Display*) = nullptr;
-    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
-    Window (*createSimpleWindow) (Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long) = nullptr;
-    int (*destroyWindow) (Display*, Window) = nullptr;
-    int (*changeProperty) (Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
-    int (*sync) (Display*, Bool) = nullptr;
-
     void SetUp() override
     {
-        if (! loadXlib())
-            GTEST_SKIP() << "libX11 is not installed";
-
         if (! juce::File ("/usr/bin/Xvfb").existsAsFile())
             GTEST_SKIP() << "Xvfb is not installed";
 
@@ -42,7 +34,7 @@ protected:
 
         for (int attempt = 0; attempt < 100 && display == nullptr; ++attempt)
         {
-            display = openDisplay (displayName.toRawUTF8());
+            display = XOpenDisplay (displayName.toRawUTF8());
             if (display == nullptr)
                 juce::Thread::sleep (50);
         }
@@ -54,25 +46,9 @@ protected:
     void TearDown() override
     {
         if (display != nullptr)
-            closeDisplay (display);
+            XCloseDisplay (display);
 
         server.kill();
-    }
-
-    bool loadXlib()
-    {
-        if (! x11.open ("libX11.so.6"))
-            return false;
-
-        openDisplay = (decltype (openDisplay)) x11.getFunction ("XOpenDisplay");
-        closeDisplay = (decltype (closeDisplay)) x11.getFunction ("XCloseDisplay");
-        internAtom = (decltype (internAtom)) x11.getFunction ("XInternAtom");
-        createSimpleWindow = (decltype (createSimpleWindow)) x11.getFunction ("XCreateSimpleWindow");
-        destroyWindow = (decltype (destroyWindow)) x11.getFunction ("XDestroyWindow");
-        changeProperty = (decltype (changeProperty)) x11.getFunction ("XChangeProperty");
-        sync = (decltype (sync)) x11.getFunction ("XSync");
-        return openDisplay != nullptr && closeDisplay != nullptr && internAtom != nullptr && createSimpleWindow != nullptr
-            && destroyWindow != nullptr && changeProperty != nullptr && sync != nullptr;
     }
 
     /** Starts Xvfb on a display number of its own. Never display 0: JUCE falls back to ":0.0"
@@ -114,14 +90,14 @@ protected:
 
     Window makeWindow()
     {
-        return createSimpleWindow (display, root, 0, 0, 10, 10, 0, 0, 0);
+        return XCreateSimpleWindow (display, root, 0, 0, 10, 10, 0, 0, 0);
     }
 
     void setLong (Window window, const char* property, Atom type, unsigned long value)
     {
-        changeProperty (display, window, internAtom (display, property, False), type, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*> (&value), 1);
-        sync (display, False);
+        XChangeProperty (display, window, XInternAtom (display, property, False), type, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (&value), 1);
+        XSync (display, False);
     }
 
     void makeActive (Window window) { setLong (root, "_NET_ACTIVE_WINDOW", 33 /* XA_WINDOW */, window); }
@@ -160,7 +136,7 @@ TEST_F (XServerFixture, AWindowOfAnotherProcessInFront)
 TEST_F (XServerFixture, AWindowThatDoesNotNameItsProcess)
 {
     const auto window = makeWindow();
-    internAtom (display, "_NET_WM_PID", False);
+    XInternAtom (display, "_NET_WM_PID", False);
     makeActive (window);
 
     EXPECT_TRUE (thisProcessInFront());
@@ -177,11 +153,13 @@ TEST_F (XServerFixture, AnActiveWindowThatIsGone)
     const auto window = makeWindow();
     setOwner (window, (int) getpid() + 1);
     makeActive (window);
-    destroyWindow (display, window);
-    sync (display, False);
+    XDestroyWindow (display, window);
+    XSync (display, False);
 
     EXPECT_TRUE (thisProcessInFront());   // and the X error does not end the process
 }
+
+#endif
 
 //==============================================================================
 TEST (ForegroundWindow, NoDisplayCountsAsInFront)
