@@ -6,7 +6,6 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
 
 #if NEMORA_TEST_WITH_XLIB
@@ -169,9 +168,7 @@ TEST (ForegroundWindow, NoDisplayCountsAsInFront)
 
 TEST (ForegroundWindow, TheHeadlessRunCountsAsInFront)
 {
-    if (std::getenv ("DISPLAY") != nullptr)
-        GTEST_SKIP() << "a display is set";
-
+    // The test environment points DISPLAY at no server.
     EXPECT_TRUE (quenlor::platform::isThisProcessInFront());
 }
 

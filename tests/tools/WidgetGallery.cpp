@@ -12,6 +12,7 @@
 #include "editor/widgets/NameDisplay.h"
 #include "editor/widgets/PassiveLed.h"
 #include "editor/widgets/SliderXY.h"
+#include "editor/widgets/WaveView.h"
 #include "platform/WebLink.h"
 
 #include "NemoraBinaryData.h"
@@ -29,7 +30,7 @@ public:
     explicit WidgetPanel (juce::LookAndFeel& look)
     {
         setLookAndFeel (&look);
-        setSize (820, 470);
+        setSize (820, 450);
         addToggles();
         addCaptionsAndHelp();
         addLamps();
@@ -37,6 +38,7 @@ public:
         addPad();
         addKeyboard();
         addAboutBar();
+        addWaveViews();
     }
 
     ~WidgetPanel() override { setLookAndFeel (nullptr); }
@@ -165,6 +167,28 @@ private:
         keys.setBounds (8, 214, 776, 29);
         keyboardState.noteOn (1, 60, 1.0f);
         keyboardState.noteOn (1, 64, 1.0f);
+    }
+
+    void addWaveViews()
+    {
+        caption ("WaveView: the default sound (ST); xP with Mod Mix 0.4; off with noise", 8, 326, 600);
+        struct Settings { float pitch, width, mode, modMix; bool noise; };
+
+        int y = 344;
+
+        for (auto s : { Settings { 0.5f, 0.304f, 1.0f, 0.0f, false }, Settings { 0.7f, 0.6f, 2.0f, 0.4f, false },
+                        Settings { 0.3f, 0.5f, 0.0f, 0.0f, true } })
+        {
+            auto& view = add<WaveView> ({ 24, y, 756, 32 });
+            view.pitch = s.pitch;
+            view.width = 0.98f * s.width;
+            view.pitchMode = s.mode;
+            view.modMix = s.modMix;
+            view.noiseOn = s.noise;
+            view.noiseLevel = 0.2f;
+            view.setNeedsRedraw();
+            y += 34;
+        }
     }
 
     void addAboutBar()
