@@ -64,6 +64,7 @@ protected:
         bar.setContent ("Nemora ", quenlor::platform::makerHomePage());
         bar.setBounds (9, 10, 786, 18);
         window.addAndMakeVisible (bar);
+        bar.setEnabled (false);   // as on the panel: the bar still takes the mouse on its icon
 
         clearRecordedReports();
         quenlor::platform::setBrowserLauncher ([this] (const juce::URL& url)

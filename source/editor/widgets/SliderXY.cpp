@@ -1,6 +1,7 @@
 #include "editor/widgets/SliderXY.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quenlor
 {
@@ -85,45 +86,49 @@ void SliderXY::mouseUp (const juce::MouseEvent&)
     repaintHandle();
 }
 
+std::optional<juce::Point<float>> SliderXY::arrowStep (const juce::KeyPress& key) const
+{
+    const auto mods = key.getModifiers();
+
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
+        return {};
+
+    // A step across is a 24th of the handle's travel, a step up or down a fifth of it.
+    const auto stepX = ((float) getWidth() - handleSize) * 0.041666668f;
+    const auto stepY = ((float) getHeight() - handleSize) * 0.2f;
+
+    const auto code = key.getKeyCode();
+
+    if (code == juce::KeyPress::upKey)     return juce::Point<float> (0.0f, -stepY);
+    if (code == juce::KeyPress::downKey)   return juce::Point<float> (0.0f, stepY);
+    if (code == juce::KeyPress::leftKey)   return juce::Point<float> (-stepX, 0.0f);
+    if (code == juce::KeyPress::rightKey)  return juce::Point<float> (stepX, 0.0f);
+    return {};
+}
+
 bool SliderXY::keyPressed (const juce::KeyPress& key)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto stepX = (w - handleSize) * 0.041666668f;
-    const auto stepY = (h - handleSize) * 0.2f;
-
-    const auto mods = key.getModifiers();
-    const bool plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
-    const auto code = key.getKeyCode();
-    const bool arrow = plain && (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
-                                 || code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey);
+    const auto step = arrowStep (key);
 
     // Start from where the handle is drawn: while free it shows the parameters, so a key
     // steps from their values rather than from an old mouse position.
     const bool held = isHeld();
     const auto start = held ? juce::Point<float> (handleX, handleY) : handleBounds.getCentre();
-    auto x = start.x, y = start.y;
+    const auto target = start + step.value_or (juce::Point<float>());
 
-    if (arrow)
-    {
-        if (code == juce::KeyPress::upKey)         y -= stepY;
-        else if (code == juce::KeyPress::downKey)  y += stepY;
-        else if (code == juce::KeyPress::leftKey)  x -= stepX;
-        else                                       x += stepX;
-    }
-
-    handleX = juce::jlimit (handleHalf, w - handleHalf, x);
-    handleY = juce::jlimit (handleHalf, h - handleHalf, y);
+    handleX = juce::jlimit (handleHalf, (float) getWidth() - handleHalf, target.x);
+    handleY = juce::jlimit (handleHalf, (float) getHeight() - handleHalf, target.y);
     setHandlePosition (handleX, handleY);
 
-    if (arrow && ! held && hasParameters())
+    // While the mouse holds the pad its timer writes; otherwise the key is one gesture.
+    if (step.has_value() && ! held && hasParameters())
     {
         beginGesture();
         writeParameters();
         endGesture();
     }
 
-    return arrow;
+    return step.has_value();
 }
 
 //==============================================================================

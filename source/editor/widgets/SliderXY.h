@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace quenlor
 {
 /** A square pad with a small square handle that sets two parameters at once: across for X,
@@ -54,6 +56,9 @@ public:
 
 private:
     bool hasParameters() const noexcept { return xParameter != nullptr && yParameter != nullptr; }
+
+    /** The handle's move for an arrow key without shift, ctrl or alt; none for other keys. */
+    std::optional<juce::Point<float>> arrowStep (const juce::KeyPress&) const;
     void writeParameters();
     void beginGesture();
     void endGesture();
