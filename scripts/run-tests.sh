@@ -4,9 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends $(cat scripts/packages.txt)
+./scripts/install-packages.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNEMORA_BUILD_TESTS=ON -DNEMORA_BUILD_BENCH=ON
 cmake --build build --parallel "$(nproc)"
