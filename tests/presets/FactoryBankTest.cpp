@@ -267,6 +267,34 @@ TEST (FactoryBank, HoldsAtLeastSixteenPresetsWithDistinctNamesAndFullMetadata)
     EXPECT_GE (names.size(), 16u);
 }
 
+TEST (FactoryBank, FilesHaveThePresetLayout)
+{
+    for (const auto& file : factoryFiles())
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        const auto xml = parse (file);
+        ASSERT_NE (xml, nullptr);
+
+        EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+        EXPECT_EQ (xml->getTagName(), "Nemora");
+        ASSERT_GE (xml->getNumChildElements(), 2);
+
+        const auto* program = xml->getFirstChildElement();
+        EXPECT_EQ (program->getTagName(), "PROGRAM");
+        ASSERT_EQ (program->getNumAttributes(), 3);
+        EXPECT_EQ (program->getAttributeName (0), "NAME");
+        EXPECT_EQ (program->getAttributeName (1), "TYPE");
+        EXPECT_EQ (program->getAttributeName (2), "AUTHOR");
+
+        const auto* notes = xml->getChildElement (xml->getNumChildElements() - 1);
+        EXPECT_EQ (notes->getTagName(), "NOTES");
+        EXPECT_TRUE (notes->hasAttribute ("TEXT"));
+
+        for (int i = 1; i < xml->getNumChildElements() - 1; ++i)
+            EXPECT_EQ (xml->getChildElement (i)->getTagName(), "PARAM") << "child " << i;
+    }
+}
+
 TEST (FactoryBank, EveryPresetIsItsOwnSoundAwayFromTheDefault)
 {
     RarorAvezaAudioProcessor processor;

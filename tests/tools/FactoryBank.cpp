@@ -71,7 +71,7 @@ const std::vector<FactorySound>& factorySounds()
           "Slow, glassy pad with an octave gate, slow width motion and a wide echo-reverb. Hold chords. "
           "Mod wheel: mix of the space effect.",
           { { md1, 2 }, { qt1, ratio2 }, { hr1, 0.45f }, { pl1, 0.15f }, { oscfix, 0.001f },
-            { attack1, 0.9f }, { decay1, 2.0f }, { sustain1, 0.8f }, { release1, 2.5f }, { volume1, 0.4f },
+            { attack1, 0.9f }, { decay1, 2.0f }, { sustain1, 0.8f }, { release1, 2.5f }, { volume1, 0.4f }, { velocity1, 0.3f },
             { lfowave, sine }, { lforate, 0.35f }, { lfoquantize, 0.4f }, { mwtarget, mix },
             { fxon, 1 }, { delay, 0.6f }, { regen, 0.5f }, { mod, 0.5f }, { shimmer, 0.5f }, { mix, 0.4f } } },
 
@@ -115,7 +115,7 @@ const std::vector<FactorySound>& factorySounds()
           "Bright pluck that darkens as it fades, with a dotted-eighth echo in time. "
           "Mod wheel: mix of the echo.",
           { { qt1, 1.0f }, { hr1, 0.5f }, { env2harmonics, 1.0f }, { squaredenv, 1 }, { decay1, 0.6f }, { sustain1, 0 },
-            { release1, 0.5f }, { volume1, 0.8f }, { mwtarget, mix },
+            { release1, 0.5f }, { volume1, 0.9f }, { velocity1, 0.4f }, { mwtarget, mix },
             { fxon, 1 }, { fxsync, 1 }, { delay, 0.9f }, { regen, 0.45f }, { shimmer, 0.2f }, { mix, 0.3f } } },
 
         { "Kalimba", "Pluck",
@@ -132,6 +132,20 @@ const std::vector<FactorySound>& factorySounds()
             { sustain1, 0 }, { release1, 3.0f },
             { volume1, 0.7f }, { mwtarget, mix },
             { fxon, 1 }, { delay, 0.7f }, { regen, 0.5f }, { shimmer, 0.6f }, { mix, 0.35f } } },
+
+        { "Harp Pluck", "Pluck",
+          "Harp-like pluck: band-pass filters follow the note and close as it fades; velocity sets level and "
+          "brightness. Play broken chords. Mod wheel: Reso.",
+          { { md1, 2 }, { qt1, ratio2 }, { hr1, 0.6f }, { bpfilter1, 1.0f }, { envfilter1, 0.5f }, { qafilter1, 0.4f },
+            { decay1, 1.2f }, { sustain1, 0 }, { release1, 1.0f }, { velocity1, 0.6f }, { velo2harmonics, 1 },
+            { volume1, 0.4f }, { mwtarget, qafilter1 }, { fxon, 1 }, { shimmer, 1.0f }, { mix, 0.2f } } },
+
+        { "Tom Drop", "Drum",
+          "Tuned tom with a quick pitch drop and a touch of noise; play it down the keyboard for fills. "
+          "Mod wheel: Time, the length of the drop.",
+          { { ps1, 0.5972f }, { pt1, 0.2f }, { hr1, 0.3f }, { ss1, 1 }, { sv1, 0.1f }, { decay1, 0.5f }, { sustain1, 0 },
+            { squaredenv, 1 }, { release1, 0.3f }, { velocity1, 0.7f }, { volume2, 4 }, { mwtarget, pt1 },
+            { fxon, 1 }, { shimmer, 1.0f }, { mix, 0.15f } } },
 
         { "Octave Up Arp", "Arp",
           "Hold a chord: it runs upwards in sixteenths, every second pass an octave higher, with one accent "
