@@ -376,7 +376,6 @@ double distance (const SoundReport& a, const SoundReport& b)
     return std::sqrt (sum);
 }
 
-
 juce::StringArray problemsOf (const SoundReport& r)
 {
     juce::StringArray problems;
@@ -408,7 +407,8 @@ bool printReports (const std::vector<SoundReport>& reports, std::ostream& out)
             << "  peak " << std::setw (5) << std::setprecision (2) << r.peak << std::setprecision (1)
             << "  rms " << std::setw (6) << r.levelDb << " dB  clip " << std::setw (4) << r.clipPercent << " %"
             << "  att " << std::setw (6) << r.attackMs << "  sus " << std::setw (6) << r.sustainDb
-            << "  rel " << std::setw (6) << r.releaseMs << "  centroid " << std::setw (6) << r.centroidHz << "\n    phrase peak " << std::setprecision (2) << r.phrasePeak << std::setprecision (1)
+            << "  rel " << std::setw (6) << r.releaseMs << "  centroid " << std::setw (6) << r.centroidHz
+            << "\n    phrase peak " << std::setprecision (2) << r.phrasePeak << std::setprecision (1)
             << " clip " << r.phraseClipPercent << " %\n    cents (period/partial)";
 
         for (const auto& tuning : r.tuningCents)
