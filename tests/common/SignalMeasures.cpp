@@ -125,6 +125,40 @@ double bandAmplitude (const juce::AudioBuffer<float>& buffer, int channel, doubl
     return std::sqrt (sumOfSquares / 1.5);
 }
 
+double strongestFrequencyNear (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double nearHz,
+                               double searchCents, int start, int length)
+{
+    const int n = lengthOr (buffer, start, length);
+    const auto steps = (int) std::ceil (searchCents);
+    const auto amplitudeAt = [&] (int cents)
+    {
+        return toneAmplitude (buffer, channel, sampleRate, nearHz * std::exp2 (cents / 1200.0), start, n);
+    };
+
+    int best = -steps;
+    double bestAmplitude = amplitudeAt (best);
+
+    for (int cents = -steps + 1; cents <= steps; ++cents)
+    {
+        if (const auto amplitude = amplitudeAt (cents); amplitude > bestAmplitude)
+        {
+            best = cents;
+            bestAmplitude = amplitude;
+        }
+    }
+
+    double offset = 0.0;
+
+    if (best > -steps && best < steps)
+    {
+        const double below = amplitudeAt (best - 1), above = amplitudeAt (best + 1);
+        const double curvature = below - 2.0 * bestAmplitude + above;
+        offset = curvature < 0.0 ? 0.5 * (below - above) / curvature : 0.0;
+    }
+
+    return nearHz * std::exp2 ((best + offset) / 1200.0);
+}
+
 juce::File writeWav (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name)
 {
     const char* folderName = std::getenv ("NEMORA_TEST_OUTPUT");

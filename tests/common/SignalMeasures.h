@@ -34,6 +34,12 @@ double toneAmplitude (const juce::AudioBuffer<float>& buffer, int channel, doubl
 double bandAmplitude (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double lowHz, double highHz,
                       int start = 0, int length = -1);
 
+/** Frequency of the strongest component within searchCents of nearHz: a search in steps of one
+    cent with toneAmplitude, refined by a parabola through the best three steps. It finds where
+    a partial really lies (the fundamental of a rich tone) without being misled by beats. */
+double strongestFrequencyNear (const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double nearHz,
+                               double searchCents, int start = 0, int length = -1);
+
 /** Writes the buffer as a 32-bit float WAV for listening; returns the file written. */
 juce::File writeWav (const juce::AudioBuffer<float>& buffer, double sampleRate, const juce::String& name);
 } // namespace nemora::test

@@ -1,0 +1,334 @@
+// The factory bank that ships with both deliverables (presets/Factory of the source tree): every
+// preset seeds an empty product folder, loads cleanly through the preset manager, is written
+// exactly as the instrument writes presets, and sounds.
+
+#include "common/CaseName.h"
+#include "common/ProcessorHarness.h"
+#include "common/SignalMeasures.h"
+#include "common/TestEnvironment.h"
+#include "presets/UntrustedXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+using namespace nemora::test;
+
+namespace
+{
+const juce::File factoryFolder { NEMORA_FACTORY_PRESETS };
+
+constexpr double sampleRate = 44100.0;
+
+juce::Array<juce::File> factoryFiles()
+{
+    auto files = factoryFolder.findChildFiles (juce::File::findFiles, false, "*.xml");
+    files.sort();
+    return files;
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file) { return quenlor::parseUntrustedXmlFile (file); }
+
+quenlor::PresetMetadata metadataOf (const juce::File& file)
+{
+    const auto xml = parse (file);
+    return xml != nullptr ? quenlor::metadataFromXml (*xml) : quenlor::PresetMetadata();
+}
+
+/** The value of every PARAM child by its ID. */
+std::map<juce::String, double> valuesOf (const juce::File& file)
+{
+    std::map<juce::String, double> values;
+
+    if (const auto xml = parse (file))
+        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
+
+    return values;
+}
+
+juce::int64 samplesOf (double seconds) { return (juce::int64) std::llround (seconds * sampleRate); }
+
+//==============================================================================
+struct FactoryCase
+{
+    std::string name;
+    juce::File file;
+    juce::String type;
+};
+
+void PrintTo (const FactoryCase& c, std::ostream* os) { *os << c.name; }
+
+/** One case per preset file whose type passes `wanted`, named after the file. */
+template <typename TypeFilter>
+std::vector<FactoryCase> factoryCases (TypeFilter&& wanted)
+{
+    std::vector<FactoryCase> cases;
+
+    for (const auto& file : factoryFiles())
+    {
+        auto name = file.getFileNameWithoutExtension().toStdString();
+
+        for (auto& c : name)
+            if (! juce::CharacterFunctions::isLetterOrDigit (c))
+                c = '_';
+
+        if (const auto type = metadataOf (file).type; wanted (type))
+            cases.push_back ({ name, file, type });
+    }
+
+    return cases;
+}
+
+std::vector<FactoryCase> allPresets() { return factoryCases ([] (const juce::String&) { return true; }); }
+
+/** Every type but "FX" and "Arp" is meant to play the note as it is. */
+std::vector<FactoryCase> pitchedPresets()
+{
+    return factoryCases ([] (const juce::String& type) { return type != "FX" && type != "Arp"; });
+}
+
+std::vector<FactoryCase> arpPresets() { return factoryCases ([] (const juce::String& type) { return type == "Arp"; }); }
+
+/** A processor in a fresh HOME whose empty product folder was seeded from the factory folder by
+    the preset manager, with the case's preset loaded through its manager. */
+class FactoryPreset : public ::testing::TestWithParam<FactoryCase>
+{
+protected:
+    ScopedTemporaryHome home;
+    std::unique_ptr<ProcessorHarness> harness;
+    const quenlor::Preset* loaded = nullptr;
+
+    void SetUp() override { harness = loadFactoryPreset(); }
+
+    quenlor::PresetManager& manager() { return harness->processor().presetManager; }
+    bool isType (const char* type) const { return GetParam().type == type; }
+
+    std::unique_ptr<ProcessorHarness> loadFactoryPreset()
+    {
+        auto rig = std::make_unique<ProcessorHarness> (sampleRate, 512);
+        auto& presets = rig->processor().presetManager;
+
+        {
+            const quenlor::PresetManager seeding (rig->processor().parameters, factoryFolder);
+        }
+
+        presets.rescanPresets();
+
+        for (const auto& entry : presets.getPresets())
+            if (entry->file.getFileName() == GetParam().file.getFileName())
+                loaded = entry.get();
+
+        presets.loadPreset (loaded);
+        rig->processor().parameters.copyState(); // writes pending values into the tree, as JUCE's timer does
+        return rig;
+    }
+
+    juce::AudioBuffer<float> renderHeld (std::initializer_list<int> notes, double holdSeconds)
+    {
+        std::vector<TimedMidi> events;
+
+        for (const auto note : notes)
+        {
+            events.push_back ({ 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) });
+            events.push_back ({ samplesOf (holdSeconds), juce::MidiMessage::noteOff (1, note) });
+        }
+
+        return harness->render (samplesOf (holdSeconds), events);
+    }
+};
+
+TEST_P (FactoryPreset, LoadsCleanlyWithItsMetadata)
+{
+    ASSERT_NE (loaded, nullptr) << "the seeded product folder lacks " << GetParam().file.getFileName();
+
+    EXPECT_EQ (manager().getCurrent().preset, loaded);
+    EXPECT_EQ (manager().getCurrent().metadata, metadataOf (GetParam().file));
+    EXPECT_EQ (quenlor::metadataFromTree (harness->processor().parameters.state), metadataOf (GetParam().file));
+    EXPECT_FALSE (manager().isChangeReported()) << "a fresh load shows as edited";
+    EXPECT_FALSE (manager().getCurrent().modified);
+
+    for (const auto& [id, stored] : valuesOf (GetParam().file))
+        EXPECT_FLOAT_EQ (harness->processor().parameters.getRawParameterValue (id)->load(), (float) stored) << id;
+}
+
+TEST_P (FactoryPreset, IsWrittenAsTheInstrumentWritesPresets)
+{
+    ASSERT_NE (loaded, nullptr);
+
+    manager().savePresetAs (loaded->metadata, "written again");
+    const auto written = quenlor::getProductDataFolder().getChildFile ("written again.xml");
+
+    juce::MemoryBlock expected, actual;
+    ASSERT_TRUE (GetParam().file.loadFileAsData (expected));
+    ASSERT_TRUE (written.loadFileAsData (actual));
+    EXPECT_TRUE (actual == expected) << "saving the loaded preset gives other bytes:\n" << written.loadFileAsString();
+}
+
+TEST_P (FactoryPreset, SoundsWithoutClippingThroughout)
+{
+    ASSERT_NE (loaded, nullptr);
+
+    // A held note (a held chord for an arpeggio, so that the arpeggiator has notes to step through).
+    const auto held = isType ("Arp") ? renderHeld ({ 60, 64, 67 }, 2.5)
+                                     : renderHeld ({ isType ("Bass") ? 36 : 60 }, 2.5);
+
+    int clipped = 0;
+
+    for (int i = 0; i < held.getNumSamples(); ++i)
+        clipped += std::abs (held.getSample (0, i)) >= 0.999f ? 1 : 0;
+
+    EXPECT_TRUE (allFiniteAndNormal (held));
+    EXPECT_GT (peak (held), 0.05f) << "silent";
+    EXPECT_GT (rms (held, 0), 0.003f) << "next to silent";
+    EXPECT_LT (clipped, held.getNumSamples() / 100) << "clipped";
+}
+
+//==============================================================================
+INSTANTIATE_TEST_SUITE_P (Bank, FactoryPreset, ::testing::ValuesIn (allPresets()), CaseName());
+
+//==============================================================================
+/** The fundamental of a held note lies on the note across the keyboard. */
+class PitchedFactoryPreset : public FactoryPreset {};
+
+TEST_P (PitchedFactoryPreset, PlaysInTuneAcrossTheKeyboard)
+{
+    const auto notes = isType ("Bass") ? std::vector<int> { 36, 48, 60 } : std::vector<int> { 48, 60, 72, 84 };
+
+    for (const auto note : notes)
+    {
+        harness = loadFactoryPreset();
+        const auto buffer = renderHeld ({ note }, 0.5);
+        const double expected = juce::MidiMessage::getMidiNoteInHertz (note);
+        const double found = strongestFrequencyNear (buffer, 0, sampleRate, expected, 50.0, (int) samplesOf (0.15),
+                                                     (int) samplesOf (0.3));
+
+        EXPECT_NEAR (1200.0 * std::log2 (found / expected), 0.0, 10.0) << "note " << note << " (cents)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bank, PitchedFactoryPreset, ::testing::ValuesIn (pitchedPresets()), CaseName());
+
+//==============================================================================
+class ArpFactoryPreset : public FactoryPreset {};
+
+TEST_P (ArpFactoryPreset, StepsThroughAHeldChord)
+{
+    auto& processor = harness->processor();
+    std::set<int> notesPlayed;
+    int noteOns = 0;
+    juce::MidiBuffer midi;
+
+    for (juce::int64 position = 0; position < samplesOf (2.0); position += 512)
+    {
+        midi.clear();
+
+        if (position == 0)
+            for (const auto note : { 60, 64, 67 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+        processor.runTransportAndArpeggiator (512, midi);
+
+        for (const auto event : midi)
+        {
+            if (event.getMessage().isNoteOn())
+            {
+                ++noteOns;
+                notesPlayed.insert (event.getMessage().getNoteNumber());
+            }
+        }
+    }
+
+    EXPECT_GE (noteOns, 8) << "fewer than four steps a second";
+    EXPECT_GE (notesPlayed.size(), 2u) << "the chord is not broken up";
+}
+
+INSTANTIATE_TEST_SUITE_P (Bank, ArpFactoryPreset, ::testing::ValuesIn (arpPresets()), CaseName());
+
+//==============================================================================
+TEST (FactoryBank, HoldsAtLeastSixteenPresetsWithDistinctNamesAndFullMetadata)
+{
+    std::set<juce::String> names;
+
+    for (const auto& file : factoryFiles())
+    {
+        const auto metadata = metadataOf (file);
+        SCOPED_TRACE (file.getFileName().toStdString());
+
+        EXPECT_TRUE (names.insert (metadata.name).second) << "name used twice: " << metadata.name;
+        EXPECT_NE (metadata.name, "[init]");
+        EXPECT_TRUE (metadata.type.isNotEmpty());
+        EXPECT_TRUE (metadata.author.isNotEmpty());
+        EXPECT_TRUE (metadata.notes.isNotEmpty());
+    }
+
+    EXPECT_GE (names.size(), 16u);
+}
+
+TEST (FactoryBank, FilesHaveThePresetLayout)
+{
+    for (const auto& file : factoryFiles())
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        const auto xml = parse (file);
+        ASSERT_NE (xml, nullptr);
+
+        EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+        EXPECT_EQ (xml->getTagName(), "Nemora");
+        ASSERT_GE (xml->getNumChildElements(), 2);
+
+        const auto* program = xml->getFirstChildElement();
+        EXPECT_EQ (program->getTagName(), "PROGRAM");
+        ASSERT_EQ (program->getNumAttributes(), 3);
+        EXPECT_EQ (program->getAttributeName (0), "NAME");
+        EXPECT_EQ (program->getAttributeName (1), "TYPE");
+        EXPECT_EQ (program->getAttributeName (2), "AUTHOR");
+
+        const auto* notes = xml->getChildElement (xml->getNumChildElements() - 1);
+        EXPECT_EQ (notes->getTagName(), "NOTES");
+        EXPECT_TRUE (notes->hasAttribute ("TEXT"));
+
+        for (int i = 1; i < xml->getNumChildElements() - 1; ++i)
+            EXPECT_EQ (xml->getChildElement (i)->getTagName(), "PARAM") << "child " << i;
+    }
+}
+
+TEST (FactoryBank, EveryPresetIsItsOwnSoundAwayFromTheDefault)
+{
+    RarorAvezaAudioProcessor processor;
+    std::map<juce::String, double> defaults;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            defaults[ranged->paramID] = ranged->convertFrom0to1 (ranged->getDefaultValue());
+
+    const auto differences = [] (const std::map<juce::String, double>& a, const std::map<juce::String, double>& b)
+    {
+        int count = 0;
+
+        for (const auto& [id, value] : a)
+            count += std::abs (value - b.at (id)) > 1.0e-6 ? 1 : 0;
+
+        return count;
+    };
+
+    const auto files = factoryFiles();
+
+    for (const auto& file : files)
+    {
+        const auto values = valuesOf (file);
+        ASSERT_EQ (values.size(), defaults.size()) << file.getFileName() << " does not hold every parameter";
+        EXPECT_GE (differences (values, defaults), 6) << file.getFileName() << " is close to the default sound";
+
+        for (const auto& other : files)
+        {
+            if (other == file)
+                continue;
+
+            EXPECT_GE (differences (values, valuesOf (other)), 4) << file.getFileName() << " and " << other.getFileName();
+        }
+    }
+}
+} // namespace
