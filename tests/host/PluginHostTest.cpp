@@ -283,3 +283,33 @@ TEST (PluginHost, RendersAnEcho)
     EXPECT_GT (echo, 1e-3f);
     EXPECT_GT (echo, 20.0f * gap);
 }
+
+// The bundle carries the factory presets, and a plug-in that finds an empty product folder
+// seeds it from them.
+TEST (PluginHost, SeedsAnEmptyProductFolderWithTheBundlesFactoryPresets)
+{
+    const juce::File shipped (NEMORA_FACTORY_PRESETS);
+    const auto inBundle = getBundle().getChildFile ("Contents/Resources/Presets/Factory");
+    const auto productFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                   .getChildFile ("Quenlor Data").getChildFile ("Nemora");
+
+    const auto namesIn = [] (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+            names.add (file.getFileName());
+        names.sort (false);
+        return names;
+    };
+
+    ASSERT_GE (namesIn (shipped).size(), 16);
+    EXPECT_EQ (namesIn (inBundle), namesIn (shipped));
+
+    productFolder.deleteRecursively();
+    auto plugin = loadPlugin (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (namesIn (productFolder), namesIn (shipped));
+
+    for (const auto& name : namesIn (shipped))
+        EXPECT_EQ (productFolder.getChildFile (name).loadFileAsString(), shipped.getChildFile (name).loadFileAsString()) << name;
+}
