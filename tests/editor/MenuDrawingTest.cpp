@@ -297,6 +297,41 @@ TEST (PropertyPanel, ContentTakesTheRightPartOfTheRow)
     EXPECT_EQ (laf.getPropertyComponentContentPosition (property), juce::Rectangle<int> (200, 0, 300, 24));
 }
 
+struct ToolbarLabelCase
+{
+    const char* name;
+    int height;
+    bool drawsText;
+};
+
+void PrintTo (const ToolbarLabelCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolbarLabelTest : public ::testing::TestWithParam<ToolbarLabelCase> {};
+
+// The toolbar item hands over what its layout leaves for the label, which may be a pixel
+// high, none, or less.
+TEST_P (ToolbarLabelTest, DrawsAtAnyHeightOfItsArea)
+{
+    const auto& c = GetParam();
+    OrlithLookAndFeel_V1 laf;
+    juce::ToolbarButton item (1, "Save", std::make_unique<juce::DrawableRectangle>(), nullptr);
+    item.setLookAndFeel (&laf);
+    item.setColour (juce::Toolbar::labelTextColourId, red);
+
+    const auto image = paintImage (40, 20, [&] (juce::Graphics& g)
+                                   { laf.paintToolbarButtonLabel (g, 0, 2, 40, c.height, "Save", item); });
+
+    EXPECT_EQ (countPixels (image, isRed) > 0, c.drawsText);
+    item.setLookAndFeel (nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Toolbar, ToolbarLabelTest,
+    ::testing::Values (ToolbarLabelCase { "Negative", -1, false },
+                       ToolbarLabelCase { "Empty", 0, false },
+                       ToolbarLabelCase { "OnePixel", 1, true },
+                       ToolbarLabelCase { "Fourteen", 14, true }),
+    CaseName());
+
 TEST (ResizerBar, HighlightsOnlyWhileHoveredOrDragged)
 {
     OrlithLookAndFeel_V1 laf;

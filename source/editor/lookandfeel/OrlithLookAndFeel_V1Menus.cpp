@@ -365,8 +365,11 @@ void OrlithLookAndFeel_V1::paintToolbarButtonLabel (juce::Graphics& g, int x, in
 
     const auto fontHeight = juce::jmin (14.0f, (float) height * 0.85f);
     g.setFont (fontHeight);
+
+    // A label area under two pixels high (the item's layout can leave that, or less) has a
+    // font height that truncates to 0: count its lines against at least one pixel.
     g.drawFittedText (text, x, y, width, height, juce::Justification::centred,
-                      juce::jmax (1, height / (int) fontHeight));
+                      juce::jmax (1, height / juce::jmax (1, (int) fontHeight)));
 }
 
 void OrlithLookAndFeel_V1::drawConcertinaPanelHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
