@@ -323,6 +323,46 @@ TEST (SliderXY, WithoutParametersNeitherWritesNorFollowsButStillMoves)
     processor.removeListener (&log);
 }
 
+struct TinyPadCase
+{
+    const char* name;
+    int width, height;
+};
+
+void PrintTo (const TinyPadCase& c, std::ostream* os) { *os << c.name; }
+
+class TinyPadTest : public ::testing::TestWithParam<TinyPadCase> {};
+
+// Until setupPad sizes it, the handle is one pixel: a pad of that size or smaller leaves it no
+// travel to divide by.
+TEST_P (TinyPadTest, AnArrowKeyWritesValuesWithinTheRange)
+{
+    const auto& c = GetParam();
+    RarorAvezaAudioProcessor processor;
+    auto& width = *processor.parameters.getParameter ("hr1");
+    auto& modMix = *processor.parameters.getParameter ("pl1");
+
+    SliderXY pad;
+    pad.setSize (c.width, c.height);
+    pad.xParameter = &width;
+    pad.yParameter = &modMix;
+
+    EXPECT_TRUE (pad.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+
+    for (auto value : { pad.getNormX(), pad.getNormY(), width.getValue(), modMix.getValue() })
+    {
+        EXPECT_GE (value, 0.0f);
+        EXPECT_LE (value, 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (SliderXY, TinyPadTest,
+    ::testing::Values (TinyPadCase { "Empty", 0, 0 },
+                       TinyPadCase { "OnePixel", 1, 1 },
+                       TinyPadCase { "OnePixelHigh", 40, 1 },
+                       TinyPadCase { "TwoPixels", 2, 2 }),
+    CaseName());
+
 TEST (SliderXY, PaintsTheFieldTheFrameAndTheHandle)
 {
     OrlithLookAndFeel_V2 laf;

@@ -8,6 +8,14 @@ namespace quenlor
 namespace
 {
 juce::Colour opaque (juce::Colour c) { return c.withAlpha ((juce::uint8) 255); }
+
+/** Where `offset` lies along the handle's travel, limited to 0..1. A pad no larger than its
+    handle leaves no travel: 0 then, rather than a not-a-number that would reach the
+    parameters. */
+float proportionOfTravel (float offset, float travel)
+{
+    return travel > 0.0f ? juce::jlimit (0.0f, 1.0f, offset / travel) : 0.0f;
+}
 } // namespace
 
 SliderXY::SliderXY()
@@ -44,8 +52,8 @@ void SliderXY::setHandlePosition (float x, float y)
     const auto cy = juce::jlimit (handleHalf, h - handleHalf, y);
     handleBounds = { cx - handleHalf, cy - handleHalf, handleSize, handleSize };
 
-    normX = juce::jlimit (0.0f, 1.0f, (x - handleHalf) / (w - handleSize));
-    normY = juce::jlimit (0.0f, 1.0f, 1.0f - (y - handleHalf) / (h - handleSize));
+    normX = proportionOfTravel (x - handleHalf, w - handleSize);
+    normY = 1.0f - proportionOfTravel (y - handleHalf, h - handleSize);
     repaint();
 }
 
