@@ -40,7 +40,7 @@ Synthesiser::Synthesiser()
 {
     // Room for the largest pool and for a full keyboard of held notes on every channel, so
     // that playing does not allocate.
-    noteStack.ensureStorageAllocated (16 * 128);
+    noteStack.ensureStorageAllocated (maxHeldNotes);
     stealCandidates.ensureStorageAllocated (128);
     eventCopy.ensureSize (8192);
 }

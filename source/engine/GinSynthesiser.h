@@ -34,6 +34,9 @@ public:
     void clearNoteStack() noexcept { noteStack.clearQuick(); }
     int getNoteStackSize() const noexcept { return noteStack.size(); }
 
+    /** Where the stack keeps its notes: reserved once, so that playing does not allocate. */
+    const juce::MPENote* getNoteStackStorage() const noexcept { return noteStack.begin(); }
+
     /** Voices that may sound before a new note steals one. */
     int voiceLimit = 32;
 
@@ -48,8 +51,12 @@ private:
     void retriggerHeldNoteLegato (juce::MPENote finishedNote);
     SynthesiserVoice* firstVoice() const noexcept;
 
+    // A full keyboard of held notes on every channel. As the array's minimum size it keeps
+    // the array from giving its room back at a removal and allocating again at the next note.
+    static constexpr int maxHeldNotes = 16 * 128;
+
     juce::MidiBuffer eventCopy;
-    juce::Array<juce::MPENote> noteStack;
+    juce::Array<juce::MPENote, juce::DummyCriticalSection, maxHeldNotes> noteStack;
     bool mono = false;
 
     // Candidates of findVoiceToSteal, kept so that stealing does not allocate.

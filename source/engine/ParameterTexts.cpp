@@ -50,7 +50,8 @@ juce::String pitchText (float v, float pitchTrack)
 
         case 2:
         {
-            const auto row = juce::roundToInt (11.0f * v + 1.5e-8f);
+            // The nudge, in double (in float it would vanish), takes a half up to the next row.
+            const auto row = juce::roundToInt (11.0f * v + 1.5e-8);
             if (row < 0 || row > 11)
                 return {};
             return juce::String (pitchRatioTable[row].label) + " xP";

@@ -82,7 +82,37 @@ void SynthVoiceMPE::applyParameters (const VoiceParameters& p) noexcept
     }
 
     hasPendingParameters = false;
+
+    // The push writes the sweep end and the gate pitch without the LFO, so the block's first
+    // sample would take a pitch step there and the second one back. A sounding voice goes on
+    // from where its last sample left them instead: the coupled-form sines keep their
+    // amplitude only while their increment moves smoothly, and two steps at every block
+    // pumped them up until the output ran to infinity.
+    const auto last = getLfoPitchTargets();
     applyNow (p);
+    keepLfoPitchTargets (last);
+}
+
+SynthVoiceMPE::LfoPitchTargets SynthVoiceMPE::getLfoPitchTargets() const noexcept
+{
+    return { lfoPitchDepth != 0.0f, lfoOn && sendDepth2,
+             oscillator.sweepEndSemitones, oscillator.sweepEndRatio, oscillator.pitch };
+}
+
+void SynthVoiceMPE::keepLfoPitchTargets (const LfoPitchTargets& last) noexcept
+{
+    // Only where the LFO goes on moving them; otherwise the values just pushed stand.
+    if (last.sweepEndMoved && lfoPitchDepth != 0.0f)
+    {
+        oscillator.sweepEndSemitones = sweepEndSet = last.sweepEndSemitones;
+        oscillator.sweepEndRatio = last.sweepEndRatio;
+    }
+
+    if (last.gatePitchMoved && lfoOn && sendDepth2)
+    {
+        oscillator.pitch = last.gatePitch;
+        oscillator.updateOscillatorMode();
+    }
 }
 
 void SynthVoiceMPE::applyPendingParameters() noexcept

@@ -74,8 +74,17 @@ public:
     bool isSaturatorActive() const noexcept { return satActive; }
 
 private:
+    /** The sweep end and the gate pitch as the LFO left them at the last sample. */
+    struct LfoPitchTargets
+    {
+        bool sweepEndMoved, gatePitchMoved;
+        float sweepEndSemitones, sweepEndRatio, gatePitch;
+    };
+
     void applyPendingParameters() noexcept;
     void applyNow (const VoiceParameters& parameters) noexcept;
+    LfoPitchTargets getLfoPitchTargets() const noexcept;
+    void keepLfoPitchTargets (const LfoPitchTargets& last) noexcept;
     void updateNotePitch() noexcept;
     void applyGlide (int noteNumber) noexcept;
     float renderSample (float lfoValue, float envelopeLevel) noexcept;

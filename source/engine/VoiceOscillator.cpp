@@ -25,6 +25,23 @@ void setIncrement (QuadratureSine& sub, float hz) noexcept
     const auto limited = (float) std::min ((double) hz, sub.rate * 0.25);
     sub.increment = (double) limited * sub.radPerHz;
 }
+
+/** For a fixed increment k the recurrence keeps c^2 + s^2 - k c s, which a reset sets to 1.
+    Every change of k changes it, by up to a factor of about 4.7 at a single step; steps again
+    and again (a host automating the pitch at every block) can pump it up without end. Past
+    16 the sine is brought back to its level after a reset, before it can overflow. */
+void keepSineBounded (QuadratureSine& sub) noexcept
+{
+    const double c = sub.cosState, s = sub.sinState;
+    const double energy = c * c + s * s - sub.increment * c * s;
+
+    if (energy > 16.0)
+    {
+        const double scale = 1.0 / std::sqrt (energy);
+        sub.cosState = c * scale;
+        sub.sinState = s * scale;
+    }
+}
 } // namespace
 
 void OnePoleSmoother::setCutoffRatio (double ratio) noexcept
@@ -182,6 +199,8 @@ void VoiceOscillator::updatePitchFully (float frequency) noexcept
         setIncrement (subA, (baseFrequency + beating) * g);
 
     setIncrement (subB, g);
+    keepSineBounded (subA);
+    keepSineBounded (subB);
 
     const float period = pitchMode == 0 ? (1.0f + beating) * baseFrequency
                                         : g * (1.0f + beating) * baseFrequency;

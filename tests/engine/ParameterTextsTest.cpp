@@ -73,6 +73,8 @@ TEST (ValueText, PitchFollowsThePitchTrackMode)
     EXPECT_EQ (pitchText (0.5f, 0.0f), "400 Hz");
     EXPECT_EQ (pitchText (0.5f, 1.0f), "0.00 ST");
     EXPECT_EQ (pitchText (0.5f, 2.0f), "2 xP"); // roundToInt (5.5 + 1.5e-8) = 6
+    EXPECT_EQ (pitchText (0.0454545468f, 2.0f), "1/5 xP"); // 11 v is exactly 0.5: a half goes up
+    EXPECT_EQ (pitchText (0.227272719f, 2.0f), "1/3 xP"); // 11 v is exactly 2.5
     EXPECT_EQ (pitchText (0.0f, 2.0f), "1/6 xP");
     EXPECT_EQ (pitchText (1.0f, 2.0f), "7 xP");
     EXPECT_EQ (pitchText (1.0f, 0.0f), "16000 Hz");

@@ -329,4 +329,53 @@ INSTANTIATE_TEST_SUITE_P (
         SteadyCase { "env_har_and_velo_har", false, [] (VoiceParameters& p) { p.envHar = -0.5f; p.veloHar = 1.0f; } },
         SteadyCase { "sweep_and_mode0", false, [] (VoiceParameters& p) { p.time = 0.2f; p.start = 0.8f; p.pitchTrack = 0.0f; p.modMix = 0.4f; } }),
     nemora::test::CaseName());
+
+//==============================================================================
+struct LfoPitchCase
+{
+    const char* name;
+    int blockSize;
+    std::function<void (VoiceParameters&)> set;
+};
+
+void PrintTo (const LfoPitchCase& c, std::ostream* os) { *os << c.name; }
+
+class LfoPitch : public ::testing::TestWithParam<LfoPitchCase> {};
+
+double largestState (const QuadratureSine& sine) { return std::max (std::abs (sine.cosState), std::abs (sine.sinState)); }
+
+// The LFO moves the sweep end (pitch depth) or the gate pitch (depth 2 sent to the pitch) at
+// every sample, across block boundaries too. The coupled-form sines keep their amplitude only
+// while their increment moves smoothly: a jump there and back at every block start pumped them
+// up until the output ran to infinity. At a constant increment of at most a quarter turn a
+// sine started at (1, 0) stays within 1 / sqrt (1 - (pi / 4)^2) = 1.62.
+TEST_P (LfoPitch, KeepsBothSinesAtTheirAmplitude)
+{
+    const auto& c = GetParam();
+    SynthRig rig (4, 4, false, 44100.0, c.blockSize);
+    rig.parameters.sustain = 1.0f;
+    rig.parameters.lfoWave = 0.25f;
+    c.set (rig.parameters);
+    rig.render (c.blockSize, { { 0, on (81) } });
+
+    const auto& oscillator = rig.voice (0).getOscillator();
+    double largest = 0.0;
+
+    for (int done = 0; done < 10 * 44100; done += c.blockSize)
+    {
+        ASSERT_TRUE (nemora::test::allFiniteAndNormal (rig.render (c.blockSize))) << done;
+        largest = std::max ({ largest, largestState (oscillator.subA), largestState (oscillator.subB) });
+    }
+
+    EXPECT_LT (largest, 1.63);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, LfoPitch,
+    ::testing::Values (
+        LfoPitchCase { "sweep_end_blocks_32", 32, [] (VoiceParameters& p) { p.pitchTrack = 2.0f; p.pitch = 1.0f; p.start = 1.0f; p.end = 0.837f; p.lfoRate = 0.5f; p.lfoPitchDepth = 1.0f; } },
+        LfoPitchCase { "sweep_end_blocks_512", 512, [] (VoiceParameters& p) { p.pitchTrack = 2.0f; p.pitch = 1.0f; p.start = 1.0f; p.end = 0.837f; p.lfoRate = 0.5f; p.lfoPitchDepth = 1.0f; } },
+        LfoPitchCase { "gate_pitch_mode0_blocks_512", 512, [] (VoiceParameters& p) { p.pitchTrack = 0.0f; p.pitch = 0.8f; p.lfoRate = 0.7f; p.send2Width = 1.0f; p.lfoDepth2 = 1.0f; } },
+        LfoPitchCase { "gate_pitch_mode2_blocks_128", 128, [] (VoiceParameters& p) { p.pitchTrack = 2.0f; p.pitch = 0.5f; p.start = 0.8f; p.end = 0.8f; p.lfoRate = 0.7f; p.send2Width = 1.0f; p.lfoDepth2 = 1.0f; } }),
+    nemora::test::CaseName());
 } // namespace

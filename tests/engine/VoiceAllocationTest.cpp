@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <ostream>
 
 namespace
@@ -215,6 +217,22 @@ TEST (MonoStack, ReleasingAnOlderNoteChangesNothing)
     EXPECT_EQ (rig.voice (0).getCurrentNote(), 67.0f);
     EXPECT_EQ (rig.voice (0).getEnvelope().state, state);
     EXPECT_EQ (rig.synth.getNoteStackSize(), 2);
+}
+
+// The audio thread does not allocate: a release must not give back the stack's reserved room
+// (the framework's array does that on removal unless it is told a minimum size).
+TEST (MonoStack, KeepsItsStorageWhilePlaying)
+{
+    SynthRig rig (4, 1, true);
+    const auto* storage = rig.synth.getNoteStackStorage();
+    ASSERT_NE (storage, nullptr);
+
+    rig.render (4000, { { 0, on (60) }, { 500, on (64) }, { 1000, on (67) }, { 1500, off (64) },
+                        { 2000, off (67) }, { 2500, on (72) }, { 3000, off (60) }, { 3500, off (72) } });
+
+    EXPECT_EQ (rig.synth.getNoteStackSize(), 0);
+    EXPECT_EQ (rig.synth.getNoteStackStorage(), storage);
+    EXPECT_GE (malloc_usable_size (const_cast<juce::MPENote*> (storage)), 16 * 128 * sizeof (juce::MPENote));
 }
 
 TEST (MonoStack, ChangingTheModeForgetsTheHeldNotes)

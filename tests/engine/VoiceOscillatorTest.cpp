@@ -258,6 +258,40 @@ TEST (VoiceOscillator, SweepEndsOnTheEndRatioAndForgetsTheStart)
     EXPECT_EQ (o.currentFrequency, 220.0f);
 }
 
+/** c^2 + s^2 - k c s: what the recurrence keeps for a fixed increment k; 1 after a reset. */
+double sineEnergy (const QuadratureSine& sub)
+{
+    return sub.cosState * sub.cosState + sub.sinState * sub.sinState - sub.increment * sub.cosState * sub.sinState;
+}
+
+// Each step of the increment changes the energy that the coupled-form sines keep; a host that
+// automates the pitch in steps at every block pumped them up until they overflowed.
+TEST (VoiceOscillator, PitchStepsNeverPumpTheSinesOut)
+{
+    VoiceOscillator o;
+    o.pitchMode = 2;
+    o.pitch = 1.0f; // the gate at seven times the note, up to a quarter of the rate
+    o.oversampled = false;
+    o.setOscillatorSampleRate (44100.0f);
+    o.resetOscillator();
+
+    juce::Random random (42);
+    float frequency = 440.0f;
+    double largest = 0.0;
+
+    for (int i = 0; i < 441000; ++i)
+    {
+        if (i % 7 == 0)
+            frequency = 20.0f + 5000.0f * random.nextFloat();
+
+        o.updateOscillatorPitch (frequency);
+        ASSERT_TRUE (std::isfinite (o.nextOscillatorSample())) << i;
+        largest = std::max ({ largest, sineEnergy (o.subA), sineEnergy (o.subB) });
+    }
+
+    EXPECT_LE (largest, 16.0);
+}
+
 TEST (VoiceOscillator, RisingSyncRestartsASubOscillator)
 {
     QuadratureSine sub;
