@@ -95,7 +95,6 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     levelMeter.setReleaseTime (600.0f);
 
     heldNotes.clearQuick();
-    heldNotes.ensureStorageAllocated (128);
     arpSampleRate = sampleRate;
     arpIndex = 0;
     arpLastNote = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/GinSynthesiser.h"
+#include "engine/HeldNotes.h"
 #include "engine/LFO.h"
 #include "engine/OutputFilter.h"
 #include "engine/ParameterTable.h"
@@ -97,7 +98,7 @@ public:
     float arpSwing = 0.0f;
     int32_t arpJump = 12;
     int32_t arpLowVelocity = 34;
-    juce::SortedSet<int> heldNotes;
+    HeldNotes heldNotes;
     double arpSampleRate = 44100.0;
     int32_t arpIndex = 0;
     int32_t arpLastNote = -1;
