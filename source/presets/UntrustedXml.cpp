@@ -58,6 +58,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
     if (! text->trimEnd().endsWithChar ('>'))
         return {};
 
+    // JUCE expands the entities of a document type declaration recursively and without limit,
+    // so an entity that names itself overflows the stack. Presets and states never carry one.
+    if (text->containsIgnoreCase ("<!DOCTYPE"))
+        return {};
+
     // Parsed from text, the document has no input source, so it never opens other files.
     juce::XmlDocument document (*text);
     return document.getDocumentElement();

@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P (
         UnreadableCase { "length_above_2_to_31", header ("VC2!", 0x80000009u) + "<Nemora/>" },
         UnreadableCase { "text_that_is_no_xml", header ("VC2!", 9) + "not xml!" },
         UnreadableCase { "broken_utf8_at_the_end", header ("VC2!", 6) + "<a b=\"\xf8" },
-        UnreadableCase { "raw_xml_without_header", "<Nemora><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>" }),
+        UnreadableCase { "raw_xml_without_header", "<Nemora><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>" },
+        UnreadableCase { "self_referring_entity", header ("VC2!", 50) + "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><Nemora b=\"&a;\"/>" }),
     CaseName());
 
 TEST_F (StateBlocks, NullDataChangesNothingButTheTempo)
