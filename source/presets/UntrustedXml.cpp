@@ -63,6 +63,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
     if (text->containsIgnoreCase ("<!DOCTYPE"))
         return {};
 
+    // Inside an element, a processing instruction followed by text sends JUCE's parser into an
+    // endless loop. Presets and states hold none but the XML declaration at the start.
+    if (const auto body = text->trimStart(); body.indexOf (body.startsWith ("<?") ? 2 : 0, "<?") >= 0)
+        return {};
+
     // Parsed from text, the document has no input source, so it never opens other files.
     juce::XmlDocument document (*text);
     return document.getDocumentElement();
