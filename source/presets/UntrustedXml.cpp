@@ -68,6 +68,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
     if (const auto body = text->trimStart(); body.indexOf (body.startsWith ("<?") ? 2 : 0, "<?") >= 0)
         return {};
 
+    // For every '&' JUCE's parser searches the rest of the text for the entity's ';', so text
+    // full of '&' without one takes minutes. Each '&' has a ';' after it once the last one has.
+    if (const auto lastAmpersand = text->lastIndexOfChar ('&'); lastAmpersand >= 0 && text->indexOfChar (lastAmpersand, ';') < 0)
+        return {};
+
     // Parsed from text, the document has no input source, so it never opens other files.
     juce::XmlDocument document (*text);
     return document.getDocumentElement();

@@ -13,7 +13,8 @@ namespace quenlor
     host may call from a thread with a small stack). Text that does not end with '>' is cut
     short: JUCE's parser would take text that ends inside the root's tags. A document type
     declaration is refused (JUCE's entity expansion has no limit), and so is a processing
-    instruction anywhere but at the start (JUCE's parser can loop on one). A UTF-8 or UTF-16
+    instruction anywhere but at the start (JUCE's parser can loop on one), and text with an
+    '&' that no ';' follows (the parser's search for it is quadratic). A UTF-8 or UTF-16
     byte-order mark is understood. External entities are never read. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes);
 

@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P (
         XmlInputCase { "document_type_declaration", "<?xml version=\"1.0\"?><!DOCTYPE Nemora><Nemora/>", nullptr },
         XmlInputCase { "leading_processing_instruction", " <?style x?>\r\n<Nemora/>", "Nemora" },
         XmlInputCase { "processing_instruction_before_text", "<Nemora><?x?>text</Nemora>", nullptr },
-        XmlInputCase { "processing_instruction_after_the_declaration", "<?xml version=\"1.0\"?><?x?><Nemora/>", nullptr }),
+        XmlInputCase { "processing_instruction_after_the_declaration", "<?xml version=\"1.0\"?><?x?><Nemora/>", nullptr },
+        XmlInputCase { "entities", "<Nemora a=\"&amp;&#x41;\">&lt;;</Nemora>", "Nemora" },
+        XmlInputCase { "ampersand_without_an_entity_end", "<Nemora a=\"&\"/>", nullptr }),
     nemora::test::CaseName());
 
 TEST (UntrustedXmlFile, NeverReadsExternalEntities)
