@@ -27,7 +27,16 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (storedLength <= 0)
         return {};
 
-    return quenlor::parseUntrustedXml (bytes + headerSize, (size_t) juce::jmin (sizeInBytes - headerSize, storedLength));
+    // The text is plain UTF-8, as JUCE reads it; the parser would step over a byte-order mark.
+    const auto* text = bytes + headerSize;
+    const auto textSize = juce::jmin (sizeInBytes - headerSize, storedLength);
+
+    if ((textSize >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (text)
+                           || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (text)))
+        || (textSize >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text)))
+        return {};
+
+    return quenlor::parseUntrustedXml (text, (size_t) textSize);
 }
 } // namespace
 

@@ -58,6 +58,21 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
     if (! text->trimEnd().endsWithChar ('>'))
         return {};
 
+    // JUCE expands the entities of a document type declaration recursively and without limit,
+    // so an entity that names itself overflows the stack. Presets and states never carry one.
+    if (text->containsIgnoreCase ("<!DOCTYPE"))
+        return {};
+
+    // Inside an element, a processing instruction followed by text sends JUCE's parser into an
+    // endless loop. Presets and states hold none but the XML declaration at the start.
+    if (const auto body = text->trimStart(); body.indexOf (body.startsWith ("<?") ? 2 : 0, "<?") >= 0)
+        return {};
+
+    // For every '&' JUCE's parser searches the rest of the text for the entity's ';', so text
+    // full of '&' without one takes minutes. Each '&' has a ';' after it once the last one has.
+    if (const auto lastAmpersand = text->lastIndexOfChar ('&'); lastAmpersand >= 0 && text->indexOfChar (lastAmpersand, ';') < 0)
+        return {};
+
     // Parsed from text, the document has no input source, so it never opens other files.
     juce::XmlDocument document (*text);
     return document.getDocumentElement();

@@ -11,7 +11,10 @@ namespace quenlor
     reads past the end of text that ends inside a broken sequence) and more than
     maxUntrustedXmlElements element tags (the parser recurses once per nesting level, and a
     host may call from a thread with a small stack). Text that does not end with '>' is cut
-    short: JUCE's parser would take text that ends inside the root's tags. A UTF-8 or UTF-16
+    short: JUCE's parser would take text that ends inside the root's tags. A document type
+    declaration is refused (JUCE's entity expansion has no limit), and so is a processing
+    instruction anywhere but at the start (JUCE's parser can loop on one), and text with an
+    '&' that no ';' follows (the parser's search for it is quadratic). A UTF-8 or UTF-16
     byte-order mark is understood. External entities are never read. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes);
 

@@ -224,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P (
         UnreadableCase { "length_above_2_to_31", header ("VC2!", 0x80000009u) + "<Nemora/>" },
         UnreadableCase { "text_that_is_no_xml", header ("VC2!", 9) + "not xml!" },
         UnreadableCase { "broken_utf8_at_the_end", header ("VC2!", 6) + "<a b=\"\xf8" },
-        UnreadableCase { "raw_xml_without_header", "<Nemora><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>" }),
+        UnreadableCase { "raw_xml_without_header", "<Nemora><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>" },
+        UnreadableCase { "utf16_text", header ("VC2!", 10) + std::string ("\xff\xfe<\0N\0/\0>\0", 10) },
+        UnreadableCase { "utf8_byte_order_mark", header ("VC2!", 12) + "\xef\xbb\xbf<Nemora/>" },
+        UnreadableCase { "self_referring_entity", header ("VC2!", 50) + "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><Nemora b=\"&a;\"/>" }),
     CaseName());
 
 TEST_F (StateBlocks, NullDataChangesNothingButTheTempo)

@@ -151,7 +151,11 @@ TEST_P (FactoryPreset, LoadsCleanlyWithItsMetadata)
     EXPECT_FALSE (manager().getCurrent().modified);
 
     for (const auto& [id, stored] : valuesOf (GetParam().file))
-        EXPECT_FLOAT_EQ (harness->processor().parameters.getRawParameterValue (id)->load(), (float) stored) << id;
+    {
+        const auto* live = harness->processor().parameters.getRawParameterValue (id);
+        ASSERT_NE (live, nullptr) << "the file names no parameter of the instrument: " << id;
+        EXPECT_FLOAT_EQ (live->load(), (float) stored) << id;
+    }
 }
 
 TEST_P (FactoryPreset, IsWrittenAsTheInstrumentWritesPresets)

@@ -66,7 +66,14 @@ INSTANTIATE_TEST_SUITE_P (
         XmlInputCase { "truncated_in_an_attribute", "<Nemora><PARAM id=\"a\"", nullptr },
         XmlInputCase { "truncated_in_the_root_start_tag", "<?xml version=\"1.0\"?><Nemo", nullptr },
         XmlInputCase { "truncated_in_the_root_end_tag", "<Nemora><PARAM id=\"a\"/></Nemor", nullptr },
-        XmlInputCase { "trailing_blanks_and_comment", "<Nemora/>\r\n<!-- end -->\r\n", "Nemora" }),
+        XmlInputCase { "trailing_blanks_and_comment", "<Nemora/>\r\n<!-- end -->\r\n", "Nemora" },
+        XmlInputCase { "self_referring_entity", "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><Nemora b=\"&a;\"/>", nullptr },
+        XmlInputCase { "document_type_declaration", "<?xml version=\"1.0\"?><!DOCTYPE Nemora><Nemora/>", nullptr },
+        XmlInputCase { "leading_processing_instruction", " <?style x?>\r\n<Nemora/>", "Nemora" },
+        XmlInputCase { "processing_instruction_before_text", "<Nemora><?x?>text</Nemora>", nullptr },
+        XmlInputCase { "processing_instruction_after_the_declaration", "<?xml version=\"1.0\"?><?x?><Nemora/>", nullptr },
+        XmlInputCase { "entities", "<Nemora a=\"&amp;&#x41;\">&lt;;</Nemora>", "Nemora" },
+        XmlInputCase { "ampersand_without_an_entity_end", "<Nemora a=\"&\"/>", nullptr }),
     nemora::test::CaseName());
 
 TEST (UntrustedXmlFile, NeverReadsExternalEntities)
