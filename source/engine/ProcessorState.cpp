@@ -78,7 +78,7 @@ void RarorAvezaAudioProcessor::saveSharedBpm()
     }
 
     // Written to a temporary file that then replaces the old one; a failure is not reported.
-    file.replaceWithText (SharedTempoFile::format (internalBpm.load()));
+    SharedTempoFile::write (file, internalBpm.load());
 }
 
 void RarorAvezaAudioProcessor::loadSharedBpm()

@@ -14,6 +14,27 @@ juce::String SharedTempoFile::format (float bpm)
     return juce::String (bpm, 2);
 }
 
+bool SharedTempoFile::write (const juce::File& file, float bpm)
+{
+    // File::replaceWithText would move the temporary file over the old one even when
+    // writing it failed.
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.writeText (format (bpm), false, false, nullptr))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
 float SharedTempoFile::read (const juce::File& file)
 {
     if (! file.existsAsFile())

@@ -155,7 +155,12 @@ Preset* PresetManager::getVisiblePreset (size_t index) const
     if (index >= visibleCount)
         return nullptr;
 
-    return filter.has_value() ? filteredPresets[index] : presets[index].get();
+    // The count can run ahead of the filtered list (a scan while a filter holds sets it to
+    // every entry), so the list itself is checked too.
+    if (filter.has_value())
+        return index < filteredPresets.size() ? filteredPresets[index] : nullptr;
+
+    return index < presets.size() ? presets[index].get() : nullptr;
 }
 
 //==============================================================================

@@ -103,6 +103,22 @@ TEST_F (PresetList, EmptySetsDropTheFilterAndClearFilterShowsAll)
     EXPECT_EQ (manager().getVisibleCount(), 7u);
 }
 
+// A bare scan while a filter holds counts every entry as visible; reading the rows past the
+// filtered list gives nothing rather than reading past its end.
+TEST_F (PresetList, RowsPastTheFilteredListAreEmptyAfterABareScan)
+{
+    filterBy ({ "Lead" }, {});
+    ASSERT_EQ (manager().getVisibleCount(), 1u);
+
+    manager().scanPresets();
+    ASSERT_GT (manager().getVisibleCount(), 1u);
+
+    for (size_t row = 1; row < manager().getVisibleCount() + 2; ++row)
+        EXPECT_EQ (manager().getVisiblePreset (row), nullptr) << row;
+
+    EXPECT_NE (manager().getVisiblePreset (0), nullptr);
+}
+
 //==============================================================================
 TEST_F (PresetList, StepsWrapRoundAndMirrorTheRowInTheSelectionTree)
 {
