@@ -5,6 +5,7 @@
 #include "GalleryPng.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 #include "editor/panel/ArpSpaceBackground.h"
+#include "editor/panel/ArpView.h"
 #include "editor/panel/ColourArithmetic.h"
 #include "editor/panel/TopSpaceBackground.h"
 #include "editor/widgets/ButtonsSetN.h"
@@ -215,8 +216,8 @@ private:
     }
 };
 
-/** The panel's section backgrounds where the main window places them, on the panel's own
-    background tone. */
+/** The panel's section backgrounds and the arpeggiator view where the main window places
+    them, on the panel's own background tone, with the view fully faded in. */
 class PanelSections : public juce::Component
 {
 public:
@@ -233,6 +234,21 @@ public:
         arpBackground.darkTheme = dark;
         arpBackground.setBounds (96, 239, 612, 42);
         addAndMakeVisible (arpBackground);
+
+        // Without a parameter tree the sliders keep the framework's range; give them their
+        // parameters' ranges and defaults as the bindings would.
+        for (int i = ArpView::firstParameter; i <= ArpView::lastParameter; ++i)
+        {
+            const auto& row = parameterTable[i];
+            auto& slider = *arpView.getSliders()[i - ArpView::firstParameter];
+            slider.setRange (row.min, row.max, row.interval);
+            slider.setValue (i == param::arpmode ? 3.0 : row.def, juce::dontSendNotification);
+        }
+
+        arpView.setBounds (348, 146, 250, 92);
+        addChildComponent (arpView);
+        arpView.setShown (true);
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (&arpView, true);   // the end of the fade
     }
 
     ~PanelSections() override { setLookAndFeel (nullptr); }
@@ -249,6 +265,7 @@ private:
     bool darkTheme;
     TopSpaceBackground topBackground { 52 };
     ArpSpaceBackground arpBackground;
+    ArpView arpView { nullptr };
 };
 } // namespace
 

@@ -4,6 +4,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
+namespace juce
+{
+// The message loop's own dispatch step (juce_events), which runDispatchLoopUntil wraps.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace nemora::test
 {
 /** The program-wide look-and-feel as the panel sets it up: an OrlithLookAndFeel_V2 with the
@@ -56,4 +64,28 @@ inline juce::Colour composite (juce::uint32 over, juce::Colour canvas)
     return juce::Colour (mix (c.getRed(), canvas.getRed()), mix (c.getGreen(), canvas.getGreen()),
                          mix (c.getBlue(), canvas.getBlue()), (juce::uint8) 255);
 }
+
+/** Runs the message loop on this thread (the message thread) until `done` holds or
+    `timeoutMs` have passed; returns the time taken. The framework's timers, the component
+    animator's fades among them, run only from the loop.
+
+    The shared-code library compiles JUCE with modal loops off, so it holds no
+    MessageManager::runDispatchLoopUntil; this is that loop, over the same dispatch function. */
+inline double runMessageLoopUntil (const std::function<bool()>& done, double timeoutMs)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    while (juce::Time::getMillisecondCounterHiRes() - start < timeoutMs)
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+        if (done())
+            break;
+    }
+
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+inline void runMessageLoopFor (double ms) { runMessageLoopUntil ([] { return false; }, ms); }
 } // namespace nemora::test
