@@ -1,0 +1,48 @@
+#include "editor/RarorAvezaAudioProcessorEditor.h"
+
+#include "editor/panel/MainWindow.h"
+#include "engine/RarorAvezaAudioProcessor.h"
+
+RarorAvezaAudioProcessorEditor::RarorAvezaAudioProcessorEditor (RarorAvezaAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p)
+{
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+
+    settings.folder = processor.dataFolderPath;
+    loadGlobalSettings (settings);
+
+    const auto width = clampWidth (settings.values[setting::windowWidth]);
+    settings.values[setting::windowWidth] = width;
+    setSize (width, (int) ((float) width * heightRatio + 0.5f));
+
+    mainWindow = std::make_unique<MainWindow> (processor, &settings);
+    addAndMakeVisible (*mainWindow);
+    mainWindow->setBounds (0, 0, panelWidth, panelHeight);
+    mainWindow->applyUiScale (getWidth());
+}
+
+// The main window goes first (declaration order), while the settings it saves still exist.
+RarorAvezaAudioProcessorEditor::~RarorAvezaAudioProcessorEditor() = default;
+
+void RarorAvezaAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+void RarorAvezaAudioProcessorEditor::resized()
+{
+    if (auto* limits = getConstrainer())
+    {
+        // Before the editor is on a screen (a host may build it first), and on a machine
+        // without one, there is no display to take the width from: keep the limits as they are.
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+            limits->setMaximumWidth (display->userArea.getWidth());
+    }
+
+    if (mainWindow != nullptr)
+    {
+        mainWindow->setBounds (0, 0, panelWidth, panelHeight);
+        mainWindow->applyUiScale (getWidth());
+    }
+}
