@@ -9,6 +9,11 @@ RarorAvezaAudioProcessorEditor::RarorAvezaAudioProcessorEditor (RarorAvezaAudioP
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
 
+    // A plug-in host asks the constrainer for an acceptable size before it resizes the view,
+    // and JUCE's VST3 wrapper does not pass on a height the editor sets for itself during that
+    // resize: the ratio has to be the constrainer's, or the host window keeps a wrong height.
+    getConstrainer()->setFixedAspectRatio (1.0 / (double) heightRatio);
+
     settings.folder = processor.dataFolderPath;
     loadGlobalSettings (settings);
 

@@ -124,6 +124,7 @@ TEST_F (PanelFixture, ResizeLimitsFollowTheDisplay)
     EXPECT_EQ (constrainer->getMinimumHeight(), 288);
     EXPECT_EQ (constrainer->getMaximumHeight(), 921);
     EXPECT_EQ (constrainer->getMaximumWidth(), 1920);
+    EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1.0 / 0.48, 1.0e-6) << "hosts keep the height ratio when they resize";
 
     juce::Displays::Display narrow {};
     narrow.isMain = true;
@@ -347,4 +348,41 @@ TEST_F (PanelFixture, ParametersStillChangeSafelyAfterThePanelIsGone)
 
     parameters().copyState();
     SUCCEED();
+}
+
+namespace
+{
+/** Records how many bindings the panel holds when a component is deleted. */
+class BindingsAtDeletion : public juce::ComponentListener
+{
+public:
+    BindingsAtDeletion (MainWindow& panelToWatch, juce::Component& watched) : panel (panelToWatch)
+    {
+        watched.addComponentListener (this);
+    }
+
+    void componentBeingDeleted (juce::Component& component) override
+    {
+        component.removeComponentListener (this);
+        bindings = panel.countLiveBindings();
+    }
+
+    MainWindow& panel;
+    int bindings = -1;
+};
+} // namespace
+
+TEST_F (PanelFixture, MakingAKnobAgainReleasesItsBindingBeforeTheOldKnobGoes)
+{
+    openEditor();
+    const int allBindings = panel().countLiveBindings();
+    BindingsAtDeletion probe (panel(), *panel().getKnob (0));
+
+    auto* knob = panel().makeParameterKnob (0, { 26, 77, 48, 62 }, 14);
+    EXPECT_EQ (probe.bindings, allBindings - 1) << "the old binding is gone when the old knob goes";
+    EXPECT_EQ (panel().countLiveBindings(), allBindings);
+    ASSERT_EQ (panel().getKnob (0), knob);
+
+    setParameter ("ps1", 0.25f);
+    EXPECT_NEAR (knob->getValue(), 0.25, 1.0e-6) << "the new knob is bound";
 }

@@ -75,6 +75,10 @@ public:
     const CustomMidiKeys& getKeyboard() const noexcept { return keyboard; }
     int getTimerIntervalMs() const noexcept { return getTimerInterval(); }
 
+    /** The knob of parameter `index` at `bounds`, with a caption `captionHeight` high above it
+        and its binding to the parameter; made again for an index, it replaces all three. */
+    quenlor::SliderKnob* makeParameterKnob (int index, juce::Rectangle<int> bounds, int captionHeight);
+
     /** How many parameter bindings (knobs, switches, menus) are alive. */
     int countLiveBindings() const noexcept;
 
@@ -95,9 +99,6 @@ private:
     void releaseBindings();
     void handDefaultLookAndFeelOn();
     void timerCallback() override;
-
-    // MainWindowKnobFactory.cpp
-    quenlor::SliderKnob* makeParameterKnob (int index, juce::Rectangle<int> bounds, int captionHeight);
 
     // MainWindowCatalogue.cpp: one function per construction step, in construction order.
     void addThemeSwitch();
