@@ -4,6 +4,9 @@
 
 #include "GalleryPng.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
+#include "editor/panel/ArpSpaceBackground.h"
+#include "editor/panel/ColourArithmetic.h"
+#include "editor/panel/TopSpaceBackground.h"
 #include "editor/widgets/ButtonsSetN.h"
 #include "editor/widgets/ClickToggle.h"
 #include "editor/widgets/CustomMidiKeys.h"
@@ -211,6 +214,42 @@ private:
         }
     }
 };
+
+/** The panel's section backgrounds where the main window places them, on the panel's own
+    background tone. */
+class PanelSections : public juce::Component
+{
+public:
+    PanelSections (juce::LookAndFeel& look, bool dark) : darkTheme (dark)
+    {
+        setLookAndFeel (&look);
+        setSize (804, 385);
+
+        topBackground.darkTheme = dark;
+        topBackground.setBounds (0, 0, 804, 148);
+        addAndMakeVisible (topBackground);
+
+        arpBackground.buildTitleImage ({ 0, 0, 4 * 612, 4 * 42 });
+        arpBackground.darkTheme = dark;
+        arpBackground.setBounds (96, 239, 612, 42);
+        addAndMakeVisible (arpBackground);
+    }
+
+    ~PanelSections() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto base = findColour (juce::ResizableWindow::backgroundColourId);
+        g.fillAll (scaleColour (base, darkTheme ? 0.71428573f : 0.8333333f));
+    }
+
+    juce::Rectangle<int> getArpArea() const { return { 90, 140, 624, 146 }; }
+
+private:
+    bool darkTheme;
+    TopSpaceBackground topBackground { 52 };
+    ArpSpaceBackground arpBackground;
+};
 } // namespace
 
 bool renderWidgetGallery (const juce::File& folder, bool dark)
@@ -229,6 +268,15 @@ bool renderWidgetGallery (const juce::File& folder, bool dark)
         ok = writeGalleryPng (panel.createComponentSnapshot (panel.getLocalBounds()), folder.getChildFile (name + ".png")) && ok;
         ok = writeGalleryPng (panel.createComponentSnapshot (panel.getSmallWidgetsArea(), true, 3.0f),
                               folder.getChildFile (name + "-small-3x.png")) && ok;
+    }
+
+    {
+        PanelSections sections (look, dark);
+
+        const auto name = juce::String ("panel-sections-") + (dark ? "dark" : "light");
+        ok = writeGalleryPng (sections.createComponentSnapshot (sections.getLocalBounds()), folder.getChildFile (name + ".png")) && ok;
+        ok = writeGalleryPng (sections.createComponentSnapshot (sections.getArpArea(), true, 2.0f),
+                              folder.getChildFile (name + "-arp-2x.png")) && ok;
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
