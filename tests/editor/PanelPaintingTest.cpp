@@ -66,10 +66,12 @@ TEST_F (PanelFixture, DarkPanelPaintsItsTones)
         { "background (0xff323232 x 0.714)", 740, 270, 0xff232323 },
         { "background above the LFO row", 640, 195, 0xff232323 },
         { "band behind the keyboard", 800, 300, 0xff262626 },
-        { "tray behind the pitch-track switch", 278, 138, 0xff212121 },
+        { "tray behind the pitch-track switch (0xff212121), under the section box", 278, 138, 0xff272727 },
         { "keyboard tray", 11, 360, 0xff181818, 2 },
         { "LFO hairline", 600, 230, 0xff4e4e4e, 2 },
         { "effect off: inside the outline", 110, 234, 0xff232323 },
+        { "top section box (0x08ffffff over the background)", 100, 140, 0xff2a2a2a, 2 },
+        { "arpeggiator strip's title shape, at its lightest", 402, 241, 0xff343434, 3 },
     });
 
     // With the effect off the box names itself in faint white.

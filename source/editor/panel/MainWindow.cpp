@@ -66,7 +66,7 @@ void MainWindow::makeLookAndFeels()
     those added at the back. */
 void MainWindow::buildPanel()
 {
-    // The top section's background is added here, at the back.
+    addAndMakeVisible (topBackground, 0);
     uiWidth = settings->values[setting::windowWidth];
     addThemeSwitch();
     addPitchRow();

@@ -4,6 +4,8 @@
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 #include "editor/lookandfeel/PanelTypefaces.h"
+#include "editor/panel/ArpSpaceBackground.h"
+#include "editor/panel/TopSpaceBackground.h"
 #include "editor/settings/StructSetting.h"
 #include "editor/widgets/ButtonsSetN.h"
 #include "editor/widgets/ClickToggle.h"
@@ -171,7 +173,8 @@ private:
     RarorAvezaAudioProcessor& processor;
     CustomMidiKeys keyboard;
     myToolTipWindow tooltipWindow;
-    // The arpeggiator strip's background and the arpeggiator view join here.
+    quenlor::ArpSpaceBackground arpBackground;
+    // The arpeggiator view joins here.
     quenlor::ClickToggle arpEditToggle { "edit" };
     bool arpViewShown = false;
     int arpStripX = 96, arpStripWidth = 612, arpStripHeight = 42;
@@ -234,7 +237,7 @@ private:
     DrawableBar aboutBar;
     // The preset toolbar joins here, built on the processor's preset manager and undo manager.
     int panelTop = 52, captionRowY = 40, switchHeight = 14, smallKnobSize = 38;
-    // The top section's background joins here.
+    quenlor::TopSpaceBackground topBackground { panelTop };
     quenlor::WaveView waveView;
     int voicesHeaderX = 140, bendHeaderX = 280, headerY = 2;
 

@@ -293,8 +293,10 @@ void MainWindow::addArpLabels()
 
 void MainWindow::addArpBackground()
 {
-    // The strip's background, with its title picture rendered at four times the strip's
-    // size, is added here at the back.
+    // The title picture is rendered once, at four times the strip's size, so that it stays
+    // sharp when the panel is scaled up.
+    arpBackground.buildTitleImage ({ 0, 0, 4 * arpStripWidth, 4 * arpStripHeight });
+    addAndMakeVisible (arpBackground, 0);
 }
 
 /** The switch that makes the three pitch knobs snap to whole steps. */

@@ -84,7 +84,10 @@ void MainWindow::applyColourScheme()
                                 static_cast<juce::Component*> (&voicesCaption) })
         c->sendLookAndFeelChange();
 
-    // The two backgrounds follow darkTheme here.
+    topBackground.darkTheme = darkTheme;
+    topBackground.repaint();
+    arpBackground.darkTheme = darkTheme;
+    arpBackground.repaint();
 
     waveView.needsRedraw = true;
     waveView.repaint();

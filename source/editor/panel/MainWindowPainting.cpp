@@ -40,7 +40,7 @@ void MainWindow::placeLfoLamps()
 //==============================================================================
 void MainWindow::resized()
 {
-    // The top section's background covers (0, 0, width, panelTop + 96) here.
+    topBackground.setBounds (0, 0, getWidth(), juce::jmax (0, panelTop + 96));
 
     auto* rate = knobs[param::arprate].get();
     auto* rateCaption = knobLabels[param::arprate].get();
@@ -49,7 +49,7 @@ void MainWindow::resized()
         return;
 
     const auto strip = getArpStripBounds();
-    // The strip's background takes `strip` here.
+    arpBackground.setBounds (strip);
 
     const int x0 = arpStripX + 122;
     const int rowY = strip.getY() + arpStripHeight - controlHeight + 2;
@@ -88,7 +88,7 @@ void MainWindow::paint (juce::Graphics& g)
     const auto tray = pitchTrack.isEmpty() ? help : help.isEmpty() ? pitchTrack : pitchTrack.getUnion (help);
     g.fillRect (tray.expanded (1));
 
-    const int stripBottom = getArpStripBounds().getBottom();
+    const int stripBottom = arpBackground.getBottom();
     g.setColour (quenlor::multiplyRgb (base, lightPanelShade).withAlpha ((juce::uint8) 128));
     g.fillRect (0, stripBottom + 4, 804, 386 - stripBottom);
 
