@@ -1,5 +1,6 @@
 #include "engine/RarorAvezaAudioProcessor.h"
 
+#include "editor/RarorAvezaAudioProcessorEditor.h"
 #include "engine/SynthVoiceMPE.h"
 #include "platform/DataFolder.h"
 #include "platform/FailureReporter.h"
@@ -111,8 +112,7 @@ void RarorAvezaAudioProcessor::releaseResources()
 //==============================================================================
 juce::AudioProcessorEditor* RarorAvezaAudioProcessor::createEditor()
 {
-    // The instrument's own panel is not built yet; the generic editor shows every parameter.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new RarorAvezaAudioProcessorEditor (*this);
 }
 
 void RarorAvezaAudioProcessor::setCurrentProgram (int)

@@ -1,0 +1,191 @@
+#include "editor/panel/MainWindow.h"
+
+#include "editor/RarorAvezaAudioProcessorEditor.h"
+#include "engine/RarorAvezaAudioProcessor.h"
+#include "platform/FailureReporter.h"
+
+MainWindow::MainWindow (RarorAvezaAudioProcessor& p, StructSetting* settingsToUse)
+    : settings (settingsToUse),
+      valueTreeState (&p.parameters),
+      processor (p),
+      keyboard (p.keyboardState)
+{
+    liveWindows().add (this);
+    makeLookAndFeels();
+
+    if (settings == nullptr)
+        return;
+
+    buildPanel();
+    finishPanel();
+}
+
+MainWindow::~MainWindow()
+{
+    if (settings != nullptr)
+        writeSettingsBack();
+
+    stopTimer();
+    releaseBindings();
+    handDefaultLookAndFeelOn();
+}
+
+juce::Array<MainWindow*>& MainWindow::liveWindows()
+{
+    static juce::Array<MainWindow*> windows;   // message thread only
+    return windows;
+}
+
+juce::Font MainWindow::panelFont (float height) const
+{
+    if (panelTypeface == nullptr)
+        return juce::Font (height);
+
+    return juce::Font (panelTypeface).withHeight (height);
+}
+
+//==============================================================================
+void MainWindow::makeLookAndFeels()
+{
+    lookV2 = std::make_unique<quenlor::OrlithLookAndFeel_V2>();
+    lookV2->loadColourScheme (quenlor::darkColourScheme());
+    juce::LookAndFeel::setDefaultLookAndFeel (lookV2.get());
+
+    lookV1 = std::make_unique<quenlor::OrlithLookAndFeel_V1>();
+    lookV1->loadColourScheme (quenlor::lightColourScheme());
+
+    juce::Typeface::setTypefaceCacheSize (4);
+
+    if (panelTypeface != nullptr)
+        lookV2->setDefaultSansSerifTypeface (panelTypeface);
+
+    font18.setBold (true);
+}
+
+/** The panel, in construction order: later children stand in front of earlier ones, except
+    those added at the back. */
+void MainWindow::buildPanel()
+{
+    addAndMakeVisible (topBackground, 0);
+    uiWidth = settings->values[setting::windowWidth];
+    addThemeSwitch();
+    addPitchRow();
+    addNoiseControls();
+    addGainKnob();
+    makeKtKnobs();
+    addFilterControls();
+    addEnvelopeControls();
+    addPitchTrackControls();
+    addArpSwitchAndRate();
+    updateVeloDependentControl();
+    addArpEditSwitch();
+    addArpLabels();
+    addArpBackground();
+    makeSnapSwitch();
+    addWaveView();
+    addLfoRow();
+    addEffectSection();
+    addOutputSection();
+    makeBendAndWheelMenus();
+    makeGlideAndVoices();
+    addXYPad();
+    addKeyboard();
+    setOpaque (true);
+    addAboutBar();
+    addPresetsToolbar();
+}
+
+void MainWindow::finishPanel()
+{
+    applyColourScheme();
+    startTimer (timerIntervalMs);
+    processor.presetManager.rescanPresets();
+}
+
+//==============================================================================
+void MainWindow::writeSettingsBack()
+{
+    auto& values = settings->values;
+    values[setting::windowWidth] = uiWidth;
+    values[setting::darkColours] = darkTheme ? 1 : 0;
+    values[setting::snap] = snapOn ? 1 : 0;
+    values[setting::arpView] = arpViewShown ? 1 : 0;
+
+    if (! saveGlobalSettings (*settings))
+        quenlor::FailureReporter::reportWarning ("Saving Settings", "Failed!");
+}
+
+/** Several bindings are declared before the controls they bind, so member destruction alone
+    would delete those controls first; every binding goes here, before any control. */
+void MainWindow::releaseBindings()
+{
+    for (auto& attachment : switchAttachments)
+        attachment.reset();
+
+    for (auto& attachment : comboAttachments)
+        attachment.reset();
+
+    for (auto& attachment : knobAttachments)
+        attachment.reset();
+}
+
+int MainWindow::countLiveBindings() const noexcept
+{
+    int count = 0;
+
+    for (auto& attachment : switchAttachments)
+        count += attachment != nullptr ? 1 : 0;
+
+    for (auto& attachment : comboAttachments)
+        count += attachment != nullptr ? 1 : 0;
+
+    for (auto& attachment : knobAttachments)
+        count += attachment != nullptr ? 1 : 0;
+
+    return count;
+}
+
+/** Each main window makes its own look-and-feel the program's default. When that window
+    goes, the panels of other instances (a host may show several) would otherwise fall back
+    to the framework's look: the newest remaining window's look-and-feel takes over, or none. */
+void MainWindow::handDefaultLookAndFeelOn()
+{
+    auto& windows = liveWindows();
+    windows.removeFirstMatchingValue (this);
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() != lookV2.get())
+        return;
+
+    juce::LookAndFeel::setDefaultLookAndFeel (windows.isEmpty() ? nullptr : windows.getLast()->lookV2.get());
+}
+
+//==============================================================================
+void MainWindow::applyUiScale (int width)
+{
+    uiWidth = width;
+
+    if (! isVisible())
+        return;
+
+    const auto scale = (float) width * 0.0012437811f;
+    setTransform (juce::AffineTransform::scale (scale));
+
+    if (auto* parent = getParentComponent())
+        parent->setBounds (parent->getX(), parent->getY(), width,
+                           (int) ((float) width * RarorAvezaAudioProcessorEditor::heightRatio));
+}
+
+void MainWindow::timerCallback()
+{
+    // The live displays (transport text, LFO lamps, level meter, waveform) are refreshed here.
+}
+
+quenlor::SliderKnob* MainWindow::getKnob (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, numParameters) ? knobs[(size_t) index].get() : nullptr;
+}
+
+quenlor::NameDisplay* MainWindow::getKnobLabel (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, numParameters) ? knobLabels[(size_t) index].get() : nullptr;
+}

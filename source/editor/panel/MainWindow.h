@@ -1,0 +1,251 @@
+#pragma once
+
+#include "editor/lookandfeel/LookAndFeel_SimplyCenteredTextButtons.h"
+#include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
+#include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
+#include "editor/lookandfeel/PanelTypefaces.h"
+#include "editor/panel/ArpSpaceBackground.h"
+#include "editor/panel/TopSpaceBackground.h"
+#include "editor/settings/StructSetting.h"
+#include "editor/widgets/ButtonsSetN.h"
+#include "editor/widgets/ClickToggle.h"
+#include "editor/widgets/CustomMidiKeys.h"
+#include "editor/widgets/DrawableBar.h"
+#include "editor/widgets/HelpWidget.h"
+#include "editor/widgets/NameDisplay.h"
+#include "editor/widgets/PassiveLed.h"
+#include "editor/widgets/SliderKnob.h"
+#include "editor/widgets/SliderXY.h"
+#include "editor/widgets/WaveView.h"
+#include "editor/widgets/myToolTipWindow.h"
+#include "engine/ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class RarorAvezaAudioProcessor;
+
+/** The instrument panel: every control of the instrument, laid out once in a fixed space of
+    804 x 385 units that the editor scales. The constructor builds the panel in a fixed order
+    (which is also the stacking order of overlapping children); the destructor saves the
+    panel's state into the interface settings and releases every parameter binding before the
+    control it binds.
+
+    The work is split by concern: MainWindow.cpp (construction, destruction, scaling),
+    MainWindowCatalogue.cpp (where every control stands and what it is bound to),
+    MainWindowKnobFactory.cpp (the knob, caption and binding of a parameter),
+    MainWindowRules.cpp (the states that follow from parameter values, and the reactions that
+    keep them), MainWindowColours.cpp (the colour scheme) and MainWindowPainting.cpp (the
+    layout pass and the panel's own drawing). */
+class MainWindow : public juce::Component,
+                   private juce::Timer
+{
+public:
+    /** Builds the panel on the processor. With null settings only the members and the
+        look-and-feels are made: no control, no timer, no preset rescan. */
+    MainWindow (RarorAvezaAudioProcessor& processor, StructSetting* settings);
+    ~MainWindow() override;
+
+    /** Scales the panel to a window `width` wide and makes the parent (the editor) that wide
+        and 0.48 times as high. */
+    void applyUiScale (int width);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    // Read access for the editor and for tests.
+    int getUiWidth() const noexcept { return uiWidth; }
+    bool isDarkTheme() const noexcept { return darkTheme; }
+    bool isSnapOn() const noexcept { return snapOn; }
+    bool isArpViewShown() const noexcept { return arpViewShown; }
+    bool isEffectShown() const noexcept { return fxShown; }
+    float getSwapTargetSign() const noexcept { return swapTargetSign; }
+    juce::Rectangle<int> getEffectBox() const noexcept { return fxBox; }
+
+    quenlor::SliderKnob* getKnob (int index) const noexcept;
+    quenlor::NameDisplay* getKnobLabel (int index) const noexcept;
+    quenlor::OrlithLookAndFeel_V1& getLookV1() const noexcept { return *lookV1; }
+    quenlor::OrlithLookAndFeel_V2& getLookV2() const noexcept { return *lookV2; }
+    quenlor::LookAndFeel_SimplyCenteredTextButtons& getLookToolbar() const noexcept { return *lookToolbar; }
+    const quenlor::SliderXY& getXYPad() const noexcept { return xyPad; }
+    const juce::TextButton& getXTargetButton() const noexcept { return xTargetButton; }
+    const CustomMidiKeys& getKeyboard() const noexcept { return keyboard; }
+    int getTimerIntervalMs() const noexcept { return getTimerInterval(); }
+
+    /** The knob of parameter `index` at `bounds`, with a caption `captionHeight` high above it
+        and its binding to the parameter; made again for an index, it replaces all three. */
+    quenlor::SliderKnob* makeParameterKnob (int index, juce::Rectangle<int> bounds, int captionHeight);
+
+    /** How many parameter bindings (knobs, switches, menus) are alive. */
+    int countLiveBindings() const noexcept;
+
+    /** Where the preset toolbar stands, with its look-and-feel `lookToolbar` and a divisor of
+        52 units per modification. */
+    static juce::Rectangle<int> getPresetsToolbarBounds() noexcept { return { 324, 303, 475, 24 }; }
+    static constexpr int presetsToolbarUnitsPerModification = 52;
+
+    static constexpr int timerIntervalMs = 20;
+
+private:
+    //==============================================================================
+    // MainWindow.cpp
+    void makeLookAndFeels();
+    void buildPanel();
+    void finishPanel();
+    void writeSettingsBack();
+    void releaseBindings();
+    void handDefaultLookAndFeelOn();
+    void timerCallback() override;
+
+    // MainWindowCatalogue.cpp: one function per construction step, in construction order.
+    void addThemeSwitch();
+    void addPitchRow();
+    void addNoiseControls();
+    void addGainKnob();
+    void makeKtKnobs();
+    void addFilterControls();
+    void addEnvelopeControls();
+    void addPitchTrackControls();
+    void addArpSwitchAndRate();
+    void addArpEditSwitch();
+    void addArpLabels();
+    void addArpBackground();
+    void makeSnapSwitch();
+    void addWaveView();
+    void addLfoRow();
+    void addEffectSection();
+    void addOutputSection();
+    void makeBendAndWheelMenus();
+    void makeGlideAndVoices();
+    void addXYPad();
+    void addKeyboard();
+    void addAboutBar();
+    void addPresetsToolbar();
+
+    struct KnobRow;
+    struct SwitchRow;
+    void addKnobs (std::initializer_list<KnobRow> rows);
+    void addSwitch (const SwitchRow& row);
+    void setXPadTarget (int target);
+    void bindSwitch (int slot, quenlor::ClickToggle& toggle, int parameterIndex);
+    void bindCombo (int slot, juce::ComboBox& combo, int parameterIndex);
+    juce::Value parameterValue (int parameterIndex) const;
+    float rawValue (int parameterIndex) const;
+
+    // MainWindowRules.cpp: each rule derives its controls from the current state alone, so it
+    // may run any number of times. The constructor applies each once; the reactions re-run them.
+    void showNoiseLevel();
+    void enableFilterKnobs();
+    void applyArpSwitch();
+    void enableLfoControls();
+    void applySwapTarget();
+    void applyEffectSwitch();
+    void applyNotchSwitch();
+    void showXYPad();
+    void doSnapSettings();
+    void snapParameter (int divisions, int parameterIndex);
+    void updateVeloDependentControl();
+    void updateSwapTargetColours();
+    void refreshWaveView();
+    juce::String arpStatusText() const;
+
+    // MainWindowColours.cpp
+    void applyColourScheme();
+
+    // MainWindowPainting.cpp
+    void placeLfoLamps();
+    juce::Rectangle<int> getArpStripBounds() const;
+    void paintLfoSection (juce::Graphics&);
+    void paintEffectSection (juce::Graphics&, juce::Colour base);
+    void paintCaptions (juce::Graphics&);
+    juce::Colour schemeColour (quenlor::ColourScheme::Slot) const;
+
+    //==============================================================================
+    // Members, in the order in which they are built (and the reverse of their destruction).
+    StructSetting* settings;
+    int uiWidth = 1024;
+    juce::AudioProcessorValueTreeState* valueTreeState;
+    RarorAvezaAudioProcessor& processor;
+    CustomMidiKeys keyboard;
+    myToolTipWindow tooltipWindow;
+    quenlor::ArpSpaceBackground arpBackground;
+    // The arpeggiator view joins here.
+    quenlor::ClickToggle arpEditToggle { "edit" };
+    bool arpViewShown = false;
+    int arpStripX = 96, arpStripWidth = 612, arpStripHeight = 42;
+    juce::Label hostStateLabel;
+    juce::Label bpmLabel { "pluginbpm", "No sync BPM" };
+    juce::Label arpStatusLabel;
+    float labelFontHeight = 11.0f;
+
+    std::unique_ptr<quenlor::OrlithLookAndFeel_V1> lookV1;
+    std::unique_ptr<quenlor::OrlithLookAndFeel_V2> lookV2;
+    std::unique_ptr<quenlor::LookAndFeel_SimplyCenteredTextButtons> lookToolbar;
+
+    quenlor::ClickToggle themeToggle { " " };
+    bool darkTheme = true;
+
+    juce::SharedResourcePointer<quenlor::PanelTypefaces> panelTypefaces;
+    juce::Typeface::Ptr panelTypeface { panelTypefaces->getRegular() };
+    juce::Font font20 { panelFont (20.0f) }, font18 { panelFont (18.0f) }, font16 { panelFont (16.0f) },
+               font14 { panelFont (14.0f) }, font12 { panelFont (12.0f) };
+    juce::Font plainFont12 { juce::Font::getDefaultSansSerifFontName(), 12.0f, juce::Font::plain };
+    const juce::String superscriptThree { juce::CharPointer_UTF8 ("\xc2\xb3") };
+    const juce::String superscriptTwo { juce::CharPointer_UTF8 ("\xc2\xb2") };
+    const juce::String envCaption { juce::CharPointer_UTF8 ("\xc2\xb5     :     \xc2\xa7") };
+    const juce::String mixCaption { juce::CharPointer_UTF8 ("\xc2\xb6 Mix") };
+
+    std::array<std::unique_ptr<quenlor::SliderKnob>, numParameters> knobs;
+    std::array<std::unique_ptr<quenlor::NameDisplay>, numParameters> knobLabels;
+    std::array<std::unique_ptr<juce::SliderParameterAttachment>, numParameters> knobAttachments;
+
+    quenlor::SliderXY xyPad;
+    quenlor::ClickToggle padViewToggle { "2D pad view" };
+    juce::TextButton xTargetButton { "X: Width" };
+    std::function<void (int)> bindXYPad;
+    std::function<void (int)> onXTargetChosen;
+
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 11> switchAttachments;
+    quenlor::ClickToggle noiseToggle { "Noise" }, arpOnToggle { "ON" }, fxOnToggle { "ON" }, fxSyncToggle { "T" },
+                         satToggle { "Sat" }, hqToggle { "HQ" }, fastEnvToggle { "Fast Env" },
+                         veloWidthToggle { "Velo: Width" }, swapTargetToggle { "Swap Target" }, notchOnToggle { "ON" };
+    bool fxShown = true;
+    float swapTargetSign = -5.0f;
+    juce::Rectangle<float> swapArrowArea;
+    int controlHeight = 24;
+
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>, 4> comboAttachments;
+    juce::ComboBox pitchBendCombo, modWheelCombo, voicesCombo;
+    quenlor::NameDisplay pitchBendCaption { "PB" }, modWheelCaption { "MW" }, voicesCaption { "Voices" };
+    quenlor::ButtonsSetN pitchTrackSwitch { 3 };
+    quenlor::HelpWidget helpButton;
+    quenlor::ClickToggle snapToggle { " snap to ST" };
+    bool snapOn = true;
+    std::array<quenlor::SliderKnob*, 3> snapKnobs {};
+    std::array<int, 5> lfoLampX {};
+    juce::Point<int> lfoWaveCentre;
+    juce::Rectangle<int> fxBox;
+    std::array<quenlor::PassiveLed, 5> lfoLamps;
+    quenlor::PassiveLed meterLamp;
+    juce::Image logoImage;
+    juce::ImageConvolutionKernel logoBlur { 11 };
+    DrawableBar aboutBar;
+    // The preset toolbar joins here, built on the processor's preset manager and undo manager.
+    int panelTop = 52, captionRowY = 40, switchHeight = 14, smallKnobSize = 38;
+    quenlor::TopSpaceBackground topBackground { panelTop };
+    quenlor::WaveView waveView;
+    int voicesHeaderX = 140, bendHeaderX = 280, headerY = 2;
+
+    /** The main windows alive in this program, oldest first; each owns a candidate for the
+        program-wide default look-and-feel. */
+    static juce::Array<MainWindow*>& liveWindows();
+
+    juce::Font panelFont (float height) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+};

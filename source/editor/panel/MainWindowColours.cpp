@@ -1,0 +1,96 @@
+#include "editor/panel/ColourMath.h"
+#include "editor/panel/MainWindow.h"
+
+namespace
+{
+constexpr juce::uint32 modMixPurple = 0xff3300bb;
+
+struct KnobColours
+{
+    juce::Colour pitch, width, modMix;
+};
+
+KnobColours knobColoursFor (bool dark)
+{
+    if (dark)
+        return { juce::Colour (0xffaa0000), juce::Colour (0xffbb8800),
+                 juce::Colour (modMixPurple).withSaturation (0.9f).withAlpha ((juce::uint8) 255) };
+
+    return { juce::Colour (0xffc65555), juce::Colour (0xffd1af55),
+             quenlor::lightenRgb (juce::Colour (modMixPurple), 0.6666667f) };
+}
+
+bool isEffectKnob (int index) { return index >= param::delay && index <= param::mix; }
+} // namespace
+
+/** Puts the scheme chosen by darkTheme into the three look-and-feels and sets the colours that
+    the schemes do not carry. Derives everything from darkTheme, so it may run at any time. */
+void MainWindow::applyColourScheme()
+{
+    if (lookV2 == nullptr || lookV1 == nullptr || lookToolbar == nullptr)
+        return;
+
+    const auto scheme = darkTheme ? quenlor::darkColourScheme() : quenlor::lightColourScheme();
+    lookV2->loadColourScheme (scheme);
+    lookV1->loadColourScheme (scheme);
+    lookToolbar->loadColourScheme (scheme);
+
+    font14.setBold (! darkTheme);
+    font12.setBold (! darkTheme);
+
+    const auto fixed = knobColoursFor (darkTheme);
+    const auto& colours = lookV2->getColourScheme();
+    const auto thumb = colours.getColour (quenlor::ColourScheme::defaultFill);
+    const auto effectBackground = colours.getColour (quenlor::ColourScheme::windowBackground);
+    const auto captionColour = lookV2->findColour (juce::Label::textColourId);
+    auto* rotaryLook = darkTheme ? static_cast<juce::LookAndFeel*> (lookV2.get()) : lookV1.get();
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (auto* caption = knobLabels[(size_t) i].get())
+            caption->setColour (juce::Label::textColourId, captionColour);
+
+        auto* knob = knobs[(size_t) i].get();
+
+        if (knob == nullptr)
+            continue;
+
+        if (knob->getSliderStyle() == juce::Slider::RotaryHorizontalVerticalDrag && &knob->getLookAndFeel() != rotaryLook)
+            knob->setLookAndFeel (rotaryLook);
+
+        knob->setColour (juce::Slider::thumbColourId, thumb);
+
+        if (i == param::qt1)
+            knob->setColour (juce::Slider::backgroundColourId, fixed.pitch);
+        else if (i == param::hr1)
+            knob->setColour (juce::Slider::backgroundColourId, fixed.width);
+        else if (i == param::pl1)
+            knob->setColour (juce::Slider::backgroundColourId, fixed.modMix);
+        else if (isEffectKnob (i))
+            knob->setColour (juce::Slider::backgroundColourId, effectBackground);
+
+        if (knob->getTextBoxPosition() != juce::Slider::NoTextBox && knob->getSliderStyle() != juce::Slider::IncDecButtons)
+            for (auto* child : knob->getChildren())
+                if (auto* textBox = dynamic_cast<juce::Label*> (child))
+                    textBox->setFont (font12);
+    }
+
+    // The preset toolbar's buttons take lookV2's button colour here.
+
+    // The arpeggiator view takes the new colours here, first of these.
+    for (juce::Component* c : { static_cast<juce::Component*> (&xyPad), static_cast<juce::Component*> (&pitchBendCombo),
+                                static_cast<juce::Component*> (&modWheelCombo), static_cast<juce::Component*> (&voicesCombo),
+                                static_cast<juce::Component*> (&pitchBendCaption), static_cast<juce::Component*> (&modWheelCaption),
+                                static_cast<juce::Component*> (&voicesCaption) })
+        c->sendLookAndFeelChange();
+
+    topBackground.darkTheme = darkTheme;
+    topBackground.repaint();
+    arpBackground.darkTheme = darkTheme;
+    arpBackground.repaint();
+
+    waveView.needsRedraw = true;
+    waveView.repaint();
+
+    bpmLabel.setColour (juce::Label::backgroundColourId, juce::Colour (darkTheme ? 0x25aaaaaa : 0x25111111));
+}

@@ -1,0 +1,242 @@
+// The states of the panel that follow from parameter values and switches. Each rule reads
+// only the current state and sets its controls from it, so it may run any number of times:
+// the constructor applies each once, and the controls' reactions run them again.
+
+#include "editor/panel/MainWindow.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const arpModeNames[] = { "up", "down", "up&down", "down&up", "random", "chord" };
+} // namespace
+
+/** "Noise Vol" shows while the noise is on. */
+void MainWindow::showNoiseLevel()
+{
+    if (auto* level = knobs[param::sv1].get())
+        level->setVisible (noiseToggle.getToggleState());
+}
+
+/** The filter's resonance, shift and envelope work only while the filter is in. */
+void MainWindow::enableFilterKnobs()
+{
+    if (knobs[param::qafilter1] == nullptr)
+        return;
+
+    const bool on = rawValue (param::bpfilter1) > 0.0f;
+
+    for (auto index : { param::qafilter1, param::fffilter1, param::envfilter1 })
+        if (auto* knob = knobs[(size_t) index].get())
+            knob->setEnabled (on);
+}
+
+void MainWindow::applyArpSwitch()
+{
+    const bool on = arpOnToggle.getToggleState();
+
+    if (auto* rate = knobs[param::arprate].get())
+        rate->setEnabled (on);
+
+    arpOnToggle.setButtonText (on ? "ON" : "off");
+}
+
+/** The LFO's depths, its rate and the swap switch work only while an LFO wave is chosen. */
+void MainWindow::enableLfoControls()
+{
+    const bool on = (float) parameterValue (param::lfowave).getValue() > 0.01f;
+
+    for (auto index : { param::lfoend, param::lfoquantize, param::lfomix, param::lfovolume, param::lfoshift, param::lforate })
+        if (auto* knob = knobs[(size_t) index].get())
+            knob->setEnabled (on);
+
+    swapTargetToggle.setEnabled (on);
+}
+
+/** The second LFO depth goes to "Pitch" or to "Width": the switch names the target and the
+    guide line above it leans towards it. */
+void MainWindow::applySwapTarget()
+{
+    const bool on = swapTargetToggle.getToggleState();
+    swapTargetSign = on ? -5.0f : 5.0f;
+
+    const auto x = juce::roundToInt (swapArrowArea.getX());
+    const auto y = juce::roundToInt (swapArrowArea.getY());
+    repaint (x, y, juce::roundToInt (swapArrowArea.getRight()) - x, juce::roundToInt (swapArrowArea.getBottom()) - y);
+
+    swapTargetToggle.setButtonText (on ? "Pitch" : "Width");
+    updateSwapTargetColours();
+}
+
+/** The effect's knobs and sync switch show only while the effect is on; the panel draws its
+    box differently for the two states. */
+void MainWindow::applyEffectSwitch()
+{
+    fxShown = fxOnToggle.getToggleState();
+
+    for (auto index : { param::delay, param::regen, param::mod, param::shimmer, param::mix })
+    {
+        if (auto* knob = knobs[(size_t) index].get())
+            knob->setVisible (fxShown);
+
+        if (auto* caption = knobLabels[(size_t) index].get())
+            caption->setVisible (fxShown);
+    }
+
+    fxSyncToggle.setVisible (fxShown);
+    repaint (fxBox.expanded (20));
+    fxOnToggle.setButtonText (fxShown ? "ON" : "off");
+}
+
+void MainWindow::applyNotchSwitch()
+{
+    const bool on = notchOnToggle.getToggleState();
+
+    if (auto* frequency = knobs[param::nfhertz].get())
+        frequency->setEnabled (on);
+
+    notchOnToggle.setButtonText (on ? "ON" : "off");
+}
+
+void MainWindow::showXYPad()
+{
+    const bool on = padViewToggle.getToggleState();
+    xyPad.setVisible (on);
+    xyPad.setEnabled (on);
+}
+
+/** Snaps "Start" and "End" to semitones while snap is on, and "Pitch" to semitones in "ST"
+    mode with snap on, or to the twelve ratios in "xP" mode whatever the switch. */
+void MainWindow::doSnapSettings()
+{
+    auto* pitchTrack = valueTreeState->getParameter (parameterTable[param::md1].id);
+    const int mode = pitchTrack != nullptr ? (int) (pitchTrack->getValue() * 2.0f + 0.5f) : 0;
+
+    for (auto* knob : snapKnobs)
+        if (knob == nullptr)
+            return;
+
+    auto& start = *snapKnobs[0];
+    auto& end = *snapKnobs[1];
+    auto& pitch = *snapKnobs[2];
+
+    if (snapOn)
+    {
+        start.setRange (0.0, 1.0, 1.0 / 72.0);
+        end.setRange (0.0, 1.0, 1.0 / 72.0);
+        snapParameter (72, param::ps1);
+        snapParameter (72, param::pe1);
+
+        if (mode == 1)
+        {
+            pitch.setRange (0.0, 1.0, 1.0 / 24.0);
+            snapParameter (24, param::qt1);
+            return;
+        }
+    }
+    else
+    {
+        start.setRange (0.0, 1.0, 0.0);
+        end.setRange (0.0, 1.0, 0.0);
+
+        if (mode == 1)
+        {
+            pitch.setRange (0.0, 1.0, 0.0);
+            return;
+        }
+    }
+
+    if (mode == 2)
+    {
+        pitch.setRange (0.0, 1.0, 1.0 / 11.0);
+        snapParameter (11, param::qt1);
+    }
+    else
+    {
+        pitch.setRange (0.0, 1.0, 0.0);
+    }
+}
+
+void MainWindow::snapParameter (int divisions, int parameterIndex)
+{
+    auto* parameter = valueTreeState->getParameter (parameterTable[parameterIndex].id);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto steps = std::nearbyint ((double) parameter->getValue() * divisions + 1.5e-8);
+    parameter->setValueNotifyingHost ((float) (steps / divisions));
+}
+
+/** The arpeggiator view's "Velo Pattern" slider works only while a velocity modulation is on;
+    it is set here once the view is part of the panel. */
+void MainWindow::updateVeloDependentControl()
+{
+}
+
+void MainWindow::updateSwapTargetColours()
+{
+    auto& look = getLookAndFeel();
+    swapTargetToggle.setColour (juce::TextButton::buttonColourId, look.findColour (juce::TextButton::buttonOnColourId));
+    swapTargetToggle.setColour (juce::TextButton::textColourOffId, look.findColour (juce::TextButton::textColourOnId));
+}
+
+/** Hands the oscillator settings to the waveform view and marks it for a new rendering when
+    one of them moved enough to show. */
+void MainWindow::refreshWaveView()
+{
+    auto value = [this] (int index) { return (float) (double) parameterValue (index).getValue(); };
+
+    const auto mode = value (param::md1);
+    const auto width = value (param::hr1);
+    const auto pitch = value (param::qt1);
+    bool moved = false;
+
+    if (std::abs (pitch - waveView.pitch) >= 0.001f || std::abs (width - waveView.width) >= 0.02f)
+    {
+        waveView.pitch = pitch;
+        waveView.width = 0.98f * width;
+        moved = true;
+    }
+
+    if (std::abs (mode - waveView.pitchMode) >= 0.01f)
+    {
+        waveView.pitchMode = mode;
+        moved = true;
+    }
+
+    const auto modMix = value (param::pl1);
+    const auto beating = value (param::oscfix);
+
+    if (std::abs (beating - waveView.beating) >= 0.01f || std::abs (modMix - waveView.modMix) >= 0.01f)
+    {
+        waveView.beating = beating;
+        waveView.modMix = modMix;
+        moved = true;
+    }
+
+    const auto noiseLevel = value (param::sv1);
+    const bool noiseOn = value (param::ss1) > 0.0f;
+
+    if (noiseOn != waveView.noiseOn)
+    {
+        waveView.noiseOn = noiseOn;
+        moved = true;
+    }
+
+    if (std::abs (noiseLevel - waveView.noiseLevel) >= 0.01f)
+    {
+        waveView.noiseLevel = noiseLevel;
+        moved = true;
+    }
+
+    if (moved)
+        waveView.setNeedsRedraw();
+}
+
+juce::String MainWindow::arpStatusText() const
+{
+    const auto multiplier = (int) rawValue (param::arpmult);
+    const auto mode = ((int) rawValue (param::arpmode)) % 6;
+    return "x" + juce::String (multiplier) + " : " + arpModeNames[mode < 0 ? mode + 6 : mode];
+}

@@ -1,0 +1,280 @@
+// The built Nemora.vst3's editor opened by a host in a real window, on an Xvfb server that
+// this program starts for itself: its size at first and from a stored width, a resize from
+// the host side, and closing and reopening it while audio blocks run on another thread.
+//
+// A program of its own (not part of NemoraHostTests): the display must be chosen before JUCE
+// starts, and the other host tests run headless.
+
+#include "LoadedPlugin.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+bool displayAvailable = false;
+
+/** An Xvfb server on a display number of its own (never 0, which JUCE falls back to). */
+class XvfbServer
+{
+public:
+    bool start()
+    {
+        if (! juce::File ("/usr/bin/Xvfb").existsAsFile())
+            return false;
+
+        const auto first = 300 + (int) (getpid() % 400);
+
+        for (int number = first; number < first + 40; ++number)
+        {
+            if (! server.start ({ "/usr/bin/Xvfb", ":" + juce::String (number), "-displayfd", "1", "-nolisten", "tcp",
+                                  "-screen", "0", "2560x1440x24" },
+                                juce::ChildProcess::wantStdOut))
+                return false;
+
+            // Xvfb writes the display number once it listens; a taken number ends it silently.
+            if (readLine() == juce::String (number))
+            {
+                name = ":" + juce::String (number);
+                return true;
+            }
+
+            server.kill();
+        }
+
+        return false;
+    }
+
+    void stop() { server.kill(); }
+    const juce::String& getName() const noexcept { return name; }
+
+private:
+    juce::String readLine()
+    {
+        juce::String line;
+        char c = 0;
+
+        while (server.readProcessOutput (&c, 1) == 1 && c != '\n')
+            line += c;
+
+        return line.trim();
+    }
+
+    juce::ChildProcess server;
+    juce::String name;
+};
+
+/** Xlib's default error handler ends the program. The host's own windowing asks for window
+    manager properties that a bare Xvfb, with no window manager, does not have: report such
+    errors and go on, as desktop hosts do. */
+int reportXError (Display*, XErrorEvent* event)
+{
+    std::cerr << "X error " << (int) event->error_code << " (request " << (int) event->request_code << ")\n";
+    return 0;
+}
+
+/** The plug-in's product folder in the temporary HOME (JUCE's Linux application-data folder). */
+juce::File productFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".config").getChildFile ("Quenlor Data").getChildFile ("Nemora");
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The host's window that holds the plug-in's view. */
+class HostWindow
+{
+public:
+    explicit HostWindow (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())
+    {
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            pumpMessages (300);
+        }
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+class HostEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! displayAvailable)
+            GTEST_SKIP() << "no Xvfb server";
+
+        productFolder().getChildFile ("Settings.xml").deleteFile();
+        plugin = nemora::host::loadPlugin (44100.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->hasEditor());
+    }
+
+    void TearDown() override
+    {
+        plugin.reset();
+        pumpMessages (50);
+    }
+
+    static void writeStoredWidth (int width)
+    {
+        productFolder().createDirectory();
+        ASSERT_TRUE (productFolder().getChildFile ("Settings.xml").replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ALLSETTINGS><SETTING ID=\"glb_wsz\" Value=\""
+            + juce::String (width) + "\">Window Width</SETTING></ALLSETTINGS>\n"));
+    }
+
+    static int storedWidth()
+    {
+        if (auto root = juce::parseXML (productFolder().getChildFile ("Settings.xml")))
+            for (auto* element : root->getChildWithTagNameIterator ("SETTING"))
+                if (element->getStringAttribute ("ID") == "glb_wsz")
+                    return element->getIntAttribute ("Value");
+
+        return -1;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace
+
+TEST_F (HostEditor, OpensAtTheDefaultSize)
+{
+    HostWindow window (*plugin);
+    ASSERT_NE (window.editor, nullptr);
+    EXPECT_TRUE (window.editor->isShowing());
+    EXPECT_EQ (window.editor->getWidth(), 1165);
+    EXPECT_EQ (window.editor->getHeight(), 559);
+}
+
+TEST_F (HostEditor, OpensAtTheStoredWidthAndStoresTheLastOne)
+{
+    writeStoredWidth (1000);
+
+    {
+        HostWindow window (*plugin);
+        ASSERT_NE (window.editor, nullptr);
+        EXPECT_EQ (window.editor->getWidth(), 1000);
+        EXPECT_EQ (window.editor->getHeight(), 480);
+    }
+
+    pumpMessages (50);
+    EXPECT_EQ (storedWidth(), 1000) << "closing the view writes the settings";
+}
+
+TEST_F (HostEditor, AHostResizeKeepsTheHeightRatio)
+{
+    HostWindow window (*plugin);
+    ASSERT_NE (window.editor, nullptr);
+
+    // The host asks the view which size it accepts near 1400 x 500: the height stays, the
+    // width follows it at 1 / 0.48 (1041.7, rounded).
+    window.editor->setSize (1400, 500);
+    pumpMessages (500);
+    EXPECT_EQ (window.editor->getWidth(), 1042);
+    EXPECT_EQ (window.editor->getHeight(), 500);
+
+    // A narrow, tall proposal keeps the width and takes the height from it.
+    window.editor->setSize (700, 1000);
+    pumpMessages (500);
+    EXPECT_EQ (window.editor->getWidth(), 700);
+    EXPECT_EQ (window.editor->getHeight(), 336);
+
+    window.editor.reset();
+    pumpMessages (50);
+    EXPECT_EQ (storedWidth(), 700);
+}
+
+TEST_F (HostEditor, ClosesAndReopensWhileAudioRuns)
+{
+    std::atomic<bool> running { true };
+    std::atomic<bool> allFinite { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        int sample = 0;
+
+        while (running)
+        {
+            midi.clear();
+
+            if (sample % 22050 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + (sample / 22050) % 12, (juce::uint8) 100), 0);
+
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            allFinite = allFinite && nemora::host::allFiniteAndNormal (buffer);
+            sample += 512;
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int round = 0; round < 5; ++round)
+    {
+        HostWindow window (*plugin);
+        EXPECT_NE (window.editor, nullptr);
+
+        if (window.editor == nullptr)
+            break;
+
+        EXPECT_TRUE (window.editor->isShowing());
+        window.editor->setSize (900 + 100 * round, 400);
+        pumpMessages (200);
+    }
+
+    running = false;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_TRUE (allFinite.load());
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+
+    // Listing the tests needs no display.
+    XvfbServer server;
+    displayAvailable = ! ::testing::GTEST_FLAG (list_tests) && server.start();
+
+    const auto home = juce::File::createTempFile ("nemora-host-editor-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    if (displayAvailable)
+    {
+        setenv ("DISPLAY", server.getName().toRawUTF8(), 1);
+        XSetErrorHandler (reportXError);
+    }
+    else
+        setenv ("DISPLAY", ":headless", 1);
+
+    int result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    home.deleteRecursively();
+    server.stop();
+    return result;
+}
