@@ -133,10 +133,14 @@ void PresetsPanel::showVisiblePresets()
 
 void PresetsPanel::changeFilter (bool isSelected, const juce::String& value, bool isType)
 {
-    if (isType)
-        isSelected ? filter.addType (value) : filter.removeType (value);
+    if (isType && isSelected)
+        filter.addType (value);
+    else if (isType)
+        filter.removeType (value);
+    else if (isSelected)
+        filter.addAuthor (value);
     else
-        isSelected ? filter.addAuthor (value) : filter.removeAuthor (value);
+        filter.removeAuthor (value);
 
     presetManager.setPresetFilter (filter);
     showVisiblePresets();
