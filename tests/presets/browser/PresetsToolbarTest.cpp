@@ -5,8 +5,11 @@
 
 #include "common/CaseName.h"
 #include "common/PaintedImages.h"
+#include "common/ProcessorHarness.h"
+#include "common/SignalMeasures.h"
 #include "presets/browser/PresetBrowserColours.h"
 
+#include <map>
 #include <ostream>
 
 namespace nemora::test
@@ -370,6 +373,49 @@ TEST_F (Toolbar, LeavesNoCallbackBehindWhenTheEditorCloses)
     manager().clearSelection();
 
     EXPECT_EQ (manager().getCurrentPresetName(), "Bright");
+}
+} // namespace
+} // namespace nemora::test
+
+namespace nemora::test
+{
+namespace
+{
+/** The toolbar on a prepared processor that renders between the clicks, as in a host. */
+TEST (ToolbarWithAudio, StepsThroughPresetsWhileTheProcessorPlays)
+{
+    ScopedTemporaryHome home;
+    const auto folder = makeProductFolder();
+    writeTestPreset (folder, "1.xml", TestPreset ("Quiet").withValue ("volume2", "-24").withValue ("ps1", "0.2"));
+    writeTestPreset (folder, "2.xml", TestPreset ("Loud").withValue ("volume2", "0").withValue ("ps1", "0.8"));
+
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    HeadlessWindow window (804, 385);
+    quenlor::PresetsToolbar toolbar (processor.presetManager, &processor.undoManager);
+    toolbar.setBounds (324, 303, 475, 24);
+    window.addAndMakeVisible (toolbar);
+    toolbar.unitsPerModification = 52;
+
+    const std::vector<TimedMidi> note { { 0, juce::MidiMessage::noteOn (1, 60, 0.9f) } };
+    std::map<juce::String, float> levels;
+
+    for (const auto* expected : { "Quiet", "Loud", "Quiet" })
+    {
+        window.click (window.centreOf (toolbar.nextButton));
+        EXPECT_EQ (toolbar.nameButton.getButtonText(), expected);
+
+        const auto audio = harness.render (8192, note);
+        EXPECT_TRUE (allFiniteAndNormal (audio)) << expected;
+        levels[expected] = rms (audio, 0, 4096, 4096);
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("ps1")->load(), juce::String (expected) == "Loud" ? 0.8f : 0.2f);
+        harness.render (44100, { { 0, juce::MidiMessage::allNotesOff (1) } });
+    }
+
+    EXPECT_GT (levels["Quiet"], 0.0f);
+    EXPECT_GT (levels["Loud"], 4.0f * levels["Quiet"]) << "24 dB apart: the loaded preset is what plays";
+
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
 }
 } // namespace
 } // namespace nemora::test
