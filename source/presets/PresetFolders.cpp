@@ -73,11 +73,16 @@ bool folderHoldsPresetFiles (const juce::File& folder)
     return false;
 }
 
-juce::File getNewPresetFile (const juce::File& folder, const juce::String& name)
+juce::String legalPresetFileName (const juce::String& name)
 {
     // Path separators and drive colons are removed by createLegalFileName; a leading '~' would
     // make JUCE read the name as a home folder, so it goes too.
-    const auto legalName = juce::File::createLegalFileName (name).trimCharactersAtStart ("~");
+    return juce::File::createLegalFileName (name).trimCharactersAtStart ("~");
+}
+
+juce::File getNewPresetFile (const juce::File& folder, const juce::String& name)
+{
+    const auto legalName = legalPresetFileName (name);
 
     auto file = folder.getNonexistentChildFile (legalName, presetIds::fileExtension, true);
 

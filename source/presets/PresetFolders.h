@@ -27,6 +27,11 @@ bool isSettingsDocument (const juce::XmlElement& documentElement);
     interface settings do not count. */
 bool folderHoldsPresetFiles (const juce::File& folder);
 
+/** The file name (without extension) that a preset saved under `name` gets: JUCE's legal file
+    name, without a leading '~' (which JUCE would read as a home folder). Empty when nothing of
+    the name is legal. */
+juce::String legalPresetFileName (const juce::String& name);
+
 /** The file that a new preset saved under `name` goes to: a legal file name made from it, with
     ".xml", numbered "(2)", "(3)" ... when taken, never the settings file, and always directly
     in `folder`. */

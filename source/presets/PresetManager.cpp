@@ -49,6 +49,7 @@ void PresetManager::resetCurrentToState (const juce::ValueTree& restoredState)
     clearSelection();
     changeReported = false;
     current = CurrentPresetState (restoredState);
+    ++restoreCount;
 }
 
 void PresetManager::replaceLiveState (const juce::ValueTree& newState)

@@ -112,12 +112,19 @@ public:
     juce::ValueTree copyLiveState();
 
     juce::String getCurrentPresetName() const { return current.metadata.name; }
+
+    /** How many state restores have replaced the current record; a display of the current
+        name compares it to notice a restore made on any thread. */
+    std::uint64_t getRestoreCount() const noexcept { return restoreCount.load(); }
     const CurrentPresetState& getCurrent() const noexcept { return current; }
     bool isChangeReported() const noexcept { return changeReported; }
 
     //==============================================================================
     std::function<void (const Preset*)> onPresetLoaded = [] (const Preset*) {};
     std::function<void()> onStateModified = [] {};
+
+    /** Told after every rescan: every entry pointer taken before it is gone. */
+    std::function<void()> onPresetsRescanned = [] {};
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -144,6 +151,7 @@ private:
     std::optional<PresetFilter> filter;
     juce::ValueTree selection { "selection" };
     std::atomic<bool> changeReported { false };
+    std::atomic<std::uint64_t> restoreCount { 0 };
 
     /** Taken around every copy of the live tree made here or for a state save. */
     juce::CriticalSection liveStateLock;

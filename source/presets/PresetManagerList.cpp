@@ -92,6 +92,8 @@ void PresetManager::rescanPresets()
 
     if (filter.has_value())
         setPresetFilter (*filter);
+
+    onPresetsRescanned();
 }
 
 //==============================================================================

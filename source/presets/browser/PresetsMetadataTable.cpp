@@ -1,0 +1,282 @@
+#include "presets/browser/PresetsMetadataTable.h"
+
+#include "presets/PresetIds.h"
+#include "presets/PresetManager.h"
+#include "presets/browser/PresetBrowserColours.h"
+
+namespace quenlor
+{
+namespace
+{
+constexpr int minimumColumnWidth = 16;
+constexpr int maximumColumnWidth = 400;
+
+/** The field of an edit or of a preset's metadata that a column shows; nullptr for a column
+    id outside the table. */
+template <typename Record>
+auto fieldOf (Record& record, int columnId) -> decltype (&record.name)
+{
+    switch (columnId)
+    {
+        case PresetsMetadataTable::nameColumn:   return &record.name;
+        case PresetsMetadataTable::typeColumn:   return &record.type;
+        case PresetsMetadataTable::authorColumn: return &record.author;
+        case PresetsMetadataTable::notesColumn:  return &record.notes;
+        default:                                 return nullptr;
+    }
+}
+} // namespace
+
+//==============================================================================
+PresetsMetadataTable::EditableTextComponent::EditableTextComponent()
+{
+    setEditable (false, true, false);
+
+    const auto thumb = getLookAndFeel().findColour (juce::Slider::thumbColourId);
+    setColour (backgroundWhenEditingColourId, withScaledRgb (thumb, 0.71428573f));
+}
+
+void PresetsMetadataTable::EditableTextComponent::textEditorReturnKeyPressed (juce::TextEditor& openEditor)
+{
+    const auto text = openEditor.getText().trim();
+
+    if (! validator (text))
+    {
+        startTimer (rejectMilliseconds);
+        return;
+    }
+
+    // An accepted edit ends the wait of an earlier refusal: that timer must not drop it.
+    stopTimer();
+    openEditor.setText (text, false);
+    juce::Label::textEditorReturnKeyPressed (openEditor);
+}
+
+void PresetsMetadataTable::EditableTextComponent::timerCallback()
+{
+    if (getTimerInterval() > 1900)
+        hideEditor (true);
+
+    stopTimer();
+}
+
+//==============================================================================
+PresetsMetadataTable::PresetsMetadataTable (PresetManager& manager)
+    : presetManager (manager),
+      selection (manager.getSelectionTree())
+{
+    createColumns();
+
+    cellEditor.onEditorHide = [this]
+    {
+        cellEditor.stopTimer();
+        cellEditor.setVisible (false);
+        nameWarning.setVisible (false);
+    };
+
+    nameWarning.setText ("Another preset already has this name", juce::dontSendNotification);
+    addAndMakeVisible (cellEditor);
+    addChildComponent (nameWarning);
+
+    selection.addListener (this);
+}
+
+PresetsMetadataTable::~PresetsMetadataTable()
+{
+    selection.removeListener (this);
+    tableListBox.setModel (nullptr);
+}
+
+void PresetsMetadataTable::createColumns()
+{
+    addAndMakeVisible (tableListBox);
+    tableListBox.setModel (this);
+
+    auto& header = tableListBox.getHeader();
+    header.addColumn ("name", nameColumn, 150, minimumColumnWidth, maximumColumnWidth);
+    header.addColumn ("type", typeColumn, 50, minimumColumnWidth, maximumColumnWidth);
+    header.addColumn ("author", authorColumn, 100, minimumColumnWidth, maximumColumnWidth);
+    header.addColumn ("notes", notesColumn, 200, minimumColumnWidth, maximumColumnWidth);
+    header.setStretchToFitActive (true);
+
+    tableListBox.setMultipleSelectionEnabled (false);
+    tableListBox.setRowHeight (rowHeight);
+    tableListBox.updateContent();
+}
+
+//==============================================================================
+void PresetsMetadataTable::setPresetList (std::vector<Preset*> presets)
+{
+    // The open editor's row would name another preset in the new list.
+    if (cellEditor.isBeingEdited())
+        cellEditor.hideEditor (true);
+
+    presetList = std::move (presets);
+    tableListBox.updateContent();
+    tableListBox.repaint();
+}
+
+void PresetsMetadataTable::followManagerSelection()
+{
+    const juce::ScopedValueSetter<bool> following (followingManager, true);
+
+    if (const auto row = presetManager.getSelectedIndex(); row.has_value() && (int) *row < getNumRows())
+        tableListBox.selectRow ((int) *row);
+    else
+        tableListBox.deselectAllRows();
+}
+
+Preset* PresetsMetadataTable::presetAt (int row) const
+{
+    if (row < 0 || row >= (int) presetList.size())
+        return nullptr;
+
+    return presetList[(size_t) row];
+}
+
+PresetsMetadataTable::CellText PresetsMetadataTable::getCellText (int columnId, int row) const
+{
+    auto* preset = presetAt (row);
+    const auto* own = preset != nullptr ? fieldOf (preset->metadata, columnId) : nullptr;
+
+    if (own == nullptr)
+        return {};
+
+    if (const auto edit = pendingEdits.find (preset); edit != pendingEdits.end())
+        if (const auto* edited = fieldOf (edit->second, columnId); edited->isNotEmpty())
+            return { *edited, true };
+
+    return { *own, false };
+}
+
+juce::String PresetsMetadataTable::getEditText (int columnId, int row) const
+{
+    return getCellText (columnId, row).text;
+}
+
+void PresetsMetadataTable::setCellText (int columnId, int row, const juce::String& text)
+{
+    auto* preset = presetAt (row);
+
+    if (preset == nullptr)
+        return;
+
+    auto edit = pendingEdits[preset];
+
+    if (auto* field = fieldOf (edit, columnId))
+        *field = text;
+
+    pendingEdits[preset] = edit;
+}
+
+std::map<Preset*, PresetInfo> PresetsMetadataTable::takePendingEdits()
+{
+    auto edits = std::move (pendingEdits);
+    pendingEdits.clear();
+    tableListBox.repaint();
+    return edits;
+}
+
+bool PresetsMetadataTable::isNameTaken (int row, const juce::String& name) const
+{
+    if (! presetManager.nameExists (name))
+        return false;
+
+    // Committing a preset's own name unchanged is no clash.
+    const auto* preset = presetAt (row);
+    return preset == nullptr || preset->metadata.name != name;
+}
+
+//==============================================================================
+void PresetsMetadataTable::resized()
+{
+    tableListBox.setBounds (getLocalBounds());
+}
+
+int PresetsMetadataTable::getNumRows()
+{
+    return (int) presetList.size();
+}
+
+void PresetsMetadataTable::paintRowBackground (juce::Graphics& g, int row, int, int, bool rowIsSelected)
+{
+    if (rowIsSelected)
+        g.fillAll (findColour (selectionColourId));
+    else if (row % 2 != 0)
+        g.fillAll (findColour (alternateRowColourId));
+}
+
+void PresetsMetadataTable::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    const auto cell = getCellText (columnId, row);
+
+    g.setColour (findColour (cell.edited ? editedTextColourId : cellTextColourId));
+    g.setFont (cellFont);
+    g.drawText (cell.text, juce::Rectangle<int> (2, 0, width - 4, height), juce::Justification::centredLeft, true);
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 0.2f);
+}
+
+void PresetsMetadataTable::cellDoubleClicked (int row, int columnId, const juce::MouseEvent&)
+{
+    startEditing (row, columnId);
+}
+
+void PresetsMetadataTable::startEditing (int row, int columnId)
+{
+    // A refusal in another cell must not close this new editor.
+    cellEditor.stopTimer();
+    cellEditor.setText (getEditText (columnId, row), juce::dontSendNotification);
+
+    if (columnId == nameColumn)
+    {
+        cellEditor.validator = [this, row] (const juce::String& text)
+        {
+            const auto taken = isNameTaken (row, text);
+            nameWarning.setVisible (taken);
+            return ! taken;
+        };
+    }
+    else
+    {
+        cellEditor.validator = [] (const juce::String&) { return true; };
+    }
+
+    cellEditor.onTextChange = [this, columnId, row]
+    {
+        setCellText (columnId, row, cellEditor.getText());
+        onChange();
+    };
+
+    const auto cell = tableListBox.getCellPosition (columnId, row, true);
+    cellEditor.setBounds (cell.getX() - 2, cell.getY() - 1, cell.getWidth() + 4, cell.getHeight() + 4);
+    cellEditor.setVisible (true);
+    cellEditor.showEditor();
+
+    nameWarning.setBounds (cell.getRight(), cell.getY(), 2 * cell.getWidth(), cell.getHeight());
+    nameWarning.setColour (juce::Label::backgroundColourId, findColour (warningBackgroundColourId));
+}
+
+void PresetsMetadataTable::selectedRowsChanged (int lastRowSelected)
+{
+    if (! autoload || followingManager)
+        return;
+
+    if (lastRowSelected < 0)
+        presetManager.clearSelection();
+    else if ((size_t) lastRowSelected < presetManager.getVisibleCount())
+        presetManager.loadPresetByIndex ((size_t) lastRowSelected);
+}
+
+void PresetsMetadataTable::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property != presetIds::index)
+        return;
+
+    const auto index = tree.getProperty (property);
+
+    if (index.isInt())
+        tableListBox.selectRow ((int) index);
+    else if (! tree.hasProperty (property))
+        tableListBox.deselectAllRows();   // the manager forgot its row: so does the table
+}
+} // namespace quenlor

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "presets/PresetMetadata.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace quenlor
+{
+class Preset;
+class PresetManager;
+
+/** The presets panel's list: name, type, author and notes of the presets the manager shows.
+    Selecting a row loads its preset while autoload is on, and the table follows the
+    manager's selected row. A double click edits a cell in place; a committed edit is kept as
+    a pending edit of its preset (shown in the edited colour) until the panel saves them all.
+    A name that another preset already has is refused. */
+class PresetsMetadataTable : public juce::Component,
+                             public juce::TableListBoxModel,
+                             public juce::ValueTree::Listener
+{
+public:
+    enum ColumnIds
+    {
+        nameColumn = 1,
+        typeColumn,
+        authorColumn,
+        notesColumn
+    };
+
+    /** The in-place editor of one cell: a label that commits trimmed text only when its
+        validator accepts it, and closes by itself a while after the last refusal. */
+    class EditableTextComponent : public juce::Label,
+                                  public juce::Timer
+    {
+    public:
+        EditableTextComponent();
+
+        void textEditorReturnKeyPressed (juce::TextEditor& openEditor) override;
+        void timerCallback() override;
+
+        std::function<bool (const juce::String&)> validator = [] (const juce::String&) { return true; };
+
+        static constexpr int rejectMilliseconds = 2100;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditableTextComponent)
+    };
+
+    struct CellText
+    {
+        juce::String text;
+        bool edited = false;
+    };
+
+    explicit PresetsMetadataTable (PresetManager& manager);
+    ~PresetsMetadataTable() override;
+
+    /** The rows; any open cell editor is closed without committing. */
+    void setPresetList (std::vector<Preset*> presets);
+    const std::vector<Preset*>& getPresetList() const noexcept { return presetList; }
+
+    /** Selects the manager's selected row (or none) without loading anything. */
+    void followManagerSelection();
+
+    CellText getCellText (int columnId, int row) const;
+    juce::String getEditText (int columnId, int row) const;
+    void setCellText (int columnId, int row, const juce::String& text);
+
+    /** Opens the editor on a cell, as a double click does. */
+    void startEditing (int row, int columnId);
+
+    const std::map<Preset*, PresetInfo>& getPendingEdits() const noexcept { return pendingEdits; }
+
+    /** Hands the pending edits over and forgets them. */
+    std::map<Preset*, PresetInfo> takePendingEdits();
+
+    //==============================================================================
+    void resized() override;
+
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics& g, int row, int width, int height, bool rowIsSelected) override;
+    void paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool rowIsSelected) override;
+    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent& e) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    //==============================================================================
+    /** Called after every committed cell edit. */
+    std::function<void()> onChange = [] {};
+
+    /** Whether selecting a row loads its preset. */
+    bool autoload = false;
+
+    juce::TableListBox& getTableListBox() noexcept { return tableListBox; }
+    EditableTextComponent& getCellEditor() noexcept { return cellEditor; }
+    juce::Label& getNameWarning() noexcept { return nameWarning; }
+
+    static constexpr int rowHeight = 16;
+
+private:
+    void createColumns();
+    Preset* presetAt (int row) const;
+    bool isNameTaken (int row, const juce::String& name) const;
+
+    PresetManager& presetManager;
+    std::vector<Preset*> presetList;
+    std::map<Preset*, PresetInfo> pendingEdits;
+
+    juce::TableListBox tableListBox;
+    juce::Font cellFont { 14.0f };
+    EditableTextComponent cellEditor;
+    juce::Label nameWarning;
+
+    /** Our own handle on the manager's selection tree: listeners belong to a handle, so this
+        one goes with the table. */
+    juce::ValueTree selection;
+
+    /** Set while the table takes the manager's row: that row is loaded already. */
+    bool followingManager = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsMetadataTable)
+};
+} // namespace quenlor

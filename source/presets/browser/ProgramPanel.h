@@ -1,0 +1,77 @@
+#pragma once
+
+#include "presets/PresetMetadata.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quenlor
+{
+class PresetManager;
+
+/** The save form of the browser, over the whole window: the current preset's name, type,
+    author and notes, "update" (the live sound and this metadata over the current preset's
+    file), "save new" (a new preset file named after the name) and "close". A message line
+    guides, previews the new file name or refuses a name that another preset has. */
+class ProgramPanel : public juce::Component,
+                     public juce::TextPropertyComponent::Listener
+{
+public:
+    explicit ProgramPanel (PresetManager& manager);
+    ~ProgramPanel() override;
+
+    /** Fades the panel in (with the form filled from the current preset) when hidden, out when
+        visible. */
+    void toggleVisible();
+
+    PresetMetadata collectPresetInfo() const;
+    void disableSaveButtons();
+
+    void update();
+    void saveNew();
+
+    //==============================================================================
+    void visibilityChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void textPropertyComponentChanged (juce::TextPropertyComponent* property) override;
+
+    /** The text property of the form with this name ("Name", "Type", "Author", "Notes"). */
+    juce::TextPropertyComponent* getProperty (const juce::String& name) const;
+
+    //==============================================================================
+    juce::PropertyPanel propertyPanel;
+    juce::Label messageLabel;
+    juce::TextButton updateButton { "update" };
+    juce::TextButton saveNewButton { "save new" };
+    juce::TextButton closeButton { "close" };
+
+    juce::Value nameValue;
+    juce::Value fileNameValue;
+    juce::Value typeValue;
+    juce::Value authorValue;
+    juce::Value notesValue;
+
+    bool hasFile = true;
+    bool updateEnabled = false;
+    bool saveNewEnabled = false;
+    bool nameRejected = false;
+    int fadeMilliseconds = 120;
+
+    static const juce::String guidanceText;
+    static const juce::String fileNamePreviewText;
+    static const juce::String nameTakenText;
+
+private:
+    void addTextProperty (juce::Array<juce::PropertyComponent*>& form, juce::Value& value,
+                          const juce::String& name, int maximumCharacters);
+    void fillForm();
+    void nameEdited (const juce::String& name);
+    void applyButtonStates();
+    bool isAcceptedAsNewName (const juce::String& name) const;
+
+    PresetManager& presetManager;
+    juce::Array<juce::TextPropertyComponent*> textProperties;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramPanel)
+};
+} // namespace quenlor
