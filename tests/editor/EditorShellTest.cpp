@@ -227,7 +227,7 @@ TEST_F (PanelFixture, EveryControlIsBound)
     EXPECT_EQ (panel().countLiveBindings(), 38 + 10 + 4);
 }
 
-TEST_F (PanelFixture, ThePresetToolbarsPlaceIsFree)
+TEST_F (PanelFixture, ThePresetToolbarHasItsPlaceToItself)
 {
     openEditor();
     const auto slot = MainWindow::getPresetsToolbarBounds();
@@ -236,12 +236,13 @@ TEST_F (PanelFixture, ThePresetToolbarsPlaceIsFree)
 
     for (auto* child : panel().getChildren())
     {
-        if (child->isVisible())
+        if (child->isVisible() && child != &panel().getPresetsToolbar())
         {
             EXPECT_FALSE (child->getBounds().intersects (slot)) << child->getComponentID() << " " << child->getBounds().toString();
         }
     }
 
+    EXPECT_EQ (panel().getPresetsToolbar().getBounds(), slot);
     EXPECT_EQ (panel().getLookToolbar().getColourScheme(), quenlor::darkColourScheme());
 }
 

@@ -8,7 +8,8 @@ MainWindow::MainWindow (RarorAvezaAudioProcessor& p, StructSetting* settingsToUs
     : settings (settingsToUse),
       valueTreeState (&p.parameters),
       processor (p),
-      keyboard (p.keyboardState)
+      keyboard (p.keyboardState),
+      presetsToolbar (p.presetManager, &p.undoManager)
 {
     liveWindows().add (this);
     makeLookAndFeels();

@@ -19,6 +19,7 @@
 #include "editor/widgets/WaveView.h"
 #include "editor/widgets/myToolTipWindow.h"
 #include "engine/ParameterTable.h"
+#include "presets/browser/PresetsToolbar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,6 +76,7 @@ public:
     const quenlor::SliderXY& getXYPad() const noexcept { return xyPad; }
     const juce::TextButton& getXTargetButton() const noexcept { return xTargetButton; }
     const CustomMidiKeys& getKeyboard() const noexcept { return keyboard; }
+    quenlor::PresetsToolbar& getPresetsToolbar() noexcept { return presetsToolbar; }
     int getTimerIntervalMs() const noexcept { return getTimerInterval(); }
 
     /** The knob of parameter `index` at `bounds`, with a caption `captionHeight` high above it
@@ -235,7 +237,8 @@ private:
     juce::Image logoImage;
     juce::ImageConvolutionKernel logoBlur { 11 };
     DrawableBar aboutBar;
-    // The preset toolbar joins here, built on the processor's preset manager and undo manager.
+    // Built before the look-and-feels exist; it goes before lookToolbar, which it uses.
+    quenlor::PresetsToolbar presetsToolbar;
     int panelTop = 52, captionRowY = 40, switchHeight = 14, smallKnobSize = 38;
     quenlor::TopSpaceBackground topBackground { panelTop };
     quenlor::WaveView waveView;

@@ -526,11 +526,15 @@ void MainWindow::addAboutBar()
     aboutBar.setContent ("Nemora ", quenlor::platform::makerHomePage());
 }
 
+/** The preset bar, right of "main out". Once it has a parent it adds the presets panel and
+    the program panel to the main window, hidden, in front of every control built so far. */
 void MainWindow::addPresetsToolbar()
 {
+    presetsToolbar.setBounds (getPresetsToolbarBounds());
+    addAndMakeVisible (presetsToolbar);
+
     lookToolbar = std::make_unique<quenlor::LookAndFeel_SimplyCenteredTextButtons>();
     lookToolbar->loadColourScheme (quenlor::darkColourScheme());
-
-    // The preset toolbar stands at getPresetsToolbarBounds(), with lookToolbar and
-    // presetsToolbarUnitsPerModification.
+    presetsToolbar.setLookAndFeel (lookToolbar.get());
+    presetsToolbar.unitsPerModification = presetsToolbarUnitsPerModification;
 }

@@ -75,7 +75,12 @@ void MainWindow::applyColourScheme()
                     textBox->setFont (font12);
     }
 
-    // The preset toolbar's buttons take lookV2's button colour here.
+    const auto toolbarButtons = lookV2->isColourSpecified (juce::TextButton::buttonColourId)
+                                    ? lookV2->findColour (juce::TextButton::buttonColourId)
+                                    : juce::Colour (0xff000000);
+
+    for (auto* child : presetsToolbar.getChildren())
+        child->setColour (juce::TextButton::buttonColourId, toolbarButtons);
 
     // The arpeggiator view takes the new colours here, first of these.
     for (juce::Component* c : { static_cast<juce::Component*> (&xyPad), static_cast<juce::Component*> (&pitchBendCombo),
