@@ -113,11 +113,24 @@ TEST (HelpWidget, ShowsAQuestionMarkOnItsOwnFace)
         EXPECT_EQ (help.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::WaitCursor));
         EXPECT_TRUE (help.isPaintingUnclipped());
 
+        // The face is translucent and the mark opaque, so a pixel's alpha tells how much of it
+        // the mark covers. At height 12 the panel face's strokes are under a pixel wide and few
+        // pixels are covered whole: count those covered at least half, and check that the most
+        // covered one has the mark's colour over the face.
         const auto image = paintComponent (help);
         const auto mark = face.contrasting (0.98f);
-        const auto markPixels = countPixels (image, [&] (juce::Colour c) { return hasColourOf (c, face.overlaidWith (mark), 30)
-                                                                                 && c.getAlpha() > 100; });
+        EXPECT_LT (face.getAlpha(), 200);
+        const auto halfCovered = (int) face.getAlpha() + (255 - (int) face.getAlpha()) / 2;
+        const auto markPixels = countPixels (image, [&] (juce::Colour c) { return c.getAlpha() >= halfCovered; });
         EXPECT_GT (markPixels, 3);
+
+        auto mostCovered = image.getPixelAt (0, 0);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > mostCovered.getAlpha())
+                    mostCovered = image.getPixelAt (x, y);
+
+        EXPECT_TRUE (hasColourOf (mostCovered, face.overlaidWith (mark), 30)) << mostCovered.toString();
         EXPECT_GT (image.getPixelAt (1, 6).getAlpha(), 0);   // the face reaches the left edge
     }
 
