@@ -229,9 +229,12 @@ TEST_F (Standalone, AStoredOpenArpeggiatorViewOpensWithThePanel)
     writeSettings ({ { "glb_arp", 1 } });
     auto& standalone = startProgram();
 
-    // It fades in over two seconds.
-    const auto open = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, arpViewTop); }, 10000);
-    EXPECT_TRUE (shows (open, arpViewTop)) << describe (open, arpViewTop);
+    // It fades in over two seconds, and stays once the fade is over.
+    auto open = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, arpViewTop); }, 10000);
+    ASSERT_TRUE (shows (open, arpViewTop)) << describe (open, arpViewTop);
+    juce::Thread::sleep (2500);
+    open = standalone.capturePanel();
+    EXPECT_TRUE (shows (open, arpViewTop)) << "after the fade: " << describe (open, arpViewTop);
     EXPECT_TRUE (shows (open, darkBackground)) << describe (open, darkBackground);
     savePicture (open, "panel-arpview.png");
 }

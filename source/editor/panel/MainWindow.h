@@ -87,7 +87,9 @@ public:
     quenlor::ArpView& getArpView() noexcept { return arpView; }
     const quenlor::PassiveLed& getLfoLamp (int k) const noexcept { return lfoLamps[(size_t) k]; }
     const quenlor::PassiveLed& getMeterLamp() const noexcept { return meterLamp; }
-    const quenlor::WaveView& getWaveView() const noexcept { return waveView; }
+    quenlor::WaveView& getWaveView() noexcept { return waveView; }
+    const quenlor::ArpSpaceBackground& getArpBackground() const noexcept { return arpBackground; }
+    const quenlor::TopSpaceBackground& getTopBackground() const noexcept { return topBackground; }
     juce::Label& getHostStateLabel() noexcept { return hostStateLabel; }
     juce::Label& getTempoLabel() noexcept { return bpmLabel; }
     juce::Label& getArpStatusLabel() noexcept { return arpStatusLabel; }
@@ -107,6 +109,9 @@ public:
     static constexpr int presetsToolbarUnitsPerModification = 52;
 
     static constexpr int timerIntervalMs = 20;
+
+    /** Where the arpeggiator view stands, over the middle of the panel. */
+    static juce::Rectangle<int> getArpViewBounds() noexcept { return { 348, 146, 250, 92 }; }
 
 private:
     //==============================================================================

@@ -268,6 +268,9 @@ void MainWindow::addArpSwitchAndRate()
     arpOnToggle.onStateChange = [this] { applyArpSwitch(); };
     applyArpSwitch();
 
+    // Placed at once (the layout pass places it again): a view opened while the panel is being
+    // built fades in towards the bounds it has when the fade starts.
+    arpView.setBounds (getArpViewBounds());
     addChildComponent (arpView);
 }
 

@@ -70,7 +70,7 @@ void MainWindow::resized()
     hostStateLabel.setBounds (x1 + 242, switchY, 82, switchHeight);
     bpmLabel.setBounds (x1 + 324, switchY, 56, switchHeight);
 
-    arpView.setBounds (348, 146, 250, 92);
+    arpView.setBounds (getArpViewBounds());
 }
 
 //==============================================================================

@@ -161,10 +161,13 @@ void MainWindow::followPitchTrackMode()
     doSnapSettings();
 }
 
-/** The keyboard marks the keytrack note ("KeyNum"), when the keyboard shows it. */
+/** The keyboard marks the keytrack note ("KeyNum"), when the keyboard shows it. The knob's
+    value is the one to read: a parameter tells its binding before the tree's raw value, so
+    while the knob reacts the raw value may still hold the previous note. */
 void MainWindow::markKeytrackKey()
 {
-    const auto key = (int) rawValue (param::keyxtrack);
+    auto* keytrack = knobs[param::keyxtrack].get();
+    const auto key = keytrack != nullptr ? (int) keytrack->getValue() : (int) rawValue (param::keyxtrack);
 
     if (key >= keyboard.getRangeStart() && key <= keyboard.getRangeEnd() && key != keyboard.highlightedKey)
     {
