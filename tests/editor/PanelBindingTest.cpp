@@ -12,7 +12,8 @@ namespace
 constexpr int panelKnobs[] = { 0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 15, 17, 18, 19, 20, 21, 22, 23, 25,
                                32, 33, 34, 35, 37, 38, 39, 40, 41, 42, 43, 44, 48, 49, 51, 52, 56 };
 
-constexpr const char* panelSwitches[] = { "ss1", "arpon", "fxon", "fxsync", "crap", "oversmpld", "squaredenv",
+// "fxsync" before "fxon": the effect switch hides it while the effect is off.
+constexpr const char* panelSwitches[] = { "ss1", "arpon", "fxsync", "fxon", "crap", "oversmpld", "squaredenv",
                                           "velo2harmonics", "lfo2quantize", "nfon" };
 
 /** The panel in a window, with every control visible and enabled. */

@@ -48,10 +48,15 @@ juce::String describe (const juce::Image& image, const Probe& probe)
 // Panel positions (the editor is 804 wide, so one unit is one pixel).
 const juce::Point<int> nameButtonCentre { 324 + 1 + 124, 303 + 12 };
 const juce::Point<int> nextButtonCentre { 324 + 280 + 13, 303 + 12 };
+const juce::Point<int> themeSwitchCentre { 796, 8 };
 const juce::Rectangle<int> nameButtonArea { 325, 303, 248, 24 };
 const juce::Rectangle<int> aboveTheToolbar { 0, 0, 804, 303 };
 
 const Probe darkBackground { "the dark panel's background", { 740, 270 }, 0xff232323, 2 };
+const Probe lightBackground { "the light panel's background", { 740, 270 }, 0xffb8b8c6, 2 };
+
+// The arpeggiator view's top edge: the dark scheme's defaultFill 0xff42a2ff x 0.5263158.
+const Probe arpViewTop { "the arpeggiator view's top edge", { 348 + 40, 146 + 1 }, 0xff225586, 6 };
 
 class Standalone : public ::testing::Test
 {
@@ -193,6 +198,45 @@ TEST_F (Standalone, NextLoadsTheNextPresetAndTheNameOpensAndClosesTheBrowser)
     auto* programInfo = state->getChildByName ("PROGRAM");
     ASSERT_NE (programInfo, nullptr) << "the state names the loaded preset";
     EXPECT_EQ (programInfo->getStringAttribute ("NAME"), "Breath Flute");
+}
+
+TEST_F (Standalone, OpensDarkAndTheThemeSwitchMakesItLight)
+{
+    writeSettings ({});
+    auto& standalone = startProgram();
+
+    const auto dark = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, darkBackground); });
+    ASSERT_TRUE (shows (dark, darkBackground)) << describe (dark, darkBackground);
+    savePicture (dark, "panel-dark.png");
+
+    standalone.click (themeSwitchCentre);
+    const auto light = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, lightBackground); });
+    EXPECT_TRUE (shows (light, lightBackground)) << describe (light, lightBackground);
+}
+
+TEST_F (Standalone, ALightSchemeSettingOpensLight)
+{
+    writeSettings ({ { "glb_col", 0 } });
+    auto& standalone = startProgram();
+
+    const auto light = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, lightBackground); });
+    EXPECT_TRUE (shows (light, lightBackground)) << describe (light, lightBackground);
+    savePicture (light, "panel-light.png");
+}
+
+TEST_F (Standalone, AStoredOpenArpeggiatorViewOpensWithThePanel)
+{
+    writeSettings ({ { "glb_arp", 1 } });
+    auto& standalone = startProgram();
+
+    // It fades in over two seconds, and stays once the fade is over.
+    auto open = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, arpViewTop); }, 10000);
+    ASSERT_TRUE (shows (open, arpViewTop)) << describe (open, arpViewTop);
+    juce::Thread::sleep (2500);
+    open = standalone.capturePanel();
+    EXPECT_TRUE (shows (open, arpViewTop)) << "after the fade: " << describe (open, arpViewTop);
+    EXPECT_TRUE (shows (open, darkBackground)) << describe (open, darkBackground);
+    savePicture (open, "panel-arpview.png");
 }
 
 int main (int argc, char** argv)

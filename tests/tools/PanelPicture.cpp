@@ -6,6 +6,7 @@
 // Writes into the folder (by default the "panel" folder of the build tree):
 //   panel-dark.png      the panel in the dark scheme, after a preset was loaded
 //   panel-light.png     the same in the light scheme
+//   panel-arpview.png   the dark panel with the arpeggiator's "edit" view open
 //   panel-browser.png   the dark panel with the preset browser open over it
 // The processor runs in a temporary HOME with a copy of the factory bank, so no user file is
 // touched.
@@ -97,6 +98,7 @@ struct PanelScene
 
     juce::Image paint()
     {
+        panel().timerCallback();
         panel().getPresetsToolbar().timerCallback();
         settle();
         juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
@@ -140,6 +142,7 @@ int main (int argc, char** argv)
     const Picture pictures[] = {
         { "panel-dark.png", 1, 0, loadShimmerHalo },
         { "panel-light.png", 0, 0, loadShimmerHalo },
+        { "panel-arpview.png", 1, 1, loadShimmerHalo },
         { "panel-browser.png", 1, 0, [] (PanelScene& scene)
           {
               loadShimmerHalo (scene);

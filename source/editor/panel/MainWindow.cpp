@@ -9,6 +9,7 @@ MainWindow::MainWindow (RarorAvezaAudioProcessor& p, StructSetting* settingsToUs
       valueTreeState (&p.parameters),
       processor (p),
       keyboard (p.keyboardState),
+      arpView (&p.parameters),
       presetsToolbar (p.presetManager, &p.undoManager)
 {
     liveWindows().add (this);
@@ -78,7 +79,7 @@ void MainWindow::buildPanel()
     addEnvelopeControls();
     addPitchTrackControls();
     addArpSwitchAndRate();
-    updateVeloDependentControl();
+    addVelocityReactions();
     addArpEditSwitch();
     addArpLabels();
     addArpBackground();
@@ -178,7 +179,21 @@ void MainWindow::applyUiScale (int width)
 
 void MainWindow::timerCallback()
 {
-    // The live displays (transport text, LFO lamps, level meter, waveform) are refreshed here.
+    refreshWaveView();
+
+    // The audio thread publishes these; each is read once per tick.
+    if (processor.hostIsPlaying.load())
+        hostStateLabel.setText ("[Play: host BPM " + juce::String ((double) processor.hostBpm.load(), 2) + "]", juce::dontSendNotification);
+    else
+        hostStateLabel.setText ("[Stop: host BPM 'none']", juce::dontSendNotification);
+
+    const auto lampLevel = (processor.lfoDisplayValue.load() + 1.0f) * 0.5f;
+    constexpr int lampDepths[] = { param::lfoend, param::lfoquantize, param::lfomix, param::lfovolume, param::lfoshift };
+
+    for (size_t k = 0; k < lfoLamps.size(); ++k)
+        lfoLamps[k].setLevel (rawValue (lampDepths[k]) > 0.001f ? lampLevel : 0.0f);
+
+    meterLamp.setLevel (processor.outputLevel.load());
 }
 
 quenlor::SliderKnob* MainWindow::getKnob (int index) const noexcept

@@ -5,6 +5,7 @@
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 #include "editor/lookandfeel/PanelTypefaces.h"
 #include "editor/panel/ArpSpaceBackground.h"
+#include "editor/panel/ArpView.h"
 #include "editor/panel/TopSpaceBackground.h"
 #include "editor/settings/StructSetting.h"
 #include "editor/widgets/ButtonsSetN.h"
@@ -58,6 +59,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** One refresh of the live displays (the transport text, the LFO lamps, the level meter
+        and the waveform view), every 20 ms. */
+    void timerCallback() override;
+
+    /** The X-target menu of the XY pad, as its button opens it. */
+    juce::PopupMenu makeXTargetMenu() const;
+
     //==============================================================================
     // Read access for the editor and for tests.
     int getUiWidth() const noexcept { return uiWidth; }
@@ -76,6 +84,15 @@ public:
     const quenlor::SliderXY& getXYPad() const noexcept { return xyPad; }
     const juce::TextButton& getXTargetButton() const noexcept { return xTargetButton; }
     const CustomMidiKeys& getKeyboard() const noexcept { return keyboard; }
+    quenlor::ArpView& getArpView() noexcept { return arpView; }
+    const quenlor::PassiveLed& getLfoLamp (int k) const noexcept { return lfoLamps[(size_t) k]; }
+    const quenlor::PassiveLed& getMeterLamp() const noexcept { return meterLamp; }
+    quenlor::WaveView& getWaveView() noexcept { return waveView; }
+    const quenlor::ArpSpaceBackground& getArpBackground() const noexcept { return arpBackground; }
+    const quenlor::TopSpaceBackground& getTopBackground() const noexcept { return topBackground; }
+    juce::Label& getHostStateLabel() noexcept { return hostStateLabel; }
+    juce::Label& getTempoLabel() noexcept { return bpmLabel; }
+    juce::Label& getArpStatusLabel() noexcept { return arpStatusLabel; }
     quenlor::PresetsToolbar& getPresetsToolbar() noexcept { return presetsToolbar; }
     int getTimerIntervalMs() const noexcept { return getTimerInterval(); }
 
@@ -93,6 +110,9 @@ public:
 
     static constexpr int timerIntervalMs = 20;
 
+    /** Where the arpeggiator view stands, over the middle of the panel. */
+    static juce::Rectangle<int> getArpViewBounds() noexcept { return { 348, 146, 250, 92 }; }
+
 private:
     //==============================================================================
     // MainWindow.cpp
@@ -102,7 +122,6 @@ private:
     void writeSettingsBack();
     void releaseBindings();
     void handDefaultLookAndFeelOn();
-    void timerCallback() override;
 
     // MainWindowCatalogue.cpp: one function per construction step, in construction order.
     void addThemeSwitch();
@@ -114,6 +133,7 @@ private:
     void addEnvelopeControls();
     void addPitchTrackControls();
     void addArpSwitchAndRate();
+    void addVelocityReactions();
     void addArpEditSwitch();
     void addArpLabels();
     void addArpBackground();
@@ -134,6 +154,7 @@ private:
     void addKnobs (std::initializer_list<KnobRow> rows);
     void addSwitch (const SwitchRow& row);
     void setXPadTarget (int target);
+    void showXTargetMenu();
     void bindSwitch (int slot, quenlor::ClickToggle& toggle, int parameterIndex);
     void bindCombo (int slot, juce::ComboBox& combo, int parameterIndex);
     juce::Value parameterValue (int parameterIndex) const;
@@ -142,13 +163,19 @@ private:
     // MainWindowRules.cpp: each rule derives its controls from the current state alone, so it
     // may run any number of times. The constructor applies each once; the reactions re-run them.
     void showNoiseLevel();
-    void enableFilterKnobs();
+    void enableFilterKnobs (bool filterOn);
     void applyArpSwitch();
-    void enableLfoControls();
+    void enableLfoControls (bool lfoOn);
     void applySwapTarget();
     void applyEffectSwitch();
     void applyNotchSwitch();
     void showXYPad();
+    void applyThemeSwitch();
+    void applyArpEditSwitch();
+    void closeXYPadForArpView();
+    void takeTypedTempo();
+    void followPitchTrackMode();
+    void markKeytrackKey();
     void doSnapSettings();
     void snapParameter (int divisions, int parameterIndex);
     void updateVeloDependentControl();
@@ -176,7 +203,7 @@ private:
     CustomMidiKeys keyboard;
     myToolTipWindow tooltipWindow;
     quenlor::ArpSpaceBackground arpBackground;
-    // The arpeggiator view joins here.
+    quenlor::ArpView arpView;
     quenlor::ClickToggle arpEditToggle { "edit" };
     bool arpViewShown = false;
     int arpStripX = 96, arpStripWidth = 612, arpStripHeight = 42;

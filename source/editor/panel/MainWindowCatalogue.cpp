@@ -39,15 +39,16 @@ struct XTarget
 {
     int parameterIndex;
     const char* buttonText;   // UTF-8
+    const char* menuText;     // UTF-8
 };
 
 constexpr XTarget xTargets[] = {
-    { param::hr1,       "X: Width" },
-    { param::qt1,       "X: Pitch" },
-    { param::qafilter1, "X: Filter Q Reso" },
-    { param::fffilter1, "X: \xc2\xb3:\xc2\xb2 Shift" },
-    { param::delay,     "X: Space delay time" },
-    { param::nfhertz,   "X: Notch filter Hz" },
+    { param::hr1,       "X: Width",                  "X= Width (Wave Mod)" },
+    { param::qt1,       "X: Pitch",                  "X= Pitch (Wave Mod)" },
+    { param::qafilter1, "X: Filter Q Reso",          "X= Filter Q Reso" },
+    { param::fffilter1, "X: \xc2\xb3:\xc2\xb2 Shift", "X= \xc2\xb3 : \xc2\xb2 Shift" },
+    { param::delay,     "X: Space delay time",       "X= Space delay time" },
+    { param::nfhertz,   "X: Notch filter Hz",        "X= Notch filter Hz" },
 };
 
 constexpr int numXTargets = (int) std::size (xTargets);
@@ -154,6 +155,7 @@ void MainWindow::addThemeSwitch()
     themeToggle.setTooltip ("Change Colours");
     themeToggle.setToggleState (darkTheme, juce::dontSendNotification);
     addAndMakeVisible (themeToggle);
+    themeToggle.onClick = [this] { applyThemeSwitch(); };
 }
 
 void MainWindow::addPitchRow()
@@ -174,6 +176,7 @@ void MainWindow::addNoiseControls()
 {
     addSwitch ({ &MainWindow::noiseToggle, 1, param::ss1, 336, 26, 56, 12 });
     addKnobs ({ { param::sv1, 336, 38, 56, 23, 12 } });
+    noiseToggle.onStateChange = [this] { showNoiseLevel(); };
     showNoiseLevel();
 }
 
@@ -192,6 +195,9 @@ void MainWindow::makeKtKnobs()
         { param::keyxtrack, g.getX() - 5,  y, 20, 20, 0, nullptr, " target key", nullptr, keytrackPopupTimeoutMs, true },
         { param::gainatkey, g.getX() + 23, y, 20, 20, 0, nullptr, " gain at target, for Kt curve", nullptr, keytrackPopupTimeoutMs, true },
     });
+
+    knobs[param::keyxtrack]->onValueChange = [this] { markKeytrackKey(); };
+    markKeytrackKey();
 }
 
 void MainWindow::addFilterControls()
@@ -208,7 +214,10 @@ void MainWindow::addFilterControls()
     });
     knobLabels[param::fffilter1]->setText (superscriptThree + "           :           " + superscriptTwo,
                                            juce::dontSendNotification);
-    enableFilterKnobs();
+
+    auto& filter = *knobs[param::bpfilter1];
+    filter.onValueChange = [this, &filter] { enableFilterKnobs (filter.getValue() > 0.0); };
+    enableFilterKnobs (rawValue (param::bpfilter1) > 0.0f);
 }
 
 void MainWindow::addEnvelopeControls()
@@ -240,6 +249,7 @@ void MainWindow::addPitchTrackControls()
     pitchTrackSwitch.setBoundsAndLayout ({ 286, 126, 42, 14 });
     addAndMakeVisible (pitchTrackSwitch);
     bindCombo (3, pitchTrackSwitch, param::md1);
+    pitchTrackSwitch.onItemClicked = [this] { followPitchTrackMode(); };
 
     addSwitch ({ &MainWindow::hqToggle, 6, param::oversmpld, 346, 126, 36, 14, "Reduce aliasing and improve tuning" });
 }
@@ -255,9 +265,21 @@ void MainWindow::addArpSwitchAndRate()
     addAndMakeVisible (arpOnToggle);
     bindSwitch (2, arpOnToggle, param::arpon);
     arpOnToggle.setToggleState ((bool) parameterValue (param::arpon).getValue(), juce::dontSendNotification);
+    arpOnToggle.onStateChange = [this] { applyArpSwitch(); };
     applyArpSwitch();
 
-    // The arpeggiator view is added here, hidden.
+    // Placed at once (the layout pass places it again): a view opened while the panel is being
+    // built fades in towards the bounds it has when the fade starts.
+    arpView.setBounds (getArpViewBounds());
+    addChildComponent (arpView);
+}
+
+/** The arpeggiator view's "Velo Pattern" follows "Velo" and "Velo: Width". */
+void MainWindow::addVelocityReactions()
+{
+    knobs[param::velocity1]->onValueChange = [this] { updateVeloDependentControl(); };
+    veloWidthToggle.onClick = [this] { updateVeloDependentControl(); };
+    updateVeloDependentControl();
 }
 
 void MainWindow::addArpEditSwitch()
@@ -267,6 +289,10 @@ void MainWindow::addArpEditSwitch()
     arpEditToggle.setComponentID ("arpview");
     arpEditToggle.setTooltip ("Show other arp/retrig parameters");
     addAndMakeVisible (arpEditToggle);
+    arpEditToggle.onStateChange = [this] { applyArpEditSwitch(); };
+    arpEditToggle.onClick = [this] { closeXYPadForArpView(); };
+
+    // With notification: a view that was open opens again, with its fade.
     arpEditToggle.setToggleState (arpViewShown, juce::sendNotification);
 }
 
@@ -282,6 +308,7 @@ void MainWindow::addArpLabels()
     bpmLabel.setText ("No sync: " + juce::String (processor.internalBpm.load(), 2), juce::dontSendNotification);
     bpmLabel.setEditable (false, true, false);
     bpmLabel.setTooltip ("Double click to edit the synth own BPM, used when host BPM is NONE");
+    bpmLabel.onEditorHide = [this] { takeTypedTempo(); };
     addAndMakeVisible (bpmLabel);
 
     arpStatusLabel.setFont (juce::Font (labelFontHeight, juce::Font::plain));
@@ -313,6 +340,12 @@ void MainWindow::makeSnapSwitch()
     addAndMakeVisible (snapToggle);
 
     snapKnobs = { knobs[param::ps1].get(), knobs[param::pe1].get(), knobs[param::qt1].get() };
+    snapToggle.onClick = [this]
+    {
+        snapOn = snapToggle.getToggleState();
+        doSnapSettings();
+    };
+
     snapOn = settings->values[setting::snap] == 1;
     snapToggle.setToggleState (snapOn, juce::dontSendNotification);
     doSnapSettings();
@@ -348,10 +381,14 @@ void MainWindow::addLfoRow()
     lfoWaveCentre = knobs[param::lfowave]->getBounds().getCentre();
     placeLfoLamps();
 
+    auto& wave = *knobs[param::lfowave];
+    wave.onValueChange = [this, &wave] { enableLfoControls (wave.getValue() > 0.01); };
+
     addSwitch ({ &MainWindow::swapTargetToggle, 9, param::lfo2quantize, 302, panelTop + 156, 28, 14 });
     swapTargetToggle.setConnectedEdges (juce::Button::ConnectedOnBottom);
+    swapTargetToggle.onStateChange = [this] { applySwapTarget(); };
     swapTargetToggle.setToggleState ((bool) parameterValue (param::lfo2quantize).getValue(), juce::sendNotificationSync);
-    enableLfoControls();
+    enableLfoControls ((float) parameterValue (param::lfowave).getValue() > 0.01f);
     applySwapTarget();
 }
 
@@ -373,6 +410,7 @@ void MainWindow::addEffectSection()
     fxBox.setY (fxBox.getY() - 1);
     addSwitch ({ &MainWindow::fxSyncToggle, 4, param::fxsync, 3, 210, 14, 14 });
     addSwitch ({ &MainWindow::fxOnToggle, 3, param::fxon, 3, 190, 14, 14 });
+    fxOnToggle.onStateChange = [this] { applyEffectSwitch(); };
     applyEffectSwitch();
 }
 
@@ -381,6 +419,7 @@ void MainWindow::addOutputSection()
     addKnobs ({ { param::nfhertz, 26, 307, 80, 24, 0, nullptr, " Hz" } });
 
     addSwitch ({ &MainWindow::notchOnToggle, 10, param::nfon, 10, 310, 14, 14 });
+    notchOnToggle.onStateChange = [this] { applyNotchSwitch(); };
     notchOnToggle.setToggleState ((bool) parameterValue (param::nfon).getValue(), juce::sendNotificationSync);
     applyNotchSwitch();
 
@@ -475,7 +514,15 @@ void MainWindow::addXYPad()
 
     setXPadTarget (settings->values[setting::xPadTarget]);
 
-    // The pad-view switch's reaction, the X-target choice and the target menu are set here.
+    padViewToggle.onStateChange = [this] { showXYPad(); };
+
+    onXTargetChosen = [this] (int target)
+    {
+        setXPadTarget (target);
+        settings->values[setting::xPadTarget] = target;
+    };
+
+    xTargetButton.onClick = [this] { showXTargetMenu(); };
 }
 
 /** Binds the pad's X axis to target 1 to 6 (any other number: the first) and names it on the
@@ -488,6 +535,37 @@ void MainWindow::setXPadTarget (int target)
     const auto& row = xTargets[target >= 1 && target <= numXTargets ? target - 1 : 0];
     bindXYPad (row.parameterIndex);
     xTargetButton.setButtonText (fromUtf8 (row.buttonText));
+}
+
+juce::PopupMenu MainWindow::makeXTargetMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Choose the target for X value in 2D Pad");
+
+    for (int n = 1; n <= numXTargets; ++n)
+        menu.addItem (n, fromUtf8 (xTargets[n - 1].menuText), true, false);
+
+    menu.addItem (9, "(Y= " + mixCaption + ", always)", false, false);
+    return menu;
+}
+
+/** The menu result goes to onXTargetChosen; dismissing it gives 0, which binds "Width". A host
+    may close the editor while the menu is open: the result then finds no window and is
+    dropped. */
+void MainWindow::showXTargetMenu()
+{
+    const auto options = juce::PopupMenu::Options()
+                             .withParentComponent (this)
+                             .withTargetComponent (&xTargetButton)
+                             .withStandardItemHeight (16)
+                             .withMinimumWidth (84)
+                             .withDeletionCheck (xTargetButton);
+
+    makeXTargetMenu().showMenuAsync (options, [window = juce::Component::SafePointer<MainWindow> (this)] (int result)
+    {
+        if (window != nullptr && window->onXTargetChosen)
+            window->onXTargetChosen (result);
+    });
 }
 
 //==============================================================================

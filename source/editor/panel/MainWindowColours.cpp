@@ -1,4 +1,4 @@
-#include "editor/panel/ColourMath.h"
+#include "editor/panel/ColourArithmetic.h"
 #include "editor/panel/MainWindow.h"
 
 namespace
@@ -17,7 +17,7 @@ KnobColours knobColoursFor (bool dark)
                  juce::Colour (modMixPurple).withSaturation (0.9f).withAlpha ((juce::uint8) 255) };
 
     return { juce::Colour (0xffc65555), juce::Colour (0xffd1af55),
-             quenlor::lightenRgb (juce::Colour (modMixPurple), 0.6666667f) };
+             quenlor::lightenColour (juce::Colour (modMixPurple), 0.6666667f) };
 }
 
 bool isEffectKnob (int index) { return index >= param::delay && index <= param::mix; }
@@ -82,8 +82,7 @@ void MainWindow::applyColourScheme()
     for (auto* child : presetsToolbar.getChildren())
         child->setColour (juce::TextButton::buttonColourId, toolbarButtons);
 
-    // The arpeggiator view takes the new colours here, first of these.
-    for (juce::Component* c : { static_cast<juce::Component*> (&xyPad), static_cast<juce::Component*> (&pitchBendCombo),
+    for (juce::Component* c : { static_cast<juce::Component*> (&arpView), static_cast<juce::Component*> (&xyPad), static_cast<juce::Component*> (&pitchBendCombo),
                                 static_cast<juce::Component*> (&modWheelCombo), static_cast<juce::Component*> (&voicesCombo),
                                 static_cast<juce::Component*> (&pitchBendCaption), static_cast<juce::Component*> (&modWheelCaption),
                                 static_cast<juce::Component*> (&voicesCaption) })

@@ -1,7 +1,7 @@
 // The layout pass, which places what depends on the panel's size (the top background and the
 // arpeggiator strip), and the panel's own drawing behind its children.
 
-#include "editor/panel/ColourMath.h"
+#include "editor/panel/ColourArithmetic.h"
 #include "editor/panel/MainWindow.h"
 
 namespace
@@ -70,7 +70,7 @@ void MainWindow::resized()
     hostStateLabel.setBounds (x1 + 242, switchY, 82, switchHeight);
     bpmLabel.setBounds (x1 + 324, switchY, 56, switchHeight);
 
-    // The arpeggiator view takes (348, 146, 250, 92) here.
+    arpView.setBounds (getArpViewBounds());
 }
 
 //==============================================================================
@@ -79,17 +79,17 @@ void MainWindow::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const auto base = schemeColour (quenlor::ColourScheme::windowBackground);
-    g.fillAll (quenlor::multiplyRgb (base, darkTheme ? darkPanelShade : lightPanelShade));
+    g.fillAll (quenlor::scaleColour (base, darkTheme ? darkPanelShade : lightPanelShade));
 
     paintLfoSection (g);
 
-    g.setColour (quenlor::multiplyRgb (base, 0.6666667f));
+    g.setColour (quenlor::scaleColour (base, 0.6666667f));
     const auto pitchTrack = pitchTrackSwitch.getBounds(), help = helpButton.getBounds();
     const auto tray = pitchTrack.isEmpty() ? help : help.isEmpty() ? pitchTrack : pitchTrack.getUnion (help);
     g.fillRect (tray.expanded (1));
 
     const int stripBottom = arpBackground.getBottom();
-    g.setColour (quenlor::multiplyRgb (base, lightPanelShade).withAlpha ((juce::uint8) 128));
+    g.setColour (quenlor::scaleColour (base, lightPanelShade).withAlpha ((juce::uint8) 128));
     g.fillRect (0, stripBottom + 4, 804, 386 - stripBottom);
 
     paintEffectSection (g, base);
@@ -122,13 +122,13 @@ void MainWindow::paintEffectSection (juce::Graphics& g, juce::Colour base)
         {
             g.setColour (juce::Colour (0xff555555));
             g.strokePath (rounded, juce::PathStrokeType (0.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-            g.setColour (quenlor::multiplyRgb (base, lightPanelShade));
+            g.setColour (quenlor::scaleColour (base, lightPanelShade));
             g.fillPath (rounded);
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient (quenlor::lightenRgb (base, 0.990099f), (float) fxBox.getX(), 0.0f,
-                                                     quenlor::multiplyRgb (base, darkPanelShade), right, 0.0f, false));
+            g.setGradientFill (juce::ColourGradient (quenlor::lightenColour (base, 0.990099f), (float) fxBox.getX(), 0.0f,
+                                                     quenlor::scaleColour (base, darkPanelShade), right, 0.0f, false));
             g.fillPath (rounded);
         }
 

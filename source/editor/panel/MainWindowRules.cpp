@@ -4,6 +4,10 @@
 
 #include "editor/panel/MainWindow.h"
 
+#include "editor/panel/TypedTempo.h"
+#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/SharedTempoFile.h"
+
 #include <cmath>
 
 namespace
@@ -19,16 +23,14 @@ void MainWindow::showNoiseLevel()
 }
 
 /** The filter's resonance, shift and envelope work only while the filter is in. */
-void MainWindow::enableFilterKnobs()
+void MainWindow::enableFilterKnobs (bool filterOn)
 {
     if (knobs[param::qafilter1] == nullptr)
         return;
 
-    const bool on = rawValue (param::bpfilter1) > 0.0f;
-
     for (auto index : { param::qafilter1, param::fffilter1, param::envfilter1 })
         if (auto* knob = knobs[(size_t) index].get())
-            knob->setEnabled (on);
+            knob->setEnabled (filterOn);
 }
 
 void MainWindow::applyArpSwitch()
@@ -42,15 +44,13 @@ void MainWindow::applyArpSwitch()
 }
 
 /** The LFO's depths, its rate and the swap switch work only while an LFO wave is chosen. */
-void MainWindow::enableLfoControls()
+void MainWindow::enableLfoControls (bool lfoOn)
 {
-    const bool on = (float) parameterValue (param::lfowave).getValue() > 0.01f;
-
     for (auto index : { param::lfoend, param::lfoquantize, param::lfomix, param::lfovolume, param::lfoshift, param::lforate })
         if (auto* knob = knobs[(size_t) index].get())
-            knob->setEnabled (on);
+            knob->setEnabled (lfoOn);
 
-    swapTargetToggle.setEnabled (on);
+    swapTargetToggle.setEnabled (lfoOn);
 }
 
 /** The second LFO depth goes to "Pitch" or to "Width": the switch names the target and the
@@ -103,6 +103,77 @@ void MainWindow::showXYPad()
     const bool on = padViewToggle.getToggleState();
     xyPad.setVisible (on);
     xyPad.setEnabled (on);
+}
+
+/** The theme switch: the whole panel in the other scheme. */
+void MainWindow::applyThemeSwitch()
+{
+    darkTheme = themeToggle.getToggleState();
+    applyColourScheme();
+    updateSwapTargetColours();
+    repaint();
+}
+
+void MainWindow::applyArpEditSwitch()
+{
+    arpViewShown = arpEditToggle.getToggleState();
+    arpView.setShown (arpViewShown);
+    arpStatusLabel.setText (arpStatusText(), juce::dontSendNotification);
+}
+
+/** The arpeggiator view and the XY pad share the panel's middle: opening the one by its
+    "edit" switch closes the other. */
+void MainWindow::closeXYPadForArpView()
+{
+    if (! xyPad.isShowing())
+        return;
+
+    xyPad.setVisible (false);
+    xyPad.setEnabled (false);
+    padViewToggle.setToggleState (false, juce::dontSendNotification);
+}
+
+/** The tempo field's editor closed: a typed tempo that the engine can follow becomes the
+    synth's own tempo, and the other instances get it through the shared tempo file; anything
+    else (an edit cancelled with Escape, the field's own text, letters) keeps the tempo. The
+    field then shows the tempo in force. */
+void MainWindow::takeTypedTempo()
+{
+    if (const auto bpm = quenlor::TypedTempo::read (bpmLabel.getText()))
+    {
+        processor.internalBpm.exchange (*bpm);
+        SharedTempoFile::write (SharedTempoFile::getFile(), *bpm);
+    }
+
+    bpmLabel.setText ("No sync: " + juce::String (processor.internalBpm.load(), 2), juce::dontSendNotification);
+}
+
+/** The text of "Pitch" depends on the tracking mode: the knob takes its value again and
+    rewrites its text, then the snap rules of the new mode apply. */
+void MainWindow::followPitchTrackMode()
+{
+    if (auto* pitch = knobs[param::qt1].get())
+    {
+        pitch->setValue ((double) parameterValue (param::qt1).getValue(), juce::sendNotificationSync);
+        pitch->updateText();
+    }
+
+    doSnapSettings();
+}
+
+/** The keyboard marks the keytrack note ("KeyNum"), when the keyboard shows it. The knob's
+    value is the one to read: a parameter tells its binding before the tree's raw value, so
+    while the knob reacts the raw value may still hold the previous note. */
+void MainWindow::markKeytrackKey()
+{
+    auto* keytrack = knobs[param::keyxtrack].get();
+    const auto key = keytrack != nullptr ? (int) keytrack->getValue() : (int) rawValue (param::keyxtrack);
+
+    if (key >= keyboard.getRangeStart() && key <= keyboard.getRangeEnd() && key != keyboard.highlightedKey)
+    {
+        keyboard.highlightedKey = key;
+        keyboard.repaint();
+    }
 }
 
 /** Snaps "Start" and "End" to semitones while snap is on, and "Pitch" to semitones in "ST"
@@ -168,10 +239,17 @@ void MainWindow::snapParameter (int divisions, int parameterIndex)
     parameter->setValueNotifyingHost ((float) (steps / divisions));
 }
 
-/** The arpeggiator view's "Velo Pattern" slider works only while a velocity modulation is on;
-    it is set here once the view is part of the panel. */
+/** The arpeggiator view's "Velo Pattern" slider works only while a velocity modulation is on. */
 void MainWindow::updateVeloDependentControl()
 {
+    const auto index = arpView.getVeloPatternIndex();
+    const auto& sliders = arpView.getSliders();
+    auto* velocity = knobs[param::velocity1].get();
+
+    if (! juce::isPositiveAndBelow (index, sliders.size()) || sliders[index] == nullptr || velocity == nullptr)
+        return;
+
+    sliders[index]->setEnabled (veloWidthToggle.getToggleState() || velocity->getValue() > 0.0);
 }
 
 void MainWindow::updateSwapTargetColours()
