@@ -45,6 +45,36 @@ Synthesiser::Synthesiser()
     eventCopy.ensureSize (8192);
 }
 
+Synthesiser::~Synthesiser()
+{
+    // The pool owns the voices that the list borrows.
+    if (! voicePool.isEmpty())
+        voices.clearQuick (false);
+}
+
+void Synthesiser::addVoiceToPool (SynthesiserVoice* newVoice)
+{
+    jassert (voices.isEmpty() || ! voicePool.isEmpty()); // no voices of addVoice's among them
+
+    voicePool.add (newVoice);
+    voices.ensureStorageAllocated (voicePool.size());
+}
+
+void Synthesiser::useVoicesFromPool (int count)
+{
+    const juce::ScopedLock sl (voicesLock);
+
+    voices.clearQuick (false);
+
+    for (int i = 0; i < juce::jmin (count, voicePool.size()); ++i)
+    {
+        auto* voice = voicePool.getUnchecked (i);
+        voice->resetToNewVoice();
+        voice->setCurrentSampleRate (getSampleRate());
+        voices.add (voice);
+    }
+}
+
 void Synthesiser::setMono (bool shouldBeMono) noexcept
 {
     if (shouldBeMono != mono)

@@ -10,7 +10,22 @@ class Synthesiser : public juce::MPESynthesiser
 {
 public:
     Synthesiser();
-    ~Synthesiser() override = default;
+    ~Synthesiser() override;
+
+    //==============================================================================
+    /** Adds a voice to the pool (message thread). The synthesiser owns the pool's voices, and
+        its voice list is always the front of the pool (useVoicesFromPool), so that the number
+        of voices can change on the audio thread without building or deleting one. A
+        synthesiser takes its voices either all from the pool or all through addVoice. */
+    void addVoiceToPool (SynthesiserVoice* newVoice);
+
+    int getPoolSize() const noexcept { return voicePool.size(); }
+    SynthesiserVoice* getPoolVoice (int index) const noexcept { return voicePool[index]; }
+
+    /** Under the voice lock, the voice list becomes the first `count` voices of the pool (at
+        most all of them), each silenced and returned to the state of a new voice that has been
+        told the sample rate, as addVoice tells it. Allocation-free. */
+    void useVoicesFromPool (int count);
 
     /** Renders one block: the events of `midi` in [0, numSamples) reach handleMidiEvent at
         their sample positions, and the voices render between them. */
@@ -55,6 +70,7 @@ private:
     // the array from giving its room back at a removal and allocating again at the next note.
     static constexpr int maxHeldNotes = 16 * 128;
 
+    juce::OwnedArray<SynthesiserVoice> voicePool;
     juce::MidiBuffer eventCopy;
     juce::Array<juce::MPENote, juce::DummyCriticalSection, maxHeldNotes> noteStack;
     bool mono = false;

@@ -16,6 +16,10 @@ public:
     virtual void retriggerNote() = 0;
     virtual float getCurrentNote() = 0;
 
+    /** Silences the voice and returns it to the state of a newly built one (the synthesiser
+        calls it when it takes the voice from its pool into use). Allocation-free. */
+    virtual void resetToNewVoice() noexcept = 0;
+
     /** Lets the synthesiser hand the voice a note without starting it (retrigger, release,
         turning all voices off); the framework keeps this member to its own synthesiser. */
     void setCurrentlyPlayingNote (juce::MPENote note) noexcept { currentlyPlayingNote = note; }

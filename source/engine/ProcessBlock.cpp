@@ -98,16 +98,13 @@ void RarorAvezaAudioProcessor::setNumVoices()
     if (4 * voices == synth.getNumVoices())
         return;
 
-    {
-        const juce::ScopedLock lock (synth.getVoicesLock());
-        synth.clearVoices();
-        voicePool.clear();
-        createVoices (4 * voices);
-    }
+    // The pool's voices come into use as new ones: every sounding voice is cut, as if the
+    // voices had been deleted and built again.
+    synth.useVoicesFromPool (4 * voices);
 
     // The held mono notes belonged to voices that are gone.
     synth.clearNoteStack();
-    prepareVoices (getSampleRate(), preparedBlockSize, voices == 1);
+    prepareVoices (getSampleRate(), preparedBlockSize, voices == 1, (size_t) synth.getNumVoices());
     synth.voiceLimit = voices;
     synth.setMono (voices == 1);
 }

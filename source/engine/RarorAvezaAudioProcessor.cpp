@@ -7,6 +7,7 @@
 namespace
 {
 constexpr int initialVoiceCount = 50;
+constexpr int maxVoicePoolSize = 4 * (int) parameterTable[param::numvoices].max;
 constexpr int numOutputChannels = 2;
 } // namespace
 
@@ -33,8 +34,8 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
         jassert (rawParameterValues[(size_t) i] != nullptr && parameterObjects[(size_t) i] != nullptr);
     }
 
-    voicePool.reserve ((size_t) (4 * parameterTable[param::numvoices].max)); // a rebuild does not allocate
-    createVoices (initialVoiceCount);
+    buildVoicePool();
+    synth.useVoicesFromPool (initialVoiceCount);
     synth.voiceLimit = initialVoiceCount;
     synth.setVoiceStealingEnabled (true);
 
@@ -56,20 +57,27 @@ void RarorAvezaAudioProcessor::setupDataFolder (const juce::String& productName)
     programName = "no name";
 }
 
-void RarorAvezaAudioProcessor::createVoices (int count)
+void RarorAvezaAudioProcessor::buildVoicePool()
 {
-    for (int i = 0; i < count; ++i)
+    // As many voices as the largest "Voices" asks for; the first change of "Voices" on the
+    // audio thread then finds every voice built and sized for the output's channels.
+    for (int i = 0; i < maxVoicePoolSize; ++i)
     {
         auto* voice = new SynthVoiceMPE();
-        synth.addVoice (voice);
+        synth.addVoiceToPool (voice);
         voicePool.push_back (voice);
     }
+
+    prepareVoices (getSampleRate(), preparedBlockSize, false, voicePool.size());
 }
 
-void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn)
+void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn, size_t count)
 {
     const auto numChannels = getTotalNumOutputChannels();
-    forEachVoice ([&] (SynthVoiceMPE& voice) { voice.prepareVoice (sampleRate, samplesPerBlock, numChannels, glideOn); });
+    const juce::ScopedLock lock (synth.getVoicesLock());
+
+    for (size_t i = 0; i < count; ++i)
+        voicePool[i]->prepareVoice (sampleRate, samplesPerBlock, numChannels, glideOn);
 }
 
 //==============================================================================
@@ -81,7 +89,9 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     synth.setCurrentPlaybackSampleRate (sampleRate);
     currentSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
-    prepareVoices (sampleRate, samplesPerBlock, synth.isMono());
+    // The whole pool: the voices not in use are sized for the new block here, not on the
+    // audio thread when "Voices" grows.
+    prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), voicePool.size());
     synth.enableLegacyMode (2, juce::Range<int> (1, 17));
 
     outputFilter.prepareOutputFilter (sampleRate);

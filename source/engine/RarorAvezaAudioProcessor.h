@@ -141,8 +141,8 @@ private:
     //==============================================================================
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void setupDataFolder (const juce::String& productName);
-    void createVoices (int count);
-    void prepareVoices (double sampleRate, int blockSize, bool glideOn);
+    void buildVoicePool();
+    void prepareVoices (double sampleRate, int blockSize, bool glideOn, size_t count);
 
     // Block stages.
     void setNumVoices();
@@ -156,15 +156,16 @@ private:
     void applyOutputGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void advanceDisplayLfo (int numSamples) noexcept;
 
-    /** Runs `function` on every voice of the pool, under the synthesiser's voice lock. The
-        pool's own list saves a lock and a type check per voice and block. */
+    /** Runs `function` on every voice in use, under the synthesiser's voice lock. The typed
+        list saves a lock and a type check per voice and block. */
     template <typename Function>
     void forEachVoice (Function&& function)
     {
         const juce::ScopedLock lock (synth.getVoicesLock());
+        const auto inUse = (size_t) synth.getNumVoices();
 
-        for (auto* voice : voicePool)
-            function (*voice);
+        for (size_t i = 0; i < inUse; ++i)
+            function (*voicePool[i]);
     }
 
     // Arpeggiator.
@@ -180,7 +181,7 @@ private:
 
     std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
 
-    /** The voices of `synth`, as created by createVoices (the synthesiser owns them). */
+    /** Every voice of the synthesiser's pool, typed; the first getNumVoices() are in use. */
     std::vector<SynthVoiceMPE*> voicePool;
     TempoGuard internalTempo, hostTempo;
     int preparedBlockSize = 512;

@@ -9,17 +9,33 @@ namespace
 {
 constexpr float stolenReleaseSeconds = 0.004f;
 constexpr float initialFilterResonance = 2.828427f;
-
-void fillDefaultKeyGain (std::array<float, 128>& keyGain) noexcept
-{
-    for (size_t i = 0; i < keyGain.size(); ++i)
-        keyGain[i] = 1.0f - (float) i / 127.0f;
-}
 } // namespace
 
-SynthVoiceMPE::SynthVoiceMPE()
+std::array<float, 128> SynthVoiceState::defaultKeyGain() noexcept
 {
-    fillDefaultKeyGain (keyGain);
+    std::array<float, 128> keyGain;
+
+    for (size_t i = 0; i < keyGain.size(); ++i)
+        keyGain[i] = 1.0f - (float) i / 127.0f;
+
+    return keyGain;
+}
+
+SynthVoiceMPE::SynthVoiceMPE() = default;
+
+void SynthVoiceMPE::resetToNewVoice() noexcept
+{
+    clearCurrentNote();
+    stolen = false;
+    noteOnTime = 0;
+    static_cast<SynthVoiceState&> (*this) = SynthVoiceState();
+
+    // The filters keep their storage; their state and cutoff go back to the framework's start.
+    for (auto* filter : { &bandFilter1, &bandFilter2 })
+    {
+        filter->reset();
+        filter->setCutoffFrequency (1000.0f);
+    }
 }
 
 //==============================================================================
@@ -65,7 +81,7 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
     filterBlend.reset ((int) std::floor (0.01 * rate));
     setCurrentSampleRate (rate);
 
-    fillDefaultKeyGain (keyGain);
+    keyGain = defaultKeyGain();
     keyNumSet = gainAtKeySet = std::numeric_limits<float>::quiet_NaN();
 }
 

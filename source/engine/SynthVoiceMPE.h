@@ -11,10 +11,88 @@
 #include <array>
 #include <limits>
 
+/** Everything a voice holds besides its two band filters, each at the value of a newly built
+    voice. The synthesiser's pool returns a voice to this state when it takes it back into
+    use, so that a voice taken from the pool sounds as a new one. */
+struct SynthVoiceState
+{
+    /** The gain of every key before "KeyNum" and "Gain@Key" shape it: 1 - key / 127. */
+    static std::array<float, 128> defaultKeyGain() noexcept;
+
+    struct DcBlocker
+    {
+        float state = 0.0f, previousInput = 0.0f, coefficient = 1.0f - 250.0f / 44100.0f;
+    };
+
+    enum class LfoTable { unknown, voiceSine, triangle, square };
+
+    float sampleRate = 48000.0f;
+    float noteFrequency = 440.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> glideSmoother { 440.0f };
+    bool glideOn = false;
+    bool retriggering = false;
+    float glideSamples = 0.0f;
+    float currentNote = -1.0f;
+    float glideMs = 200.0f;
+    float pitchBendRange = 0.0f;
+    VoiceEnvelope envelope;
+    bool fastEnv = false;
+    float releaseTime = 0.001f;
+    float filterFreq1 = 200.0f, filterFreq2 = 400.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> filterBlend { 0.0f };
+    bool satPositive = false, satActive = false;
+    int32_t filterMode = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> shiftSmoother { 1.0f };
+    float velocityGain = 1.0f;
+    float velo = 1.0f;
+    float gain = 0.5f;
+    float widthVelocityFactor = 1.0f;
+    float width = 0.0f, pitch = 0.0f, start = 0.5f, end = 0.5f;
+    float modMixSquared = 0.0f;
+    bool veloHar = false;
+    VoiceOscillator oscillator;
+
+    DcBlocker dcBlocker;
+
+    LFO lfo { 48000.0f };
+    float lfoPitchDepth = 0.0f, lfoDepth2 = 0.0f, lfoMixDepth = 0.0f, lfoGainDepth = 0.0f, lfoShiftDepth = 0.0f;
+    bool lfoOn = false;
+    bool sendDepth2 = false;
+    float widthLfoFactor = 1.0f;
+    float envHar = 0.0f;
+    float envFilter = 0.0f;
+    std::array<float, 128> keyGain = defaultKeyGain();
+    float saturatorHistory[2] {};
+    float filterGainComp = 1.0f;
+    bool satOn = false;
+    int32_t lastNoteIndex = -1;
+
+    //==============================================================================
+    // Values kept from the last block or sample so that unchanged inputs are not computed
+    // again; each cache holds the inputs of its result.
+    VoiceParameters pendingParameters;
+    bool hasPendingParameters = false;
+
+    LfoTable lfoTable = LfoTable::unknown;
+    float lfoRateSet = std::numeric_limits<float>::quiet_NaN();
+
+    float filterResonance = 0.0f;
+    float filterCutoff1 = std::numeric_limits<float>::quiet_NaN(), filterCutoff2 = std::numeric_limits<float>::quiet_NaN();
+    float keyNumSet = std::numeric_limits<float>::quiet_NaN(), gainAtKeySet = std::numeric_limits<float>::quiet_NaN();
+    float shiftSet = std::numeric_limits<float>::quiet_NaN();
+    float sweepEndSet = std::numeric_limits<float>::quiet_NaN();
+    int bendWheelSet = -1;
+    float widthInput = std::numeric_limits<float>::quiet_NaN();
+    bool widthSettled = false;
+    double widthFeedback = 0.0;
+    float bendRangeSet = std::numeric_limits<float>::quiet_NaN();
+};
+
 /** One voice of the instrument: oscillator shaped by the envelope, two optional band-pass
     filters that track the note, a DC blocker and an optional saturator, all modulated by the
     voice's own LFO. Mono voices glide between legato notes. */
-class SynthVoiceMPE : public gin::SynthesiserVoice
+class SynthVoiceMPE : public gin::SynthesiserVoice,
+                      private SynthVoiceState
 {
 public:
     SynthVoiceMPE();
@@ -58,6 +136,7 @@ public:
 
     void retriggerNote() override;
     float getCurrentNote() override { return currentNote; }
+    void resetToNewVoice() noexcept override;
 
     /** When false, every sample takes the full path (the reference for the short path of a
         steady run, which must render the same samples). */
@@ -94,73 +173,9 @@ private:
     float applyDcBlockerAndSaturator (float x) noexcept;
     void updateSweepEnd (float lfoValue) noexcept;
     void setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept;
-
-    float sampleRate = 48000.0f;
-    float noteFrequency = 440.0f;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> glideSmoother { 440.0f };
-    bool glideOn = false;
-    bool retriggering = false;
-    float glideSamples = 0.0f;
-    float currentNote = -1.0f;
-    float glideMs = 200.0f;
-    float pitchBendRange = 0.0f;
-    VoiceEnvelope envelope;
-    bool fastEnv = false;
-    float releaseTime = 0.001f;
-    juce::dsp::StateVariableTPTFilter<float> bandFilter1, bandFilter2;
-    float filterFreq1 = 200.0f, filterFreq2 = 400.0f;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> filterBlend { 0.0f };
-    bool satPositive = false, satActive = false;
-    int32_t filterMode = 0;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> shiftSmoother { 1.0f };
-    float velocityGain = 1.0f;
-    float velo = 1.0f;
-    float gain = 0.5f;
-    float widthVelocityFactor = 1.0f;
-    float width = 0.0f, pitch = 0.0f, start = 0.5f, end = 0.5f;
-    float modMixSquared = 0.0f;
-    bool veloHar = false;
-    VoiceOscillator oscillator;
-
-    struct DcBlocker
-    {
-        float state = 0.0f, previousInput = 0.0f, coefficient = 1.0f - 250.0f / 44100.0f;
-    } dcBlocker;
-
-    LFO lfo { 48000.0f };
-    float lfoPitchDepth = 0.0f, lfoDepth2 = 0.0f, lfoMixDepth = 0.0f, lfoGainDepth = 0.0f, lfoShiftDepth = 0.0f;
-    bool lfoOn = false;
-    bool sendDepth2 = false;
-    float widthLfoFactor = 1.0f;
-    float envHar = 0.0f;
-    float envFilter = 0.0f;
-    std::array<float, 128> keyGain {};
-    float saturatorHistory[2] {};
-    float filterGainComp = 1.0f;
-    bool satOn = false;
-    int32_t lastNoteIndex = -1;
-
-    //==============================================================================
-    // Values kept from the last block or sample so that unchanged inputs are not computed
-    // again; each cache holds the inputs of its result.
-    VoiceParameters pendingParameters;
-    bool hasPendingParameters = false;
-
-    enum class LfoTable { unknown, voiceSine, triangle, square };
-    LfoTable lfoTable = LfoTable::unknown;
     void useLfoTable (int shape, LfoTable table) noexcept;
-    float lfoRateSet = std::numeric_limits<float>::quiet_NaN();
 
-    float filterResonance = 0.0f;
-    float filterCutoff1 = std::numeric_limits<float>::quiet_NaN(), filterCutoff2 = std::numeric_limits<float>::quiet_NaN();
-    float keyNumSet = std::numeric_limits<float>::quiet_NaN(), gainAtKeySet = std::numeric_limits<float>::quiet_NaN();
-    float shiftSet = std::numeric_limits<float>::quiet_NaN();
-    float sweepEndSet = std::numeric_limits<float>::quiet_NaN();
-    int bendWheelSet = -1;
-    float widthInput = std::numeric_limits<float>::quiet_NaN();
-    bool widthSettled = false;
-    double widthFeedback = 0.0;
-    float bendRangeSet = std::numeric_limits<float>::quiet_NaN();
+    juce::dsp::StateVariableTPTFilter<float> bandFilter1, bandFilter2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };
