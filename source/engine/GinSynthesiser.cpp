@@ -1,5 +1,7 @@
 #include "engine/GinSynthesiser.h"
 
+#include <algorithm>
+
 namespace gin
 {
 namespace
@@ -40,7 +42,7 @@ Synthesiser::Synthesiser()
 {
     // Room for the largest pool and for a full keyboard of held notes on every channel, so
     // that playing does not allocate.
-    noteStack.ensureStorageAllocated (maxHeldNotes);
+    noteStack.reserve (maxHeldNotes);
     stealCandidates.ensureStorageAllocated (128);
     eventCopy.ensureSize (8192);
 }
@@ -78,7 +80,7 @@ void Synthesiser::useVoicesFromPool (int count)
 void Synthesiser::setMono (bool shouldBeMono) noexcept
 {
     if (shouldBeMono != mono)
-        noteStack.clearQuick();
+        noteStack.clear();
 
     mono = shouldBeMono;
 }
@@ -91,6 +93,9 @@ SynthesiserVoice* Synthesiser::firstVoice() const noexcept
 //==============================================================================
 void Synthesiser::noteAdded (juce::MPENote newNote)
 {
+    if (InstrumentNoteReserve::isPlaceholder (newNote))
+        return;
+
     const juce::ScopedLock sl (voicesLock);
 
     if (mono)
@@ -101,7 +106,7 @@ void Synthesiser::noteAdded (juce::MPENote newNote)
 
 void Synthesiser::addMonoNote (juce::MPENote newNote)
 {
-    noteStack.add (newNote);
+    noteStack.push_back (newNote);
 
     auto* voice = firstVoice();
 
@@ -147,6 +152,10 @@ void Synthesiser::addPolyNote (juce::MPENote newNote)
 
 void Synthesiser::noteReleased (juce::MPENote finishedNote)
 {
+    if (InstrumentNoteReserve::isPlaceholder (finishedNote))
+        return;
+
+    noteReserve.noteReleased (finishedNote);
     const juce::ScopedLock sl (voicesLock);
 
     if (mono)
@@ -157,31 +166,49 @@ void Synthesiser::noteReleased (juce::MPENote finishedNote)
             stopVoice (voice, finishedNote, true);
 }
 
+// The placeholders of the note reserve share their note IDs with real notes of channels 15 and
+// 16: they must not reach the voices that play those.
+void Synthesiser::notePressureChanged (juce::MPENote changedNote)
+{
+    if (! InstrumentNoteReserve::isPlaceholder (changedNote))
+        MPESynthesiser::notePressureChanged (changedNote);
+}
+
+void Synthesiser::notePitchbendChanged (juce::MPENote changedNote)
+{
+    if (! InstrumentNoteReserve::isPlaceholder (changedNote))
+        MPESynthesiser::notePitchbendChanged (changedNote);
+}
+
+void Synthesiser::noteTimbreChanged (juce::MPENote changedNote)
+{
+    if (! InstrumentNoteReserve::isPlaceholder (changedNote))
+        MPESynthesiser::noteTimbreChanged (changedNote);
+}
+
+void Synthesiser::noteKeyStateChanged (juce::MPENote changedNote)
+{
+    if (! InstrumentNoteReserve::isPlaceholder (changedNote))
+        MPESynthesiser::noteKeyStateChanged (changedNote);
+}
+
 void Synthesiser::retriggerHeldNoteLegato (juce::MPENote finishedNote)
 {
-    int index = -1;
+    const auto held = std::find_if (noteStack.begin(), noteStack.end(),
+                                    [&] (const juce::MPENote& note) { return note.noteID == finishedNote.noteID; });
 
-    for (int i = 0; i < noteStack.size(); ++i)
-    {
-        if (noteStack.getReference (i).noteID == finishedNote.noteID)
-        {
-            index = i;
-            break;
-        }
-    }
-
-    if (index < 0)
+    if (held == noteStack.end())
         return;
 
-    const bool wasNewest = index == noteStack.size() - 1;
-    noteStack.remove (index);
+    const bool wasNewest = held == noteStack.end() - 1;
+    noteStack.erase (held);
 
     auto* voice = firstVoice();
 
     if (voice == nullptr)
         return;
 
-    if (noteStack.isEmpty())
+    if (noteStack.empty())
     {
         if (voice->isActive())
             stopVoice (voice, finishedNote, true);
@@ -193,7 +220,7 @@ void Synthesiser::retriggerHeldNoteLegato (juce::MPENote finishedNote)
     if (! wasNewest)
         return;
 
-    const auto top = noteStack.getLast();
+    const auto top = noteStack.back();
 
     if (voice->isActive())
     {
@@ -209,10 +236,20 @@ void Synthesiser::retriggerHeldNoteLegato (juce::MPENote finishedNote)
 //==============================================================================
 void Synthesiser::handleMidiEvent (const juce::MidiMessage& m)
 {
-    MPESynthesiser::handleMidiEvent (m);
+    if (! noteReserve.keepsFromInstrument (m))
+    {
+        MPESynthesiser::handleMidiEvent (m);
+    }
+    else if (m.isController())
+    {
+        handleController (m.getChannel(), m.getControllerNumber(), m.getControllerValue());
+        noteReserve.releaseNotesOnChannel (m.getChannel());
+    }
 
     if (m.isController() && (m.getControllerNumber() == 123 || m.getControllerNumber() == 120))
         turnOffAllVoices (true);
+
+    noteReserve.restorePlaceholders();
 }
 
 void Synthesiser::turnOffAllVoices (bool allowTailOff)
@@ -236,8 +273,8 @@ void Synthesiser::turnOffAllVoices (bool allowTailOff)
 
     // The stack goes first: releasing the instrument's notes must not retrigger the mono voice
     // on notes that nobody holds any more.
-    noteStack.clearQuick();
-    instrument.releaseAllNotes();
+    noteStack.clear();
+    noteReserve.releaseAllNotes();
 }
 
 int Synthesiser::countActiveVoices() const

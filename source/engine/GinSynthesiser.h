@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/GinSynthesiserVoice.h"
+#include "engine/InstrumentNoteReserve.h"
+
+#include <vector>
 
 namespace gin
 {
@@ -31,6 +34,13 @@ public:
         their sample positions, and the voices render between them. */
     void renderBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, int numSamples);
 
+    /** Fills the instrument's note list with placeholders, so that it takes and gives back no
+        memory while notes start and end (message thread, after legacy mode is enabled). */
+    void reserveInstrumentNotes() { noteReserve.fill(); }
+
+    /** The framework's instrument that turns MIDI into notes (read access). */
+    const juce::MPEInstrument& getInstrument() const noexcept { return instrument; }
+
     void handleMidiEvent (const juce::MidiMessage& m) override;
     void turnOffAllVoices (bool allowTailOff) override;
 
@@ -46,11 +56,11 @@ public:
     bool isMono() const noexcept { return mono; }
 
     /** Forgets the held mono notes (when the voice pool is rebuilt, their voice is gone). */
-    void clearNoteStack() noexcept { noteStack.clearQuick(); }
-    int getNoteStackSize() const noexcept { return noteStack.size(); }
+    void clearNoteStack() noexcept { noteStack.clear(); }
+    int getNoteStackSize() const noexcept { return (int) noteStack.size(); }
 
     /** Where the stack keeps its notes: reserved once, so that playing does not allocate. */
-    const juce::MPENote* getNoteStackStorage() const noexcept { return noteStack.begin(); }
+    const juce::MPENote* getNoteStackStorage() const noexcept { return noteStack.data(); }
 
     /** Voices that may sound before a new note steals one. */
     int voiceLimit = 32;
@@ -58,6 +68,10 @@ public:
 protected:
     void noteAdded (juce::MPENote newNote) override;
     void noteReleased (juce::MPENote finishedNote) override;
+    void notePressureChanged (juce::MPENote changedNote) override;
+    void notePitchbendChanged (juce::MPENote changedNote) override;
+    void noteTimbreChanged (juce::MPENote changedNote) override;
+    void noteKeyStateChanged (juce::MPENote changedNote) override;
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = juce::MPENote()) const override;
 
 private:
@@ -66,13 +80,14 @@ private:
     void retriggerHeldNoteLegato (juce::MPENote finishedNote);
     SynthesiserVoice* firstVoice() const noexcept;
 
-    // A full keyboard of held notes on every channel. As the array's minimum size it keeps
-    // the array from giving its room back at a removal and allocating again at the next note.
-    static constexpr int maxHeldNotes = 16 * 128;
+    // A full keyboard of held notes on every channel: the instrument holds no more, so the
+    // stack's reserved room (which a vector keeps when it shrinks) always suffices.
+    static constexpr size_t maxHeldNotes = 16 * 128;
 
     juce::OwnedArray<SynthesiserVoice> voicePool;
+    InstrumentNoteReserve noteReserve { instrument };
     juce::MidiBuffer eventCopy;
-    juce::Array<juce::MPENote, juce::DummyCriticalSection, maxHeldNotes> noteStack;
+    std::vector<juce::MPENote> noteStack;
     bool mono = false;
 
     // Candidates of findVoiceToSteal, kept so that stealing does not allocate.

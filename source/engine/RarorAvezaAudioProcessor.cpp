@@ -19,6 +19,7 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
 {
     synth.enableLegacyMode (2, juce::Range<int> (1, 17));
     synth.setPitchbendTrackingMode (juce::MPEInstrument::allNotesOnChannel);
+    synth.reserveInstrumentNotes();
 
     // The meter keeps the framework's defaults until prepareToPlay; it is sized now so that a
     // block arriving before prepareToPlay cannot index past its state.
@@ -93,6 +94,7 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     // audio thread when "Voices" grows.
     prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), voicePool.size());
     synth.enableLegacyMode (2, juce::Range<int> (1, 17));
+    synth.reserveInstrumentNotes();
 
     outputFilter.prepareOutputFilter (sampleRate);
     shimmerDelay.prepareShimmerDelay ((float) sampleRate);
