@@ -1,9 +1,12 @@
+#include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
 #include "common/TestEnvironment.h"
 #include "engine/SampleFunctions.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 namespace
 {
@@ -326,23 +329,52 @@ TEST (DisplayLfo, IsZeroWhileOff)
     EXPECT_EQ (harness.processor().lfoDisplayValue.load(), 0.0f);
 }
 
-TEST (DisplayLfo, FollowsTheLfoShapeAndRate)
+struct DisplayLfoCase
 {
-    ProcessorHarness harness (44100.0, 64);
-    harness.setParameter (param::lfowave, 0.25f); // sine
-    harness.setParameter (param::lforate, 1.0f);  // 10 Hz
+    const char* name;
+    float rate;
+    double expectedHz; // 0.1 * 100^rate
+};
 
-    float low = 0.0f, high = 0.0f;
-    for (int block = 0; block < 100; ++block)
+void PrintTo (const DisplayLfoCase& c, std::ostream* os) { *os << c.name; }
+
+class DisplayLfoRate : public ::testing::TestWithParam<DisplayLfoCase> {};
+
+// The sine of the display LFO, read once per 32-sample block, crosses zero upwards once per
+// period: the mean distance between those crossings gives its rate.
+TEST_P (DisplayLfoRate, FollowsTheRateKnob)
+{
+    const auto& c = GetParam();
+    constexpr int block = 32;
+    ProcessorHarness harness (44100.0, block);
+    harness.setParameter (param::lfowave, 0.25f); // sine
+    harness.setParameter (param::lforate, c.rate);
+
+    const int numBlocks = (int) (4.0 / c.expectedHz * 44100.0 / block); // about four periods
+    juce::AudioBuffer<float> values (1, numBlocks);
+
+    for (int i = 0; i < numBlocks; ++i)
     {
-        harness.render (64);
-        const auto value = harness.processor().lfoDisplayValue.load();
-        low = std::min (low, value);
-        high = std::max (high, value);
+        harness.render (block);
+        values.setSample (0, i, harness.processor().lfoDisplayValue.load());
     }
 
-    EXPECT_LT (low, -0.9f);
-    EXPECT_GT (high, 0.9f);
+    EXPECT_LT (values.findMinMax (0, 0, numBlocks).getStart(), -0.99f);
+    EXPECT_GT (values.findMinMax (0, 0, numBlocks).getEnd(), 0.99f);
+    EXPECT_NEAR (nemora::test::zeroCrossingFrequency (values, 0, 44100.0 / block), c.expectedHz, c.expectedHz * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, DisplayLfoRate,
+                          ::testing::Values (DisplayLfoCase { "rate_1", 1.0f, 10.0 },
+                                             DisplayLfoCase { "rate_0_5", 0.5f, 1.0 },
+                                             DisplayLfoCase { "rate_0_75", 0.75f, 3.1622776601683795 }),
+                          nemora::test::CaseName());
+
+TEST (DisplayLfo, FollowsTheLfoShape)
+{
+    ProcessorHarness harness (44100.0, 64);
+    harness.setParameter (param::lfowave, 0.25f);
+    harness.render (64);
     EXPECT_EQ (harness.processor().displayLfo.getShape(), LFO::sinus);
 
     harness.setParameter (param::lfowave, 1.0f);
@@ -368,12 +400,21 @@ TEST (Lifecycle, ReleaseClearsTheKeyboardAndPrepareIsRepeatable)
     EXPECT_TRUE (processor.heldNotes.isEmpty());
 }
 
+// A key pressed on the on-screen keyboard between blocks sounds in the next block, at its pitch.
 TEST (Lifecycle, OnScreenKeyboardNotesReachTheBlock)
 {
     ProcessorHarness harness;
-    harness.processor().keyboardState.noteOn (1, 60, 0.8f);
+    harness.setParameter (param::sustain1, 1.0f);
     harness.render (512);
-    EXPECT_TRUE (harness.processor().keyboardState.isNoteOn (1, 60));
+    ASSERT_EQ (harness.activeVoices(), 0);
+
+    harness.processor().keyboardState.noteOn (1, 69, 0.8f);
+    const auto output = harness.render (44100);
+
+    EXPECT_TRUE (harness.processor().keyboardState.isNoteOn (1, 69));
+    EXPECT_EQ (harness.activeVoices(), 1);
+    EXPECT_GT (nemora::test::rms (output, 0, 4096, 8192), 0.01f);
+    EXPECT_NEAR (nemora::test::zeroCrossingFrequency (output, 0, 44100.0, 22050, 22050), 440.0, 1.0);
     EXPECT_FALSE (harness.midiLeftInBuffer);
 }
 

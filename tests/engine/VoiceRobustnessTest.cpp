@@ -1,6 +1,6 @@
 // Every voice parameter at both ends of its range and the switch combinations that change the
-// voice's path, at the host rates a user may pick: finite, normal, bounded, and silent once
-// every note has ended.
+// voice's path, at the host rates a user may pick: finite, normal, and silent once every note
+// has ended. (The output is hard-clipped to [-1, 1], so its peak says nothing of the voices.)
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
 
@@ -33,7 +33,6 @@ void playAndCheck (ProcessorHarness& h)
                                          { 90, juce::MidiMessage::noteOn (1, 108, (juce::uint8) 100) },
                                          { 500, juce::MidiMessage::pitchWheel (1, 16383) } });
     ASSERT_TRUE (nemora::test::allFiniteAndNormal (chord));
-    ASSERT_LE (nemora::test::peak (chord), 1.0f);
 
     h.render (64, { { held, juce::MidiMessage::noteOff (1, 36) }, { held + 1, juce::MidiMessage::noteOff (1, 67) },
                     { held + 2, juce::MidiMessage::noteOff (1, 108) } });
