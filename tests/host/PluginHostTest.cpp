@@ -1,7 +1,7 @@
 #include "LoadedPlugin.h"
 
 #include "common/SignalMeasures.h"
-#include "engine/ParameterTable.h"
+#include "engine/processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

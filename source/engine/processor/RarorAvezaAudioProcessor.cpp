@@ -1,0 +1,157 @@
+#include "engine/processor/RarorAvezaAudioProcessor.h"
+
+#include "engine/voice/SynthVoiceMPE.h"
+#include "platform/DataFolder.h"
+#include "platform/FailureReporter.h"
+
+namespace
+{
+constexpr int initialVoiceCount = 50;
+constexpr int maxVoicePoolSize = 4 * (int) parameterTable[param::numvoices].max;
+constexpr int numOutputChannels = 2;
+} // namespace
+
+RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      // The tree keeps the undo manager's address only; it is not used before construction ends.
+      parameters (*this, &undoManager, "Nemora", createParameterLayout()),
+      presetManager (parameters)
+{
+    synth.enableLegacyMode (2, juce::Range<int> (1, 17));
+    synth.setPitchbendTrackingMode (juce::MPEInstrument::allNotesOnChannel);
+    synth.reserveInstrumentNotes();
+
+    // The meter keeps the framework's defaults until prepareToPlay; it is sized now so that a
+    // block arriving before prepareToPlay cannot index past its state.
+    levelMeter.prepare ({ 44100.0, 512, 1 });
+
+    setPlayConfigDetails (0, numOutputChannels, 44100.0, 512);
+    setupDataFolder ("Nemora");
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        rawParameterValues[(size_t) i] = parameters.getRawParameterValue (parameterTable[i].id);
+        parameterObjects[(size_t) i] = parameters.getParameter (parameterTable[i].id);
+        jassert (rawParameterValues[(size_t) i] != nullptr && parameterObjects[(size_t) i] != nullptr);
+    }
+
+    buildVoicePool();
+    synth.useVoicesFromPool (initialVoiceCount);
+    synth.voiceLimit = initialVoiceCount;
+    synth.setVoiceStealingEnabled (true);
+
+    presetManager.scanPresets();
+}
+
+RarorAvezaAudioProcessor::~RarorAvezaAudioProcessor() = default;
+
+void RarorAvezaAudioProcessor::setupDataFolder (const juce::String& productName)
+{
+    dataFolder = quenlor::platform::getProductDataFolder (productName);
+    dataFolderPath = dataFolder.getFullPathName();
+
+    const auto result = dataFolder.createDirectory();
+
+    if (result.failed())
+        quenlor::FailureReporter::report (dataFolderPath, result.getErrorMessage());
+
+    programName = "no name";
+}
+
+void RarorAvezaAudioProcessor::buildVoicePool()
+{
+    // As many voices as the largest "Voices" asks for; the first change of "Voices" on the
+    // audio thread then finds every voice built and sized for the output's channels.
+    for (int i = 0; i < maxVoicePoolSize; ++i)
+    {
+        auto* voice = new SynthVoiceMPE();
+        synth.addVoiceToPool (voice);
+        voicePool.push_back (voice);
+    }
+
+    prepareVoices (getSampleRate(), preparedBlockSize, false, voicePool.size());
+}
+
+void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn, size_t count)
+{
+    const auto numChannels = getTotalNumOutputChannels();
+    const juce::ScopedLock lock (synth.getVoicesLock());
+
+    for (size_t i = 0; i < count; ++i)
+        voicePool[i]->prepareVoice (sampleRate, samplesPerBlock, numChannels, glideOn);
+}
+
+//==============================================================================
+void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    setPlayConfigDetails (0, numOutputChannels, sampleRate, samplesPerBlock);
+    keyboardState.reset();
+
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+    currentSampleRate = sampleRate;
+    preparedBlockSize = samplesPerBlock;
+    // The whole pool: the voices not in use are sized for the new block here, not on the
+    // audio thread when "Voices" grows.
+    prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), voicePool.size());
+    synth.enableLegacyMode (2, juce::Range<int> (1, 17));
+    synth.reserveInstrumentNotes();
+
+    outputFilter.prepareOutputFilter (sampleRate);
+    shimmerDelay.prepareShimmerDelay ((float) sampleRate);
+    displayLfo.setLfoSampleRate ((float) sampleRate);
+
+    levelMeter.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 1 });
+    levelMeter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
+    levelMeter.reset();
+    levelMeter.setAttackTime (0.0f);
+    levelMeter.setReleaseTime (600.0f);
+
+    heldNotes.clearQuick();
+    arpSampleRate = sampleRate;
+    arpIndex = 0;
+    arpLastNote = -1;
+    arpSampleCounter = 0;
+    arpSwingPhase = 0;
+}
+
+void RarorAvezaAudioProcessor::releaseResources()
+{
+    keyboardState.reset();
+    shimmerDelay.clearRunningState();
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* RarorAvezaAudioProcessor::createEditor()
+{
+    // The instrument's own panel is not built yet; the generic editor shows every parameter.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void RarorAvezaAudioProcessor::setCurrentProgram (int)
+{
+    updateHostDisplay();
+}
+
+bool RarorAvezaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (! layouts.inputBuses.isEmpty())
+        return false;
+
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+const juce::String RarorAvezaAudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String RarorAvezaAudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new RarorAvezaAudioProcessor();
+}
