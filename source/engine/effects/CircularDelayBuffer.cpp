@@ -1,6 +1,6 @@
 #include "engine/effects/CircularDelayBuffer.h"
 
-#include "engine/dsp/DenormalFlush.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleFunctions.h"
 
 #include <algorithm>

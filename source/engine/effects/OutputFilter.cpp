@@ -1,25 +1,21 @@
 #include "engine/effects/OutputFilter.h"
 
+#include "engine/dsp/DspHelpers.h"
+
 #include <cmath>
 
 namespace
 {
 using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
-constexpr double fallbackRate = 44100.0;
 constexpr double lowPassHz = 12000.0;
 constexpr double dipHz = 2000.0;
 constexpr float lowestMovingHz = 1.0f;
 
-double validRate (double rate) noexcept
-{
-    return (std::isfinite (rate) && rate > 0.0) ? rate : fallbackRate;
-}
-
 /** Second-order Butterworth low-pass (bilinear, prewarped) with its corner at `hz`. */
 std::array<float, 6> butterworthLowPass (double rate, double hz) noexcept
 {
-    const float n = 1.0f / std::tan ((float) (juce::MathConstants<double>::pi * hz / rate));
+    const float n = 1.0f / std::tan ((float) (pi * hz / rate));
     const float root2 = juce::MathConstants<float>::sqrt2;
     const float d = 1.0f / (root2 * n + 1.0f + n * n);
     return { d, 2.0f * d, d, 1.0f, 2.0f * d * (1.0f - n * n), d * (1.0f - root2 * n + n * n) };
@@ -28,7 +24,7 @@ std::array<float, 6> butterworthLowPass (double rate, double hz) noexcept
 /** Peaking filter of -6.02 dB and Q 0.1 centred on `hz`. */
 std::array<float, 6> broadDip (double rate, double hz) noexcept
 {
-    const float w = (float) (juce::MathConstants<double>::twoPi * hz / rate);
+    const float w = (float) (twoPi * hz / rate);
     const float s = std::sin (w), c = std::cos (w);
     const float q = 5.0f * s;
     return { 1.0f + 0.70710677f * q, -2.0f * c, 1.0f - 0.70710677f * q,
@@ -60,17 +56,17 @@ void setCoefficients (OutputFilter::Filter& filter, const std::array<float, Num>
 OutputFilter::OutputFilter()
 {
     // Usable before the first prepare: the coefficients then have their final order.
-    prepareOutputFilter (fallbackRate);
+    prepareOutputFilter (fallbackSampleRate);
 }
 
 double OutputFilter::usableRate() const noexcept
 {
-    return validRate (sampleRate);
+    return usableSampleRate (sampleRate);
 }
 
 void OutputFilter::prepareOutputFilter (double newSampleRate)
 {
-    sampleRate = validRate (newSampleRate);
+    sampleRate = usableSampleRate (newSampleRate);
     const double top = highestCorner (sampleRate);
 
     setCoefficients (lowPass12k, butterworthLowPass (sampleRate, juce::jmin (lowPassHz, top)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -32,7 +34,7 @@ public:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> notchFreq { 109.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> hpFreq { 40.0f };
 
-    double sampleRate = 44100.0;                // set by the block processing
+    double sampleRate = fallbackSampleRate;     // set by the block processing
 
     /** The silent-block shortcut of processOutputFilter; tests compare against it switched off. */
     bool skipSilentBlocks = true;

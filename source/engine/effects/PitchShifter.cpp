@@ -1,16 +1,11 @@
 #include "engine/effects/PitchShifter.h"
 
-#include "engine/dsp/DenormalFlush.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleFunctions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-
-namespace
-{
-constexpr double twoPi = 6.283185307179586;
-} // namespace
 
 float PitchShifter::Ring::read (double delay) const noexcept
 {

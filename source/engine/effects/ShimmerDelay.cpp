@@ -1,19 +1,13 @@
 #include "engine/effects/ShimmerDelay.h"
 
-#include "engine/dsp/DenormalFlush.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float fallbackRate = 44100.0f;
 constexpr double shortestDelay = 4.0;    // samples
 constexpr double secondLineRatio = 1.1001;
-
-float validRate (float rate) noexcept
-{
-    return (std::isfinite (rate) && rate > 0.0f) ? rate : fallbackRate;
-}
 
 /** Keeps a delay in samples within [4, longest]; anything not above 4 (NaN too) gives 4. */
 double limitDelay (double samples, double longest) noexcept
@@ -40,19 +34,19 @@ std::unique_ptr<LFO> makeModulator (float rate, float hz)
 ShimmerDelay::ShimmerDelay()
 {
     pitchShifter.preparePitchShifter (48000.0);
-    prepareShimmerDelay (fallbackRate);
+    prepareShimmerDelay ((float) fallbackSampleRate);
 }
 
 void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
 {
-    sampleRate = validRate (newSampleRate);
+    sampleRate = usableSampleRate (newSampleRate);
 
     delayLine1 = makeDelayLine (sampleRate);
     delayLine2 = makeDelayLine (sampleRate);
     modLfo1 = makeModulator (sampleRate, 0.5f);
     modLfo2 = makeModulator (sampleRate, 1.2f);
 
-    toneCoef = 6.28319f / sampleRate;
+    toneCoef = roundedTwoPi / sampleRate;
     toneState = delay1Out = delay2Out = 0.0f;
 
     // An octave up: the read heads run through the delay at twice the speed of time.
@@ -115,9 +109,8 @@ void ShimmerDelay::updateBlend() noexcept
     if (shimmerAmount == blendMadeFor)
         return;
 
-    const double quarterTurn = juce::MathConstants<double>::halfPi;
-    delayWeight = (float) std::sin ((1.0 - shimmerAmount) * quarterTurn);
-    reverbWeight = (float) std::sin (shimmerAmount * quarterTurn);
+    delayWeight = (float) std::sin ((1.0 - shimmerAmount) * halfPi);
+    reverbWeight = (float) std::sin (shimmerAmount * halfPi);
     blendMadeFor = shimmerAmount;
 }
 

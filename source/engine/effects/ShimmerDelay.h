@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
 #include "engine/effects/CircularDelayBuffer.h"
-#include "engine/voice/LFO.h"
 #include "engine/effects/PitchShifter.h"
+#include "engine/voice/LFO.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -38,7 +39,7 @@ public:
     /** The longest delay the lines can hold, in seconds. */
     double getLongestDelaySeconds() const noexcept;
 
-    float sampleRate = 44100.0f;
+    float sampleRate = (float) fallbackSampleRate;
     float toneState = 0.0f;
     float delay1Out = 0.0f, delay2Out = 0.0f;
     float mix = 0.0f;
@@ -53,7 +54,7 @@ public:
     bool synced = false;
     float toneCutoff = 233.0f;
     float shimmerAmount = 0.0f;
-    float toneCoef = 6.28319f / 44100.0f;
+    float toneCoef = roundedTwoPi / (float) fallbackSampleRate;
 
     std::unique_ptr<CircularDelayBuffer> delayLine1, delayLine2;
     std::unique_ptr<LFO> modLfo1, modLfo2;
@@ -62,6 +63,9 @@ public:
     PitchShifter pitchShifter;
 
     static constexpr double shiftRatioBase = 1.0594630943592953; // 2^(1/12)
+
+    /** 2π as the input low-pass takes it, rounded to six digits. */
+    static constexpr float roundedTwoPi = 6.28319f;
 
 private:
     /** Equal-power weights of delays and reverb for the present `shimmerAmount`. */

@@ -1,5 +1,6 @@
 #include "engine/voice/LFO.h"
 
+#include "engine/dsp/DspHelpers.h"
 #include "platform/CrtRandom.h"
 
 #include <algorithm>
@@ -7,9 +8,6 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-constexpr double denormalFloor = 1.1754943508222875e-29;
-
 float nextUnitRandom() noexcept
 {
     return (float) quenlor::platform::crtRand() * (1.0f / 32768.0f);
@@ -60,7 +58,7 @@ float RandomWander::nextWanderValue() noexcept
 
     const double y = smoothingCoef * lastDifference + smoothed;
     lastDifference = (double) value - smoothed;
-    smoothed = std::abs (y) <= denormalFloor ? 0.0 : y;
+    smoothed = flushDenormal (y);
     return (float) y;
 }
 
@@ -134,7 +132,7 @@ void LFO::setLfoFrequency (float hz) noexcept
 
 void LFO::setLfoSampleRate (float rate) noexcept
 {
-    const float r = rate > 0.0f ? rate : 44100.0f;
+    const float r = usableSampleRate (rate);
     sampleRate = r;
     wander.sampleRate = r;
     wander.sampleTime = 1.0f / r;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/DenormalFlush.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #if defined(__SSE2__) || defined(_M_X64)

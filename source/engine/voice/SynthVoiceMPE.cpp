@@ -1,6 +1,6 @@
 #include "engine/voice/SynthVoiceMPE.h"
 
-#include "engine/dsp/DenormalFlush.h"
+#include "engine/dsp/DspHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,7 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
     applyPendingParameters();
 
     // Every rate below divides by it.
-    const double rate = requestedRate > 0.0 ? requestedRate : 44100.0;
+    const double rate = usableSampleRate (requestedRate);
 
     sampleRate = (float) rate;
     envelope.sampleRate = sampleRate;
@@ -56,7 +56,7 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
 
     dcBlocker.state = 0.0f;
     dcBlocker.previousInput = 0.0f;
-    dcBlocker.coefficient = 1.0f - 250.0f / sampleRate;
+    dcBlocker.coefficient = 1.0f - dcBlockerHz / sampleRate;
 
     lfo.setLfoSampleRate (sampleRate);
     lfoRateSet = std::numeric_limits<float>::quiet_NaN(); // the increment follows the new rate
@@ -229,7 +229,7 @@ void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, 
                 auto* table = lfo.getTable();
 
                 for (int i = 0; i < LFO::tableSize; ++i)
-                    table[i] = std::sin ((float) i / 256.0f * 6.2831855f);
+                    table[i] = std::sin ((float) i / 256.0f * (float) twoPi);
 
                 lfoTable = LfoTable::voiceSine;
             }

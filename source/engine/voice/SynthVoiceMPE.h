@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
 #include "engine/voice/GinSynthesiserVoice.h"
 #include "engine/voice/LFO.h"
 #include "engine/voice/VoiceEnvelope.h"
@@ -19,9 +20,12 @@ struct SynthVoiceState
     /** The gain of every key before "KeyNum" and "Gain@Key" shape it: 1 - key / 127. */
     static std::array<float, 128> defaultKeyGain() noexcept;
 
+    /** The DC blocker's corner. */
+    static constexpr float dcBlockerHz = 250.0f;
+
     struct DcBlocker
     {
-        float state = 0.0f, previousInput = 0.0f, coefficient = 1.0f - 250.0f / 44100.0f;
+        float state = 0.0f, previousInput = 0.0f, coefficient = 1.0f - dcBlockerHz / (float) fallbackSampleRate;
     };
 
     enum class LfoTable { unknown, voiceSine, triangle, square };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/DspHelpers.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -41,12 +43,12 @@ public:
     float attackRate = 0.01f;
     float level = 0.0f;
     int32_t state = idleState;
-    float rate = 44100.0f;
+    float rate = (float) fallbackSampleRate;
     float sustainLevel = 1.0f;
     float decayCoef = 0.987f, releaseCoef = 0.987f;
     float curve = 0.032f;
     float decayOffset = 0.0f, releaseOffset = 0.0f;
-    float sampleRate = 44100.0f;
+    float sampleRate = (float) fallbackSampleRate;
     bool keyDown = false;
 
 private:

@@ -1,6 +1,6 @@
 #include "engine/voice/VoiceOscillator.h"
 
-#include "engine/dsp/DenormalFlush.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/voice/PitchRatioTable.h"
 #include "engine/voice/SinePair.h"
 
@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
-constexpr double halfPi = 1.5707963267948966;
 constexpr double semitoneRatio = 1.0594630943592953; // 2^(1/12)
 
 /** sin(x * pi / 2) of a crossfade position, computed in double and kept in single precision. */

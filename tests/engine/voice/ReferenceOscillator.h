@@ -4,7 +4,7 @@
 // where the algorithm names it, every step through the same general function. The engine's
 // VoiceOscillator keeps results that a sample or a block does not change; it must render what
 // this one renders.
-#include "engine/dsp/DenormalFlush.h"
+#include "engine/dsp/DspHelpers.h"
 #include "engine/voice/PitchRatioTable.h"
 
 #include <algorithm>
