@@ -1,13 +1,31 @@
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "engine/arpeggiator/Arpeggiator.h"
+
+#include "engine/processor/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int arpChannel = 1;
 constexpr int accentVelocity = 127;
 constexpr int chordMode = 5;
+
+// Units of the step length: "Rate arp" and "Rate xN " give it in sixteenths, a tempo counts
+// quarter notes per minute.
+constexpr double sixteenthsPerWholeNote = 16.0;
+constexpr double sixteenthsPerQuarterNote = 4.0;
+constexpr double secondsPerMinute = 60.0;
+
+// "Flam or Swing" in percent, as the step multiplier takes it; the free-running steps swing
+// by a hundred times as much.
+constexpr float swingPerPercent = 0.0001f;
+constexpr double freeRunningSwingScale = 100.0;
+
+/** The samples of one sixteenth at `bpm`. */
+double sixteenthSamples (double sampleRate, double bpm) noexcept
+{
+    return sampleRate * secondsPerMinute / (bpm * sixteenthsPerQuarterNote);
+}
 
 enum class StepRounding { up, down };
 
@@ -59,17 +77,6 @@ NoteEvent classify (const juce::MidiMessageMetadata& event) noexcept
     return NoteEvent::none;
 }
 
-/** Sends a note-off for every sounding note and forgets them. */
-template <typename Send>
-void endSoundingNotes (std::bitset<128>& sounding, Send&& send)
-{
-    for (int note = 0; note < (int) sounding.size(); ++note)
-        if (sounding[(size_t) note])
-            send (juce::MidiMessage::noteOff (arpChannel, note, (juce::uint8) 0));
-
-    sounding.reset();
-}
-
 juce::Random freshlySeededRandom() noexcept
 {
     juce::Random random;
@@ -79,7 +86,45 @@ juce::Random freshlySeededRandom() noexcept
 } // namespace
 
 //==============================================================================
-void RarorAvezaAudioProcessor::collectHeldNotes (const juce::MidiBuffer& midi, bool restartStepCount) noexcept
+void Arpeggiator::prepare (double sampleRate) noexcept
+{
+    heldNotes.clearQuick();
+    arpSampleRate = sampleRate;
+    arpIndex = 0;
+    arpLastNote = -1;
+    arpSampleCounter = 0;
+    arpSwingPhase = 0;
+}
+
+void Arpeggiator::setBlockSettings (bool on, float mode, float velocityPattern, float rateMultiplier,
+                                    float flamOrSwing, float stJump, float rateIndex) noexcept
+{
+    arpOn = on;
+    arpMode = (int32_t) mode;
+    arpVelocityPattern = (int32_t) velocityPattern;
+    arpRateMultiplier = rateMultiplier;
+    arpSwing = flamOrSwing * swingPerPercent;
+    arpJump = juce::roundToInt (stJump + 1.5e-8f);
+    arpStepMultiplier = tempoDivisionFraction (rateIndex) / arpRateMultiplier * sixteenthsPerWholeNote;
+}
+
+void Arpeggiator::processBlock (int numSamples, juce::MidiBuffer& midi, const TransportState& transport)
+{
+    if (transport.playing)
+    {
+        processHostArpeggiator (numSamples, midi, transport);
+        return;
+    }
+
+    processArpeggiator (numSamples, midi, transport.internalTempo.get());
+
+    // A chord sounds only with the note-ons of its own block.
+    if (! heldNotes.isEmpty() && arpMode == chordMode)
+        heldNotes.clearQuick();
+}
+
+//==============================================================================
+void Arpeggiator::collectHeldNotes (const juce::MidiBuffer& midi, bool restartStepCount) noexcept
 {
     for (const auto event : midi)
     {
@@ -100,18 +145,8 @@ void RarorAvezaAudioProcessor::collectHeldNotes (const juce::MidiBuffer& midi, b
     }
 }
 
-void RarorAvezaAudioProcessor::followHeldNotesWhileOff (const juce::MidiBuffer& midi, bool arpeggiatorWasOn)
+void Arpeggiator::followReleasedKeys (const juce::MidiBuffer& midi) noexcept
 {
-    // The note the arpeggiator played last would sound on until it is switched on again.
-    // It goes to the synthesiser at once, ahead of this block's own events.
-    if (arpeggiatorWasOn)
-    {
-        endSoundingNotes (arpSoundingNotes, [this] (const auto& noteOff) { synth.handleMidiEvent (noteOff); });
-        arpLastNote = -1;
-    }
-
-    // Keys released while it is off are no longer held when it comes back; new keys are not
-    // taken in (they reach the synthesiser as they are).
     for (const auto event : midi)
     {
         const auto meaning = classify (event);
@@ -124,7 +159,7 @@ void RarorAvezaAudioProcessor::followHeldNotesWhileOff (const juce::MidiBuffer& 
 }
 
 //==============================================================================
-void RarorAvezaAudioProcessor::processArpeggiator (int numSamples, juce::MidiBuffer& midi)
+void Arpeggiator::processArpeggiator (int numSamples, juce::MidiBuffer& midi, double internalBpm)
 {
     collectHeldNotes (midi, true);
     midi.clear();
@@ -133,8 +168,8 @@ void RarorAvezaAudioProcessor::processArpeggiator (int numSamples, juce::MidiBuf
         return;
 
     // Every second step is longer or shorter by the swing.
-    const double swing = arpSwingPhase == 1 ? 1.0 + 100.0 * (double) arpSwing : 1.0;
-    const double sixteenth = arpSampleRate * 60.0 / (internalTempo.get() * 4.0);
+    const double swing = arpSwingPhase == 1 ? 1.0 + freeRunningSwingScale * (double) arpSwing : 1.0;
+    const double sixteenth = sixteenthSamples (arpSampleRate, internalBpm);
     const auto step = wholeStepSamples (sixteenth * arpStepMultiplier * swing, StepRounding::up);
 
     if ((juce::int64) arpSampleCounter + numSamples >= step)
@@ -146,7 +181,7 @@ void RarorAvezaAudioProcessor::processArpeggiator (int numSamples, juce::MidiBuf
     arpSampleCounter = (int32_t) (((juce::int64) arpSampleCounter + numSamples) % step);
 }
 
-void RarorAvezaAudioProcessor::processHostArpeggiator (int numSamples, juce::MidiBuffer& midi)
+void Arpeggiator::processHostArpeggiator (int numSamples, juce::MidiBuffer& midi, const TransportState& transport)
 {
     collectHeldNotes (midi, false);
     midi.clear();
@@ -155,28 +190,28 @@ void RarorAvezaAudioProcessor::processHostArpeggiator (int numSamples, juce::Mid
         return;
 
     // The host's eighth (times "Rate xN ") within a bar of them: odd ones swing.
-    const double eighths = transportPpq * 2.0 * (double) arpRateMultiplier;
+    const double eighths = transport.ppq * 2.0 * (double) arpRateMultiplier;
     double eighthInBar = 0.0;
 
     if (std::isfinite (eighths) && eighths != std::floor (eighths))
         eighthInBar = std::fmod (std::trunc (eighths), 8.0 * (double) (int) arpRateMultiplier);
 
     const bool oddEighth = std::fmod (eighthInBar, 2.0) != 0.0;
-    const double sixteenth = arpSampleRate * 60.0 / (hostTempo.get() * 4.0);
+    const double sixteenth = sixteenthSamples (arpSampleRate, transport.hostTempo.get());
     const double swing = 1.0 + (oddEighth ? (double) arpSwing : 0.0);
     const auto step = wholeStepSamples (sixteenth * swing * arpStepMultiplier, StepRounding::down);
 
     // The host position at the block start lies less than one block after a step boundary.
-    const auto sinceBoundary = transportSamples % step;
+    const auto sinceBoundary = transport.samples % step;
 
     if (sinceBoundary >= 0 && sinceBoundary < numSamples)
         makeArpEvents (placeInBlock (sixteenth, numSamples), midi);
 }
 
 //==============================================================================
-void RarorAvezaAudioProcessor::makeArpEvents (int offset, juce::MidiBuffer& midi)
+void Arpeggiator::makeArpEvents (int offset, juce::MidiBuffer& midi)
 {
-    releaseSoundingNotes (offset, midi);
+    releaseSoundingNotes ([&] (const auto& noteOff) { midi.addEvent (noteOff, offset); });
 
     if (heldNotes.isEmpty())
         return;
@@ -207,7 +242,7 @@ void RarorAvezaAudioProcessor::makeArpEvents (int offset, juce::MidiBuffer& midi
     addArpNoteOn (arpLastNote, velocity, offset, midi);
 }
 
-int RarorAvezaAudioProcessor::arpStepVelocity() const
+int Arpeggiator::arpStepVelocity() const
 {
     const auto accentWhen = [this] (bool accent) { return accent ? accentVelocity : arpLowVelocity; };
     int velocity = accentVelocity;
@@ -224,15 +259,7 @@ int RarorAvezaAudioProcessor::arpStepVelocity() const
     return juce::jlimit (1, 127, velocity);
 }
 
-void RarorAvezaAudioProcessor::releaseSoundingNotes (int offset, juce::MidiBuffer& midi)
-{
-    // Every note the last step started, the whole chord in chord mode, and also a note that a
-    // negative jump pushed below 0.
-    endSoundingNotes (arpSoundingNotes, [&] (const auto& noteOff) { midi.addEvent (noteOff, offset); });
-    arpLastNote = -1;
-}
-
-void RarorAvezaAudioProcessor::addArpNoteOn (int note, int velocity, int offset, juce::MidiBuffer& midi)
+void Arpeggiator::addArpNoteOn (int note, int velocity, int offset, juce::MidiBuffer& midi)
 {
     const int midiNote = note & 0x7F;
     midi.addEvent (juce::MidiMessage::noteOn (arpChannel, midiNote, (juce::uint8) velocity), offset);
@@ -240,7 +267,7 @@ void RarorAvezaAudioProcessor::addArpNoteOn (int note, int velocity, int offset,
 }
 
 //==============================================================================
-void RarorAvezaAudioProcessor::arpStepUp() noexcept
+void Arpeggiator::arpStepUp() noexcept
 {
     if (heldNotes.isEmpty())
         return;
@@ -249,7 +276,7 @@ void RarorAvezaAudioProcessor::arpStepUp() noexcept
     arpLastNote = heldNotes[arpIndex] + arpCurrentJump;
 }
 
-void RarorAvezaAudioProcessor::arpStepDown() noexcept
+void Arpeggiator::arpStepDown() noexcept
 {
     const int n = heldNotes.size();
 
@@ -263,7 +290,7 @@ void RarorAvezaAudioProcessor::arpStepDown() noexcept
     arpIndex = (arpIndex + 1) % n;
 }
 
-void RarorAvezaAudioProcessor::arpStepRandom() noexcept
+void Arpeggiator::arpStepRandom() noexcept
 {
     if (heldNotes.isEmpty())
         return;

@@ -1,6 +1,31 @@
 #include "engine/processor/RarorAvezaAudioProcessor.h"
-#include "engine/dsp/SampleFunctions.h"
+
 #include "engine/voice/SynthVoiceMPE.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int modWheelController = 1;
+
+// The space effect's settings from the parameters.
+constexpr float modDepthPerMod = 0.1f, leastModDepth = 0.001f;     // "mod" to the delay wobble
+constexpr float modLfo1Hz = 0.5f, modLfo2Hz = 1.2f;                 // at "mod" 0, twice that at 1
+constexpr float freeDelaySpan = 0.19f, shortestFreeDelay = 0.01f;   // "delay" to seconds
+constexpr float feedbackPerRegen = 0.9f;
+constexpr double lowestToneHz = 233.0;
+constexpr double toneSpan = 17.167381974248926;                     // 233 Hz to 4000 Hz
+constexpr double secondsPerWholeNoteAtOneBpm = 240.0;
+constexpr float lastTempoDivision = 9.0f;                           // "delay" 0..1 over "1/32" .. "1/4"
+
+/** The display LFO's shape for an "LFO" position (off, sine, triangle, square, random), or -1. */
+int displayShapeOf (float wave) noexcept
+{
+    constexpr int shapeOfWave[] = { -1, LFO::sinus, LFO::triangle, LFO::square, LFO::random };
+    const int position = (int) (4.0f * wave);
+    return (position >= 1 && position <= 4) ? shapeOfWave[position] : -1;
+}
+} // namespace
 
 void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -40,27 +65,20 @@ void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce:
 
 void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn)
 {
-    const bool arpWasOn = arpOn;
-    copyArpeggiatorSettings (arpeggiatorOn);
+    const bool wasOn = arpeggiator.isOn();
+    arpeggiator.setBlockSettings (arpeggiatorOn, getRawValue (param::arpmode), getRawValue (param::arpVelo),
+                                  getRawValue (param::arpmult), getRawValue (param::arpshift),
+                                  getRawValue (param::arpjump), getRawValue (param::arprate));
     readTransport();
 
-    if (! arpOn)
+    if (arpeggiator.isOn())
     {
-        followHeldNotesWhileOff (midi, arpWasOn);
+        arpeggiator.processBlock (numSamples, midi, transport);
         return;
     }
 
-    if (! transportPlaying)
-    {
-        processArpeggiator (numSamples, midi);
-
-        if (! heldNotes.isEmpty() && arpMode == 5)
-            heldNotes.clearQuick();
-    }
-    else
-    {
-        processHostArpeggiator (numSamples, midi);
-    }
+    // The notes it left sounding go to the synthesiser at once, ahead of this block's events.
+    arpeggiator.followWhileOff (midi, wasOn, [this] (const juce::MidiMessage& noteOff) { synth.handleMidiEvent (noteOff); });
 }
 
 void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -68,23 +86,7 @@ void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& bu
     if (getRawValue (param::fxon) > 0.0f)
         runSpaceEffect (buffer, numSamples);
 
-    const bool silent = runOutputFilter (buffer);
-
-    // Silence through a meter at rest: the gain, the meter and the clip would leave both as
-    // they are, so an idle instrument skips them.
-    if (! (silent && outputLevel.load (std::memory_order_relaxed) == 0.0f))
-    {
-        applyOutputGainAndMeter (buffer, numSamples);
-
-        for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
-        {
-            auto* samples = buffer.getWritePointer (channel);
-
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] = hardClip (samples[i]);
-        }
-    }
-
+    outputStage.process (buffer, numSamples, outputStageSettings(), outputLevel);
     advanceDisplayLfo (numSamples);
 }
 
@@ -94,13 +96,14 @@ void RarorAvezaAudioProcessor::setNumVoices()
     const juce::ScopedLock countLock (voiceCountLock);
 
     const int voices = (int) getRawValue (param::numvoices);
+    const int poolSize = 4 * voices;
 
-    if (4 * voices == synth.getNumVoices())
+    if (poolSize == synth.getNumVoices())
         return;
 
     // The pool's voices come into use as new ones: every sounding voice is cut, as if the
     // voices had been deleted and built again.
-    synth.useVoicesFromPool (4 * voices);
+    synth.useVoicesFromPool (poolSize);
 
     // The held mono notes belonged to voices that are gone.
     synth.clearNoteStack();
@@ -120,8 +123,9 @@ void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessage
     const auto* data = event.data;
     const auto status = data[0] & 0xF0;
 
-    if (status == 0xB0 && event.numBytes >= 3 && data[1] == 1)
+    if (status == 0xB0 && event.numBytes >= 3 && data[1] == modWheelController)
     {
+        // The wheel sweeps the whole range of the chosen parameter, through its skew.
         const float wheel = (float) data[2] / 127.0f;
         const int target = juce::jlimit (0, numParameters - 1, juce::roundToInt (getRawValue (param::mwtarget)));
         getParameterObject (target).setValueNotifyingHost (wheel);
@@ -136,42 +140,12 @@ void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessage
         synth.handleMidiEvent (event.getMessage());
 }
 
-void RarorAvezaAudioProcessor::copyArpeggiatorSettings (bool arpeggiatorOn) noexcept
-{
-    arpOn = arpeggiatorOn;
-    arpMode = (int32_t) getRawValue (param::arpmode);
-    arpVelocityPattern = (int32_t) getRawValue (param::arpVelo);
-    arpRateMultiplier = getRawValue (param::arpmult);
-    arpSwing = getRawValue (param::arpshift) * 0.0001f;
-    arpJump = juce::roundToInt (getRawValue (param::arpjump) + 1.5e-8f);
-    arpStepMultiplier = tempoDivisionFraction (getRawValue (param::arprate)) / arpRateMultiplier * 16.0;
-}
-
 void RarorAvezaAudioProcessor::readTransport() noexcept
 {
-    if (auto* hostPlayHead = getPlayHead())
-    {
-        if (const auto position = hostPlayHead->getPosition())
-        {
-            if (const auto bpm = position->getBpm())
-                transportBpm = *bpm;
+    if (transport.read (getPlayHead(), (double) internalBpm.load()))
+        hostBpm.store ((float) transport.bpm);
 
-            if (const auto samples = position->getTimeInSamples())
-                transportSamples = *samples;
-
-            if (const auto ppq = position->getPpqPosition())
-                transportPpq = *ppq;
-
-            transportPlaying = position->getIsPlaying();
-            hostBpm.store ((float) transportBpm);
-        }
-    }
-
-    hostIsPlaying.store (transportPlaying);
-
-    // Tempi that arrive from outside are used as divisors only when they can divide.
-    hostTempo.update (transportBpm);
-    internalTempo.update ((double) internalBpm.load());
+    hostIsPlaying.store (transport.playing);
 }
 
 //==============================================================================
@@ -183,25 +157,26 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     const float shim = getRawValue (param::shimmer);
 
     fx.mix = getRawValue (param::mix);
-    fx.modDepth = mod * 0.1f + 0.001f;
+    fx.modDepth = mod * modDepthPerMod + leastModDepth;
 
     if (fx.modLfo1 != nullptr && fx.modLfo2 != nullptr)
     {
-        fx.modLfo1->setLfoFrequency ((mod + 1.0f) * 0.5f);
-        fx.modLfo2->setLfoFrequency ((mod + 1.0f) * 1.2f);
+        fx.modLfo1->setLfoFrequency ((mod + 1.0f) * modLfo1Hz);
+        fx.modLfo2->setLfoFrequency ((mod + 1.0f) * modLfo2Hz);
     }
 
+    // The free time applies one block after "fx sync" went off: `synced` is the last block's.
     if (! fx.synced)
-        fx.setDelayTime (delay * 0.19f + 0.01f);
+        fx.setDelayTime (delay * freeDelaySpan + shortestFreeDelay);
 
-    fx.feedback = getRawValue (param::regen) * 0.9f;
-    fx.toneCutoff = (float) (233.0 * std::pow (17.167381974248926, (double) shim));
+    fx.feedback = getRawValue (param::regen) * feedbackPerRegen;
+    fx.toneCutoff = (float) (lowestToneHz * std::pow (toneSpan, (double) shim));
     fx.shimmerAmount = shim;
 
     if (getRawValue (param::fxsync) > 0.0f)
     {
-        const double bpm = transportPlaying ? hostTempo.get() : internalTempo.get();
-        const double t = 240.0 / bpm * tempoDivisionFraction (std::floor (9.0f * delay));
+        const double bpm = transport.playing ? transport.hostTempo.get() : transport.internalTempo.get();
+        const double t = secondsPerWholeNoteAtOneBpm / bpm * tempoDivisionFraction (std::floor (lastTempoDivision * delay));
         fx.synced = t > 0.0;
 
         if (fx.synced)
@@ -227,41 +202,23 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     }
 }
 
-bool RarorAvezaAudioProcessor::runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept
+OutputStage::Settings RarorAvezaAudioProcessor::outputStageSettings() const noexcept
 {
-    auto& filter = outputFilter;
-    filter.hpAmount = getParameterObject (param::hphertz).convertTo0to1 (getRawValue (param::hphertz));
-    filter.notchOn = getRawValue (param::nfon) > 0.0f;
-    filter.notchFreq.setTargetValue (getRawValue (param::nfhertz));
-    filter.hpFreq.setTargetValue (getRawValue (param::hphertz));
-    filter.sampleRate = getSampleRate();
+    const float highPassHz = getRawValue (param::hphertz);
 
-    return filter.processOutputFilter (buffer);
-}
-
-void RarorAvezaAudioProcessor::applyOutputGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    const float gain = std::pow (10.0f, getRawValue (param::volume2) / 20.0f);
-    buffer.applyGain (0, numSamples, gain);
-
-    if (buffer.getNumChannels() < 2)
-        return;
-
-    const auto* left = buffer.getReadPointer (0);
-    const auto* right = buffer.getReadPointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
-        outputLevel.store (levelMeter.processSample (0, (left[i] + right[i]) * 0.5f));
+    return { getParameterObject (param::hphertz).convertTo0to1 (highPassHz),
+             getRawValue (param::nfon) > 0.0f,
+             getRawValue (param::nfhertz),
+             highPassHz,
+             getRawValue (param::volume2),
+             getSampleRate() };
 }
 
 void RarorAvezaAudioProcessor::advanceDisplayLfo (int numSamples) noexcept
 {
-    displayLfo.setLfoFrequency (0.1f * std::pow (100.0f, getRawValue (param::lforate)));
+    displayLfo.setLfoFrequency (LFO::rateToHz (getRawValue (param::lforate)));
 
-    // "LFO" positions: off, sine, triangle, square, random.
-    constexpr int shapeOfWave[] = { -1, LFO::sinus, LFO::triangle, LFO::square, LFO::random };
-    const int wave = (int) (4.0f * getRawValue (param::lfowave));
-    const int shape = (wave >= 1 && wave <= 4) ? shapeOfWave[wave] : -1;
+    const int shape = displayShapeOf (getRawValue (param::lfowave));
 
     if (shape < 0)
     {

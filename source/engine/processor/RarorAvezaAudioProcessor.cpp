@@ -7,8 +7,15 @@
 namespace
 {
 constexpr int initialVoiceCount = 50;
-constexpr int maxVoicePoolSize = 4 * (int) parameterTable[param::numvoices].max;
+
+/** Four voices of the pool for every voice that may sound, at the largest "Voices". */
+constexpr int voicesPerVoiceSetting = 4;
+constexpr int maxVoicePoolSize = voicesPerVoiceSetting * (int) parameterTable[param::numvoices].max;
 constexpr int numOutputChannels = 2;
+
+/** Legacy (non-MPE) mode: a pitch-bend range of 2 semitones on every MIDI channel. */
+constexpr int legacyPitchbendRange = 2;
+const juce::Range<int> legacyChannels { 1, 17 };
 } // namespace
 
 RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
@@ -17,15 +24,11 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
       parameters (*this, &undoManager, "Nemora", createParameterLayout()),
       presetManager (parameters)
 {
-    synth.enableLegacyMode (2, juce::Range<int> (1, 17));
+    synth.enableLegacyMode (legacyPitchbendRange, legacyChannels);
     synth.setPitchbendTrackingMode (juce::MPEInstrument::allNotesOnChannel);
     synth.reserveInstrumentNotes();
 
-    // The meter keeps the framework's defaults until prepareToPlay; it is sized now so that a
-    // block arriving before prepareToPlay cannot index past its state.
-    levelMeter.prepare ({ 44100.0, 512, 1 });
-
-    setPlayConfigDetails (0, numOutputChannels, 44100.0, 512);
+    setPlayConfigDetails (0, numOutputChannels, fallbackSampleRate, initialBlockSize);
     setupDataFolder ("Nemora");
 
     for (int i = 0; i < numParameters; ++i)
@@ -93,25 +96,13 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     // The whole pool: the voices not in use are sized for the new block here, not on the
     // audio thread when "Voices" grows.
     prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), voicePool.size());
-    synth.enableLegacyMode (2, juce::Range<int> (1, 17));
+    synth.enableLegacyMode (legacyPitchbendRange, legacyChannels);
     synth.reserveInstrumentNotes();
 
-    outputFilter.prepareOutputFilter (sampleRate);
+    outputStage.prepare (sampleRate, samplesPerBlock);
     shimmerDelay.prepareShimmerDelay ((float) sampleRate);
     displayLfo.setLfoSampleRate ((float) sampleRate);
-
-    levelMeter.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 1 });
-    levelMeter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
-    levelMeter.reset();
-    levelMeter.setAttackTime (0.0f);
-    levelMeter.setReleaseTime (600.0f);
-
-    heldNotes.clearQuick();
-    arpSampleRate = sampleRate;
-    arpIndex = 0;
-    arpLastNote = -1;
-    arpSampleCounter = 0;
-    arpSwingPhase = 0;
+    arpeggiator.prepare (sampleRate);
 }
 
 void RarorAvezaAudioProcessor::releaseResources()

@@ -1,26 +1,24 @@
 #pragma once
 
-#include "engine/voice/GinSynthesiser.h"
-#include "engine/arpeggiator/HeldNotes.h"
-#include "engine/voice/LFO.h"
-#include "engine/effects/OutputFilter.h"
-#include "engine/processor/ParameterTable.h"
+#include "engine/arpeggiator/Arpeggiator.h"
+#include "engine/effects/OutputStage.h"
 #include "engine/effects/ShimmerDelay.h"
-#include "engine/processor/TempoGuard.h"
+#include "engine/processor/ParameterTable.h"
+#include "engine/processor/TransportState.h"
+#include "engine/voice/GinSynthesiser.h"
+#include "engine/voice/LFO.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <vector>
 
 class SynthVoiceMPE;
 
 /** The instrument's audio processor: owner of the parameters, the preset manager, the voices,
-    the effects and the tempo and arpeggiator state. */
+    the effects, the output stage, the transport and the arpeggiator. */
 class RarorAvezaAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -56,86 +54,54 @@ public:
     const juce::String getOutputChannelName (int channelIndex) const override;
 
     //==============================================================================
-    // Members, in the order in which they are built.
+    // What the editor and the preset library reach, in the order in which it is built.
+
+    /** The product data folder, the title of failure reports. */
     juce::String dataFolderPath;
-    juce::File dataFolder;
     juce::AudioProcessorValueTreeState parameters;
     quenlor::PresetManager presetManager;
     juce::UndoManager undoManager;
+
+    /** Entry i: the unnormalised value of row i of the parameter table. */
     std::array<std::atomic<float>*, numParameters> rawParameterValues {};
 
-private:
-    juce::String programName;
-    juce::CriticalSection voiceCountLock;
-
-public:
+    /** Shared with the on-screen keyboard; merged into every block. */
     juce::MidiKeyboardState keyboardState;
 
-    /** Written by prepareToPlay; read by the "Time" value text on the message thread. */
-    std::atomic<double> currentSampleRate { 44100.0 };
-
-    gin::Synthesiser synth;
-    OutputFilter outputFilter;
-    ShimmerDelay shimmerDelay;
-    LFO displayLfo { 44100.0f };
+    // Exchanged with the editor's timer: written by the audio thread, but internalBpm, which
+    // the editor's tempo field and the shared tempo file write.
     std::atomic<float> lfoDisplayValue { 0.0f };
-    juce::dsp::BallisticsFilter<float> levelMeter;
     std::atomic<float> outputLevel { 0.0f };
-
-    bool transportPlaying = false;
-    double transportBpm = 120.0;
-    double transportPpq = 0.0;
-    juce::int64 transportSamples = 0;
     std::atomic<float> hostBpm { 0.0f };
     std::atomic<bool> hostIsPlaying { false };
     std::atomic<float> internalBpm { 120.0f };
 
-    bool arpOn = false;
-    double arpStepMultiplier = 1.0;
-    float arpRateMultiplier = 1.0f;
-    int32_t arpMode = 0;
-    int32_t arpVelocityPattern = 0;
-    float arpSwing = 0.0f;
-    int32_t arpJump = 12;
-    int32_t arpLowVelocity = 34;
-    HeldNotes heldNotes;
-    double arpSampleRate = 44100.0;
-    int32_t arpIndex = 0;
-    int32_t arpLastNote = -1;
-    int32_t arpSampleCounter = 0;
-    bool arpDirection = false;
-    int32_t arpSwingPhase = 0;
-    int32_t arpCurrentJump = 0;
-
-    /** The notes (7-bit) that the arpeggiator's note-ons left sounding; the next step, or
-        switching the arpeggiator off, releases every one of them. */
-    std::bitset<128> arpSoundingNotes;
-
     //==============================================================================
-    /** The stages after the synthesiser (space effect, output filter, gain, meter, clip,
-        display LFO), run on the block in place. Public so that tests can feed them a signal. */
-    void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-
-    /** The settings, the host transport and the arpeggiator stage of one block: with the
-        arpeggiator on, the played notes are taken out of `midi` and its own events written
-        into it. Public so that tests can watch those events. The first form reads the
-        "Arp/Retrig On" switch; the block passes the value it read before its event stage. */
-    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
-    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn);
-
-    // The arpeggiator's parts, public so that tests can drive them one by one.
-    void processArpeggiator (int numSamples, juce::MidiBuffer& midi);
-    void processHostArpeggiator (int numSamples, juce::MidiBuffer& midi);
-    void makeArpEvents (int offset, juce::MidiBuffer& midi);
-    void arpStepUp() noexcept;
-    void arpStepDown() noexcept;
-    void arpStepRandom() noexcept;
-
     /** The parameter object of row `index` of the parameter table. */
     juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
 
     /** The current unnormalised value of parameter `index`. */
     float getRawValue (int index) const noexcept { return rawParameterValues[(size_t) index]->load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Stages of the block that tests and tools run on their own.
+
+    /** The settings, the host transport and the arpeggiator stage of one block: with the
+        arpeggiator on, the played notes are taken out of `midi` and its own events written
+        into it. */
+    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
+
+    /** The stages after the synthesiser (space effect, output stage, display LFO), run on the
+        block in place. */
+    void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
+    const gin::Synthesiser& getSynth() const noexcept { return synth; }
+    const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
+    const LFO& getDisplayLfo() const noexcept { return displayLfo; }
+    ShimmerDelay& getShimmerDelay() noexcept { return shimmerDelay; }
+    const juce::File& getDataFolder() const noexcept { return dataFolder; }
+    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
 
 private:
     //==============================================================================
@@ -148,12 +114,10 @@ private:
     void setNumVoices();
     void pushParametersToVoices() noexcept;
     void handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth);
-    void copyArpeggiatorSettings (bool arpeggiatorOn) noexcept;
+    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn);
     void readTransport() noexcept;
     void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    /** Returns true when the block came out as exact silence without running the filters. */
-    bool runOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
-    void applyOutputGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    OutputStage::Settings outputStageSettings() const noexcept;
     void advanceDisplayLfo (int numSamples) noexcept;
 
     /** Runs `function` on every voice in use, under the synthesiser's voice lock. The typed
@@ -168,23 +132,32 @@ private:
             function (*voicePool[i]);
     }
 
-    // Arpeggiator.
-    void collectHeldNotes (const juce::MidiBuffer& midi, bool restartStepCount) noexcept;
-    void followHeldNotesWhileOff (const juce::MidiBuffer& midi, bool arpeggiatorWasOn);
-    void releaseSoundingNotes (int offset, juce::MidiBuffer& midi);
-    void addArpNoteOn (int note, int velocity, int offset, juce::MidiBuffer& midi);
-    int arpStepVelocity() const;
-
     // State and the shared tempo file.
     void saveSharedBpm();
     void loadSharedBpm();
+
+    //==============================================================================
+    juce::File dataFolder;
+    juce::String programName;
+    juce::CriticalSection voiceCountLock;
+
+    /** Written by prepareToPlay; read by the "Time" value text on the message thread. */
+    std::atomic<double> currentSampleRate { fallbackSampleRate };
+
+    gin::Synthesiser synth;
+    OutputStage outputStage;
+    ShimmerDelay shimmerDelay;
+    LFO displayLfo { (float) fallbackSampleRate };
+    TransportState transport;
+    Arpeggiator arpeggiator;
 
     std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
 
     /** Every voice of the synthesiser's pool, typed; the first getNumVoices() are in use. */
     std::vector<SynthVoiceMPE*> voicePool;
-    TempoGuard internalTempo, hostTempo;
-    int preparedBlockSize = 512;
+
+    static constexpr int initialBlockSize = 512;
+    int preparedBlockSize = initialBlockSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RarorAvezaAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 /** The smoothed random walk behind the LFO's random shape. */
@@ -48,6 +49,9 @@ public:
     virtual ~LFO() = default;
 
     /** Fills the table for shape s (the random shape and unknown values leave it as it is). */
+    /** The frequency of a "Rate" value: 0.1 * 100^rate Hz, from 0.1 to 10 Hz. */
+    static float rateToHz (float rate) noexcept { return 0.1f * std::pow (100.0f, rate); }
+
     void setLfoShape (int s) noexcept;
     void setLfoFrequency (float hz) noexcept;
     void setLfoSampleRate (float rate) noexcept;

@@ -255,7 +255,7 @@ void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, 
     if (rate != lfoRateSet)
     {
         lfoRateSet = rate;
-        lfo.setLfoFrequency (0.1f * std::pow (100.0f, rate));
+        lfo.setLfoFrequency (LFO::rateToHz (rate));
     }
 
     if (lfoOn)

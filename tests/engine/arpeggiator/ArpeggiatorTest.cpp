@@ -561,7 +561,7 @@ TEST (Arpeggiator, RepeatedNoteOnRestartsTheCount)
     const auto ons = noteOns (rig.run (6000 * 4, press ({ E4 }, 4000)));
 
     ASSERT_GE (ons.size(), 3u);
-    EXPECT_EQ (rig.processor().heldNotes.size(), 3);
+    EXPECT_EQ (rig.processor().getArpeggiator().getHeldNotes().size(), 3);
     // Without the restart the first step would come at 6000.
     EXPECT_EQ (ons.front().time, 4000 + 6000);
 }
@@ -599,14 +599,14 @@ TEST_P (ArpLeavesNothingSounding, AfterTheArpeggiatorStops)
     juce::int64 at = 0;
 
     // Play until the arpeggiator sounds a transposed note, which no key release would end.
-    for (; at < 48000 * 4 && processor.arpLastNote < 72; at += 512)
+    for (; at < 48000 * 4 && processor.getArpeggiator().getLastNote() < 72; at += 512)
     {
         harness.render (512, keys);
         head.advance (512, 48000.0);
         keys.clear();
     }
 
-    ASSERT_GE (processor.arpLastNote, 72);
+    ASSERT_GE (processor.getArpeggiator().getLastNote(), 72);
 
     std::vector<TimedMidi> stop;
 
@@ -630,8 +630,8 @@ TEST_P (ArpLeavesNothingSounding, AfterTheArpeggiatorStops)
         head.advance (512, 48000.0);
     }
 
-    EXPECT_EQ (processor.synth.countActiveVoices(), 0);
-    EXPECT_TRUE (processor.heldNotes.isEmpty());
+    EXPECT_EQ (processor.getSynth().countActiveVoices(), 0);
+    EXPECT_TRUE (processor.getArpeggiator().getHeldNotes().isEmpty());
     EXPECT_FALSE (harness.midiLeftInBuffer);
     processor.setPlayHead (nullptr);
 }

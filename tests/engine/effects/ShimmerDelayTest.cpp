@@ -254,7 +254,7 @@ TEST_P (SyncedDelayTime, EchoArrivesAtTheTempoDivision)
     SpaceFixture fixture (c);
     fixture.settle();
 
-    EXPECT_FLOAT_EQ (fixture.harness.processor().shimmerDelay.delayTime.load(), (float) c.expectedSeconds);
+    EXPECT_FLOAT_EQ (fixture.harness.processor().getShimmerDelay().delayTime.load(), (float) c.expectedSeconds);
 
     const int at = 100;
     const auto output = fixture.harness.processOutputStages (makeImpulse (at + 40000, at));
@@ -290,7 +290,7 @@ TEST_P (UnusableTempo, DelayStaysFiniteAndNothingBreaks)
     SpaceFixture fixture (c);
     fixture.settle();
 
-    const float delayTime = fixture.harness.processor().shimmerDelay.delayTime.load();
+    const float delayTime = fixture.harness.processor().getShimmerDelay().delayTime.load();
     EXPECT_TRUE (std::isfinite (delayTime));
     EXPECT_NEAR (delayTime, c.expectedSeconds, 1.0e-6);
 
@@ -326,7 +326,7 @@ TEST (ShimmerDelay, ReleaseClearsWhatSoundsOn)
     harness.setParameter (param::shimmer, 0.7f);
     harness.processOutputStages (makeNoise (24000, 0.5f));
 
-    auto& fx = harness.processor().shimmerDelay;
+    auto& fx = harness.processor().getShimmerDelay();
     juce::AudioBuffer<float> silence (1, 48000);
     silence.clear();
     ASSERT_GT (peak (run (fx, silence)), 0.01f);

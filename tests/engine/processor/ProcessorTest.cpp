@@ -104,7 +104,7 @@ TEST_F (DataFolder, IsCreatedUnderTheUsersApplicationData)
     const auto expected = home.getConfigFolder().getChildFile ("Quenlor Data").getChildFile ("Nemora");
 
     EXPECT_EQ (processor.dataFolderPath, expected.getFullPathName());
-    EXPECT_EQ (processor.dataFolder, expected);
+    EXPECT_EQ (processor.getDataFolder(), expected);
     EXPECT_TRUE (expected.isDirectory());
     EXPECT_TRUE (nemora::test::recordedReports().isEmpty());
 }
@@ -136,7 +136,7 @@ TEST_F (DataFolder, ThatCannotBeCreatedIsReportedOnceAndNothingIsCreatedElsewher
 TEST (VoicePool, StartsWithFiftyVoicesAndIsRebuiltByTheFirstBlock)
 {
     ProcessorHarness harness;
-    auto& synth = harness.processor().synth;
+    auto& synth = harness.processor().getSynth();
     EXPECT_EQ (synth.getNumVoices(), 50);
     EXPECT_EQ (synth.voiceLimit, 50);
     EXPECT_TRUE (synth.isVoiceStealingEnabled());
@@ -166,7 +166,7 @@ TEST_P (VoicePoolSize, IsFourTimesTheVoicesWithTheLimitAtTheVoices)
     harness.setParameter (param::numvoices, c.voices);
     harness.render (512);
 
-    auto& synth = harness.processor().synth;
+    auto& synth = harness.processor().getSynth();
     EXPECT_EQ (synth.getNumVoices(), c.poolSize);
     EXPECT_EQ (synth.voiceLimit, (int) c.voices);
     EXPECT_EQ (synth.isMono(), c.mono);
@@ -179,9 +179,9 @@ TEST (VoicePool, IsKeptWhileTheVoicesDoNotChange)
 {
     ProcessorHarness harness;
     harness.render (512);
-    auto* first = harness.processor().synth.getVoice (0);
+    auto* first = harness.processor().getSynth().getVoice (0);
     harness.render (4096);
-    EXPECT_EQ (harness.processor().synth.getVoice (0), first);
+    EXPECT_EQ (harness.processor().getSynth().getVoice (0), first);
 }
 
 //==============================================================================
@@ -248,7 +248,7 @@ TEST (BlockRoad, AnUnusableTempoNeverReachesTheAudio)
 
         const auto output = harness.render (44100, { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
         EXPECT_TRUE (nemora::test::allFiniteAndNormal (output)) << tempo;
-        EXPECT_TRUE (std::isfinite (harness.processor().shimmerDelay.delayTime.load())) << tempo;
+        EXPECT_TRUE (std::isfinite (harness.processor().getShimmerDelay().delayTime.load())) << tempo;
     }
 }
 
@@ -375,11 +375,11 @@ TEST (DisplayLfo, FollowsTheLfoShape)
     ProcessorHarness harness (44100.0, 64);
     harness.setParameter (param::lfowave, 0.25f);
     harness.render (64);
-    EXPECT_EQ (harness.processor().displayLfo.getShape(), LFO::sinus);
+    EXPECT_EQ (harness.processor().getDisplayLfo().getShape(), LFO::sinus);
 
     harness.setParameter (param::lfowave, 1.0f);
     harness.render (64);
-    EXPECT_EQ (harness.processor().displayLfo.getShape(), LFO::random);
+    EXPECT_EQ (harness.processor().getDisplayLfo().getShape(), LFO::random);
 }
 
 //==============================================================================
@@ -394,10 +394,10 @@ TEST (Lifecycle, ReleaseClearsTheKeyboardAndPrepareIsRepeatable)
 
     processor.prepareToPlay (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (processor.currentSampleRate.load(), 48000.0);
-    EXPECT_EQ (processor.arpSampleRate, 48000.0);
-    EXPECT_EQ (processor.arpLastNote, -1);
-    EXPECT_TRUE (processor.heldNotes.isEmpty());
+    EXPECT_EQ (processor.getCurrentSampleRate(), 48000.0);
+    EXPECT_EQ (processor.getArpeggiator().getSampleRate(), 48000.0);
+    EXPECT_EQ (processor.getArpeggiator().getLastNote(), -1);
+    EXPECT_TRUE (processor.getArpeggiator().getHeldNotes().isEmpty());
 }
 
 // A key pressed on the on-screen keyboard between blocks sounds in the next block, at its pitch.

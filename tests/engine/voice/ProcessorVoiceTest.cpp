@@ -146,7 +146,7 @@ TEST (PoolRebuild, LeavesNoStaleMonoNotes)
     h.render (44100, { { 3000, on (67) }, { 6000, off (67) } });
 
     EXPECT_EQ (h.activeVoices(), 0);
-    EXPECT_EQ (h.processor().synth.getNoteStackSize(), 0);
+    EXPECT_EQ (h.processor().getSynth().getNoteStackSize(), 0);
 }
 
 TEST (PoolRebuild, MonoStillGlidesAfterASecondPrepare)
@@ -157,7 +157,7 @@ TEST (PoolRebuild, MonoStillGlidesAfterASecondPrepare)
     h.processor().prepareToPlay (44100.0, 512);
     h.render (1024, { { 512, on (60) }, { 1024, on (62) } });
 
-    auto* voice = dynamic_cast<SynthVoiceMPE*> (h.processor().synth.getVoice (0));
+    auto* voice = dynamic_cast<SynthVoiceMPE*> (h.processor().getSynth().getVoice (0));
     ASSERT_NE (voice, nullptr);
     const double from = 440.0 * std::pow (2.0, -9.0 / 12.0), to = from * std::pow (2.0, 2.0 / 12.0);
     EXPECT_GT (voice->getGlidedFrequency(), from * 1.001);

@@ -129,7 +129,7 @@ TEST (VoicePool, AVoiceTakenIntoUseIsSilent)
 TEST (VoicePool, TheProcessorsVoicesAllComeFromOnePoolBuiltAhead)
 {
     ProcessorHarness harness;
-    auto& synth = harness.processor().synth;
+    auto& synth = harness.processor().getSynth();
     ASSERT_EQ (synth.getPoolSize(), 100);
 
     for (const float voices : { 16.0f, 3.0f, 25.0f, 1.0f, 16.0f })
