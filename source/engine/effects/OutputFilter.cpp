@@ -10,6 +10,16 @@ using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 constexpr double lowPassHz = 12000.0;
 constexpr double dipHz = 2000.0;
+
+// Where the moving filters start, before the first block glides them to their parameters.
+constexpr double initialNotchHz = 260.0, initialHighPassHz = 40.0;
+constexpr float initialNotchQ = 0.25f;
+
+constexpr float notchQ = 0.9f, highPassQ = 0.1f;
+constexpr double glideSeconds = 0.05;
+
+/** The make-up gain of the high-pass: 1 + 8 x^2 for its normalised frequency x, 1 to 9. */
+constexpr float highPassMakeUp = 8.0f;
 constexpr float lowestMovingHz = 1.0f;
 
 /** Second-order Butterworth low-pass (bilinear, prewarped) with its corner at `hz`. */
@@ -71,13 +81,13 @@ void OutputFilter::prepareOutputFilter (double newSampleRate)
 
     setCoefficients (lowPass12k, butterworthLowPass (sampleRate, juce::jmin (lowPassHz, top)));
     setCoefficients (dip2k, broadDip (sampleRate, juce::jmin (dipHz, top)));
-    setCoefficients (notch, Coefficients::makeNotch (sampleRate, (float) juce::jmin (260.0, top), 0.25f));
-    setCoefficients (highPass, Coefficients::makeHighPass (sampleRate, (float) juce::jmin (40.0, top), 0.1f));
+    setCoefficients (notch, Coefficients::makeNotch (sampleRate, (float) juce::jmin (initialNotchHz, top), initialNotchQ));
+    setCoefficients (highPass, Coefficients::makeHighPass (sampleRate, (float) juce::jmin (initialHighPassHz, top), highPassQ));
 
     for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
         filter->reset();
 
-    const int rampLength = (int) std::floor (0.05 * sampleRate);
+    const int rampLength = (int) std::floor (glideSeconds * sampleRate);
     notchFreq.reset (rampLength);
     hpFreq.reset (rampLength);
 
@@ -95,10 +105,10 @@ void OutputFilter::updateMovingFilters (float notchHz, float highPassHz) noexcep
 
     // Coefficients depend on nothing else, so unchanged inputs keep the ones in place.
     if (rate != rateMadeFor || notchHz != notchMadeFor)
-        setCoefficients (notch, Coefficients::makeNotch (rate, notchHz, 0.9f));
+        setCoefficients (notch, Coefficients::makeNotch (rate, notchHz, notchQ));
 
     if (rate != rateMadeFor || highPassHz != highPassMadeFor)
-        setCoefficients (highPass, Coefficients::makeHighPass (rate, highPassHz, 0.1f));
+        setCoefficients (highPass, Coefficients::makeHighPass (rate, highPassHz, highPassQ));
 
     notchMadeFor = notchHz;
     highPassMadeFor = highPassHz;
@@ -177,7 +187,7 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexce
         right[i] = y;
     }
 
-    buffer.applyGain (0, numSamples, 1.0f + 8.0f * hpAmount * hpAmount);
+    buffer.applyGain (0, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
 
     for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
         filter->snapToZero();

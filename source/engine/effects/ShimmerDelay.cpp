@@ -9,6 +9,19 @@ namespace
 constexpr double shortestDelay = 4.0;    // samples
 constexpr double secondLineRatio = 1.1001;
 
+// The delay lines hold two seconds; a line starts 1400 samples long.
+constexpr float lineSeconds = 2.0f;
+constexpr double initialDelaySamples = 1400.0;
+constexpr double delayGlideSeconds = 0.1;
+
+// The shimmer: read heads that restart 0.143475 s back, crossfaded at 9.7 Hz (in radians per
+// second).
+constexpr float shimmerBaseDelaySeconds = 0.143475f;
+constexpr double shimmerCrossfadeRadiansPerSecond = 60.93244330598363;
+
+constexpr float reverbRoomSize = 0.05f, reverbDamping = 0.9f, reverbWetLevel = 0.9f;
+constexpr float highPassHz = 50.0f, highPassQ = 0.5f;
+
 /** Keeps a delay in samples within [4, longest]; anything not above 4 (NaN too) gives 4. */
 double limitDelay (double samples, double longest) noexcept
 {
@@ -17,8 +30,8 @@ double limitDelay (double samples, double longest) noexcept
 
 std::unique_ptr<CircularDelayBuffer> makeDelayLine (float rate)
 {
-    auto line = std::make_unique<CircularDelayBuffer> ((juce::int64) (2.0f * rate));
-    line->delaySamples = 1400.0;
+    auto line = std::make_unique<CircularDelayBuffer> ((juce::int64) (lineSeconds * rate));
+    line->delaySamples = initialDelaySamples;
     return line;
 }
 
@@ -43,8 +56,8 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
 
     delayLine1 = makeDelayLine (sampleRate);
     delayLine2 = makeDelayLine (sampleRate);
-    modLfo1 = makeModulator (sampleRate, 0.5f);
-    modLfo2 = makeModulator (sampleRate, 1.2f);
+    modLfo1 = makeModulator (sampleRate, modLfo1Hz);
+    modLfo2 = makeModulator (sampleRate, modLfo2Hz);
 
     toneCoef = roundedTwoPi / sampleRate;
     toneState = delay1Out = delay2Out = 0.0f;
@@ -55,15 +68,15 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
     const float r3 = r * r * r;
     const float r12 = (r3 * r3) * (r3 * r3);
     pitchShifter.increment = (double) (1.0f - r12) / (double) pitchShifter.sampleRate;
-    pitchShifter.baseDelay = 0.143475f;
-    pitchShifter.oscillator.rate = (float) (60.93244330598363 / (double) pitchShifter.sampleRate);
+    pitchShifter.baseDelay = shimmerBaseDelaySeconds;
+    pitchShifter.oscillator.rate = (float) (shimmerCrossfadeRadiansPerSecond / (double) pitchShifter.sampleRate);
 
-    delayRamp.reset ((int) std::floor (0.1 * (double) sampleRate));
+    delayRamp.reset ((int) std::floor (delayGlideSeconds * (double) sampleRate));
 
     juce::Reverb::Parameters room;
-    room.roomSize = 0.05f;
-    room.damping = 0.9f;
-    room.wetLevel = 0.9f;
+    room.roomSize = reverbRoomSize;
+    room.damping = reverbDamping;
+    room.wetLevel = reverbWetLevel;
     room.dryLevel = 0.0f;
     room.width = 1.0f;
     room.freezeMode = 0.0f;
@@ -73,7 +86,7 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
     for (auto* filter : { &highPass1, &highPass2 })
     {
         filter->reset();
-        *filter->coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, 50.0f, 0.5f);
+        *filter->coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, highPassHz, highPassQ);
         filter->reset();
     }
 }

@@ -64,8 +64,11 @@ public:
 
     static constexpr double shiftRatioBase = 1.0594630943592953; // 2^(1/12)
 
-    /** 2π as the input low-pass takes it, rounded to six digits. */
+    /** 2 pi as the input low-pass takes it, rounded to six digits. */
     static constexpr float roundedTwoPi = 6.28319f;
+
+    /** The rates of the delay modulators at "mod" 0; "mod" 1 doubles them. */
+    static constexpr float modLfo1Hz = 0.5f, modLfo2Hz = 1.2f;
 
 private:
     /** Equal-power weights of delays and reverb for the present `shimmerAmount`. */

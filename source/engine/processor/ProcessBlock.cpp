@@ -10,7 +10,6 @@ constexpr int modWheelController = 1;
 
 // The space effect's settings from the parameters.
 constexpr float modDepthPerMod = 0.1f, leastModDepth = 0.001f;     // "mod" to the delay wobble
-constexpr float modLfo1Hz = 0.5f, modLfo2Hz = 1.2f;                 // at "mod" 0, twice that at 1
 constexpr float freeDelaySpan = 0.19f, shortestFreeDelay = 0.01f;   // "delay" to seconds
 constexpr float feedbackPerRegen = 0.9f;
 constexpr double lowestToneHz = 233.0;
@@ -161,8 +160,8 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
 
     if (fx.modLfo1 != nullptr && fx.modLfo2 != nullptr)
     {
-        fx.modLfo1->setLfoFrequency ((mod + 1.0f) * modLfo1Hz);
-        fx.modLfo2->setLfoFrequency ((mod + 1.0f) * modLfo2Hz);
+        fx.modLfo1->setLfoFrequency ((mod + 1.0f) * ShimmerDelay::modLfo1Hz);
+        fx.modLfo2->setLfoFrequency ((mod + 1.0f) * ShimmerDelay::modLfo2Hz);
     }
 
     // The free time applies one block after "fx sync" went off: `synced` is the last block's.

@@ -8,6 +8,12 @@
 
 namespace
 {
+/** The random shape is the smoothed wander, scaled by this. */
+constexpr float randomScale = 3.4f;
+
+/** The phase is 8.24 fixed point: the table step above the fraction. */
+constexpr float phaseUnitsPerStep = 16777216.0f;
+
 float nextUnitRandom() noexcept
 {
     return (float) quenlor::platform::crtRand() * (1.0f / 32768.0f);
@@ -120,7 +126,7 @@ void LFO::setLfoShape (int s) noexcept
 
 void LFO::setLfoFrequency (float hz) noexcept
 {
-    const float increment = hz * 256.0f / sampleRate * 16777216.0f;
+    const float increment = hz * 256.0f / sampleRate * phaseUnitsPerStep;
 
     // Out-of-range values (negative, NaN, at or above the sample rate) would not convert.
     phaseIncrement = (increment > 0.0f && increment < 4294967040.0f) ? (uint32_t) increment : 0u;
@@ -145,7 +151,7 @@ float LFO::tickLfo() noexcept
     phase = p + phaseIncrement;
 
     if (shape == random)
-        return 3.4f * wander.nextWanderValue();
+        return randomScale * wander.nextWanderValue();
 
     const uint32_t i = p >> 24;
     const float x = (float) (p & 0xFFFFFFu) * (1.0f / 16777216.0f);

@@ -8,7 +8,51 @@
 namespace
 {
 constexpr float stolenReleaseSeconds = 0.004f;
-constexpr float initialFilterResonance = 2.828427f;
+constexpr float initialFilterResonance = 2.828427f;               // 2 * sqrt (2)
+
+// Ramp lengths.
+constexpr double glideRampSeconds = 0.04;
+constexpr double shiftRampSeconds = 0.01;
+constexpr double filterFadeSeconds = 0.01;
+constexpr float secondsPerMillisecond = 0.001f;
+
+/** "A" and "D" are lengthened by this, so that neither is ever 0 s. */
+constexpr float attackDecayOffset = 0.0014f;
+constexpr float lowestSustain = 0.001f;                           // below it, no sustain
+constexpr float fastEnvelopeCurve = 0.001f, slowEnvelopeCurve = 0.1f, leastEnvelopeCurve = 1e-9f;
+
+// The note: A4 is note 69 at 440 Hz.
+constexpr double concertAHz = 440.0;
+constexpr int concertANote = 69;
+constexpr float oneTwelfth = 0.083333336f;
+
+// 14-bit velocities (0..16383) to gains.
+constexpr float perSquaredVelocity = 3.725745e-09f;               // about 1 / 16383^2
+constexpr float perVelocity = 6.103888e-05f;                      // 1 / 16383
+
+// The sweep: "Start" and "End" span six octaves around the note; "Time" cubed sets its length.
+constexpr float sweepSpanSemitones = 72.0f, sweepLowestSemitone = 36.0f;
+constexpr float sweepTimeScale = 6.3f, shortestSweepSamples = 512.0f;
+
+constexpr float lfoPitchDepthScale = 0.2f;                        // times "pitch depth" cubed
+
+// The pitch wheel, 0..16383, to -1..1 times the bend range in semitones.
+constexpr double wheelStep = 0.00012208, wheelCentre = 1.00002035;
+constexpr int centredWheel = 8192;
+constexpr float semitoneRatio = 1.0594631f;                       // 2^(1/12)
+
+// The band filters: "Reso" 0..1 gives a Q of 0.71 to 7.1.
+constexpr float inverseSqrt2 = 0.70710677f;
+constexpr float filterDrive = 1.2f;
+constexpr float lowestFilterHz = 20.0f, nyquistMarginHz = 10.0f;
+
+// Their intervals around the note as frequency ratios, 2^(semitones / 12).
+constexpr float sevenSemitonesDown = 0.66741992708f, fiveSemitonesDown = 0.74915355f;
+constexpr float fiveSemitonesUp = 1.3348398f, sevenSemitonesUp = 1.4983071f, seventeenSemitonesUp = 2.6696796f;
+
+// The saturator: p = 2.9 y, then p - 0.145 p^7, limited to +-0.855.
+constexpr float saturatorDrive = 2.9f, saturatorDriveSquared = 8.410001f;
+constexpr float saturatorSeventhScale = 0.145f, saturatorLimit = 0.855f;
 } // namespace
 
 std::array<float, 128> SynthVoiceState::defaultKeyGain() noexcept
@@ -62,8 +106,8 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
     lfoRateSet = std::numeric_limits<float>::quiet_NaN(); // the increment follows the new rate
 
     glideOn = shouldGlide;
-    glideSmoother.reset ((int) std::floor (0.04 * rate));
-    shiftSmoother.reset ((int) std::floor (0.01 * rate));
+    glideSmoother.reset ((int) std::floor (glideRampSeconds * rate));
+    shiftSmoother.reset ((int) std::floor (shiftRampSeconds * rate));
 
     oscillator.oversampled = true;
     oscillator.setOscillatorSampleRate (oscillator.baseRate);
@@ -78,7 +122,7 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
     }
 
     filterResonance = initialFilterResonance;
-    filterBlend.reset ((int) std::floor (0.01 * rate));
+    filterBlend.reset ((int) std::floor (filterFadeSeconds * rate));
     setCurrentSampleRate (rate);
 
     keyGain = defaultKeyGain();
@@ -163,9 +207,9 @@ void SynthVoiceMPE::setAmpEnvelope (float attack, float decay, float sustain, fl
 {
     // One recalculation with the final values leaves the same state as one per field.
     envelope.rate = (float) getSampleRate();
-    envelope.attack = attack + 0.0014f;
-    envelope.decay = decay + 0.0014f;
-    envelope.sustain = sustain < 0.001f ? 0.0f : sustain;
+    envelope.attack = attack + attackDecayOffset;
+    envelope.decay = decay + attackDecayOffset;
+    envelope.sustain = sustain < lowestSustain ? 0.0f : sustain;
     releaseTime = release;
     velo = newVelo;
     envelope.release = stolen ? stolenReleaseSeconds : release;
@@ -178,7 +222,7 @@ void SynthVoiceMPE::setBandFilter (float newGain, float bandFilter, float reso, 
     filterMode = (int32_t) (4.0f * bandFilter);
     filterGainComp = filterMode != 0 ? 2.0f : 1.0f;
 
-    const float q = (6.0f * reso * reso + 3.0f * reso + 1.0f) * 0.70710677f;
+    const float q = (6.0f * reso * reso + 3.0f * reso + 1.0f) * inverseSqrt2;
 
     if (q != filterResonance)
     {
@@ -197,8 +241,8 @@ void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, f
     oscillator.pitch = std::clamp (newPitch, 0.0f, 1.0f);
     oscillator.updateOscillatorMode();
 
-    oscillator.sweepStartSemitones = 72.0f * newStart - 36.0f;
-    oscillator.sweepEndSemitones = 72.0f * std::clamp (newEnd, 0.0f, 1.0f) - 36.0f;
+    oscillator.sweepStartSemitones = sweepSpanSemitones * newStart - sweepLowestSemitone;
+    oscillator.sweepEndSemitones = sweepSpanSemitones * std::clamp (newEnd, 0.0f, 1.0f) - sweepLowestSemitone;
 
     if (oscillator.sweepEndSemitones != sweepEndSet)
     {
@@ -206,7 +250,7 @@ void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, f
         oscillator.sweepEndRatio = std::pow (2.0f, sweepEndSet / 12.0f);
     }
 
-    oscillator.sweepIncrement = 1.0f / (time * time * time * oscillator.baseRate * 6.3f + 512.0f);
+    oscillator.sweepIncrement = 1.0f / (time * time * time * oscillator.baseRate * sweepTimeScale + shortestSweepSamples);
 
     width = newWidth;
     pitch = newPitch;
@@ -260,7 +304,7 @@ void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, 
 
     if (lfoOn)
     {
-        lfoPitchDepth = 0.2f * pitchDepth * pitchDepth * pitchDepth;
+        lfoPitchDepth = lfoPitchDepthScale * pitchDepth * pitchDepth * pitchDepth;
         lfoDepth2 = depth2 * depth2;
         lfoMixDepth = mixDepth * mixDepth;
         lfoGainDepth = gainDepth * gainDepth;
@@ -285,7 +329,7 @@ void SynthVoiceMPE::useLfoTable (int shape, LfoTable table) noexcept
 void SynthVoiceMPE::setFastEnv (float newFastEnv, float send2Width, float newEnvHar) noexcept
 {
     fastEnv = newFastEnv > 0.0f;
-    envelope.curve = std::max (fastEnv ? 0.001f : 0.1f, 1e-9f);
+    envelope.curve = std::max (fastEnv ? fastEnvelopeCurve : slowEnvelopeCurve, leastEnvelopeCurve);
     envelope.recalculateEnvelope();
     sendDepth2 = send2Width > 0.0f;
     envHar = newEnvHar;
@@ -354,9 +398,9 @@ void SynthVoiceMPE::setGlideTime (float ms) noexcept
     glideMs = ms;
 
     if (! glideSmoother.isSmoothing())
-        glideSmoother.reset ((int) std::floor (getSampleRate() * (double) ms * 0.001));
+        glideSmoother.reset ((int) std::floor (getSampleRate() * (double) ms * (double) secondsPerMillisecond));
 
-    glideSamples = std::floor (ms * 0.001f * sampleRate);
+    glideSamples = std::floor (ms * secondsPerMillisecond * sampleRate);
 }
 
 void SynthVoiceMPE::setPitchBendRange (float semitones) noexcept
@@ -375,14 +419,14 @@ void SynthVoiceMPE::pitchBendRatio (int wheelValue) noexcept
     bendWheelSet = wheelValue;
     bendRangeSet = range;
 
-    if (wheelValue == 8192)
+    if (wheelValue == centredWheel)
     {
         oscillator.bendRatio = 1.0f;
         return;
     }
 
-    const double exponent = ((double) wheelValue * 0.00012208 - 1.00002035) * (double) range;
-    oscillator.bendRatio = std::pow (1.0594631f, (float) exponent);
+    const double exponent = ((double) wheelValue * wheelStep - wheelCentre) * (double) range;
+    oscillator.bendRatio = std::pow (semitoneRatio, (float) exponent);
 }
 
 //==============================================================================
@@ -396,10 +440,10 @@ void SynthVoiceMPE::updateNotePitch() noexcept
     const int n = note.initialNote;
     const auto v = (float) note.noteOnVelocity.as14BitInt();
 
-    noteFrequency = (float) (440.0 * std::pow (2.0, (n - 69) / 12.0));
+    noteFrequency = (float) (concertAHz * std::pow (2.0, (n - concertANote) / 12.0));
     lastNoteIndex = n;
-    velocityGain = (v * v * velo * 3.725745e-09f + (1.0f - velo)) * keyGain[(size_t) n];
-    widthVelocityFactor = veloHar ? v * 6.103888e-05f : 1.0f;
+    velocityGain = (v * v * velo * perSquaredVelocity + (1.0f - velo)) * keyGain[(size_t) n];
+    widthVelocityFactor = veloHar ? v * perVelocity : 1.0f;
 
     if (glideOn)
         applyGlide (n);
@@ -414,7 +458,7 @@ void SynthVoiceMPE::applyGlide (int noteNumber) noexcept
         // Glide from where the pitch stands; the wider the interval, the more of the ramp is
         // skipped, and from six semitones on the pitch jumps.
         glideSmoother.setTargetValue (noteFrequency);
-        const auto steps = (int) (2.0f * std::abs (currentNote - (float) noteNumber) * 0.083333336f * glideSamples);
+        const auto steps = (int) (2.0f * std::abs (currentNote - (float) noteNumber) * oneTwelfth * glideSamples);
         glideSmoother.skip (steps);
     }
     else if (! glideSmoother.isSmoothing())
@@ -516,9 +560,9 @@ float SynthVoiceMPE::renderSteadySample() noexcept
 void SynthVoiceMPE::updateSweepEnd (float lfoValue) noexcept
 {
     // The LFO's pitch depth moves the end of the sweep, and after the sweep the pitch itself.
-    oscillator.sweepStartSemitones = 72.0f * start - 36.0f;
+    oscillator.sweepStartSemitones = sweepSpanSemitones * start - sweepLowestSemitone;
     const float x = std::clamp ((lfoValue * lfoPitchDepth + 1.0f) * end, 0.0f, 1.0f);
-    oscillator.sweepEndSemitones = 72.0f * x - 36.0f;
+    oscillator.sweepEndSemitones = sweepSpanSemitones * x - sweepLowestSemitone;
 
     if (oscillator.sweepEndSemitones != sweepEndSet)
     {
@@ -585,7 +629,7 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e) noexcept
 
     if (blend > 0.0f)
     {
-        const float filtered = applyBandFilters (1.2f * x, e, lfoValue);
+        const float filtered = applyBandFilters (filterDrive * x, e, lfoValue);
         x = filtered * 0.5f * blend + (1.0f - blend) * x;
     }
 
@@ -595,7 +639,7 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e) noexcept
 void SynthVoiceMPE::setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept
 {
     // A new cutoff costs a tangent; an unchanged one gives the same coefficients.
-    const float cutoff = std::max (frequency, 20.0f);
+    const float cutoff = std::max (frequency, lowestFilterHz);
 
     if (cutoff != lastCutoff)
     {
@@ -613,18 +657,18 @@ float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcep
     switch (filterMode)
     {
         case 1:
-            lo = 0.74915355f * (ne + 1.0f) * f;
+            lo = fiveSemitonesDown * (ne + 1.0f) * f;
             hi = 2.0f * (ne + 1.0f) * f;
             break;
 
         case 2:
-            lo = (1.4983071f * ne + 0.74915355f) * f;
-            hi = (2.6696796f * ne + 1.3348398f) * f;
+            lo = (sevenSemitonesUp * ne + fiveSemitonesDown) * f;
+            hi = (seventeenSemitonesUp * ne + fiveSemitonesUp) * f;
             break;
 
         case 3:
-            lo = 0.66741992708f * (4.0f * ne * e + 1.0f) * f;
-            hi = 1.4983071f * (4.0f * ne * e + 1.0f) * f;
+            lo = sevenSemitonesDown * (4.0f * ne * e + 1.0f) * f;
+            hi = sevenSemitonesUp * (4.0f * ne * e + 1.0f) * f;
             break;
 
         default:
@@ -634,7 +678,7 @@ float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcep
     }
 
     const float r = (lfoValue * lfoShiftDepth + 1.0f) * shiftSmoother.getNextValue();
-    const float limit = sampleRate * 0.5f - 10.0f;
+    const float limit = sampleRate * 0.5f - nyquistMarginHz;
     filterFreq1 = std::min (limit, r * lo);
     filterFreq2 = std::min (limit, r * hi);
 
@@ -667,17 +711,17 @@ float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept
     if (! satActive)
         return y;
 
-    const float p = 2.9f * y;
+    const float p = saturatorDrive * y;
     float shaped;
 
     if (p < -1.0f)
-        shaped = -0.855f;
+        shaped = -saturatorLimit;
     else if (p > 1.0f)
-        shaped = 0.855f;
+        shaped = saturatorLimit;
     else
     {
-        const float q = 8.410001f * y * y * p;
-        shaped = p - p * q * (0.145f * q);
+        const float q = saturatorDriveSquared * y * y * p;
+        shaped = p - p * q * (saturatorSeventhScale * q);
     }
 
     const float out = shaped - 0.5f * saturatorHistory[1];

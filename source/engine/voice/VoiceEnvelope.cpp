@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+/** The attack aims just above full level, so that it reaches 1 in finite time. */
+constexpr float attackTarget = 1.01f;
+} // namespace
+
 void VoiceEnvelope::recalculateEnvelope() noexcept
 {
     sustainLevel = sustain;
-    attackRate = (1.01f - level) / std::max (rate * attack, 1e-4f);
+    attackRate = (attackTarget - level) / std::max (rate * attack, 1e-4f);
 
     const CoefficientInputs inputs { curve, rate, decay, sustain, release };
 

@@ -10,6 +10,13 @@
 namespace
 {
 constexpr double semitoneRatio = 1.0594630943592953; // 2^(1/12)
+constexpr float semitoneRatioFloat = 1.0594631f;
+
+/** Rates below this are taken as this (the smoothers and the gate need the headroom). */
+constexpr float lowestRate = 16000.0f;
+
+// The output smoothers' corners, with and without oversampling, and the width smoother's.
+constexpr double oversampledSmootherHz = 19000.0, smootherHz = 14000.0, widthSmootherHz = 20.0;
 
 /** sin(x * pi / 2) of a crossfade position, computed in double and kept in single precision. */
 float quarterSine (double position) noexcept
@@ -81,20 +88,20 @@ void VoiceOscillator::setOscillatorSampleRate (float rate) noexcept
     {
         rateCache = { rate, oversampled };
 
-        baseRate = std::max (rate, 16000.0f);
+        baseRate = std::max (rate, lowestRate);
         const float multiple = oversampled ? 4.0f : 1.0f;
         effectiveRate = baseRate * multiple;
 
         for (auto* sub : { &subA, &subB })
         {
-            sub->rate = (double) std::max (effectiveRate, 16000.0f);
+            sub->rate = (double) std::max (effectiveRate, lowestRate);
             sub->radPerHz = twoPi / sub->rate;
         }
 
-        const double cutoff = oversampled ? 19000.0 : 14000.0;
+        const double cutoff = oversampled ? oversampledSmootherHz : smootherHz;
         smoother1.setCutoffRatio (cutoff / ((double) baseRate * multiple));
         smoother2.setCutoffRatio (cutoff / ((double) baseRate * multiple));
-        widthSmoother.setCutoffRatio (20.0 / (double) baseRate);
+        widthSmoother.setCutoffRatio (widthSmootherHz / (double) baseRate);
         pitchCache.g = std::numeric_limits<float>::quiet_NaN(); // increments follow the rate
     }
 
@@ -173,7 +180,7 @@ void VoiceOscillator::updatePitchFully (float frequency) noexcept
         if (exponent != pitchCache.ratioExponent)
         {
             pitchCache.ratioExponent = exponent;
-            pitchCache.ratio = std::pow (1.0594631f, exponent);
+            pitchCache.ratio = std::pow (semitoneRatioFloat, exponent);
         }
 
         ratio = pitchCache.ratio;
