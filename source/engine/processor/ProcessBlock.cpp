@@ -95,7 +95,7 @@ void RarorAvezaAudioProcessor::setNumVoices()
     const juce::ScopedLock countLock (voiceCountLock);
 
     const int voices = (int) getRawValue (param::numvoices);
-    const int poolSize = 4 * voices;
+    const int poolSize = poolVoicesPerVoice * voices;
 
     if (poolSize == synth.getNumVoices())
         return;

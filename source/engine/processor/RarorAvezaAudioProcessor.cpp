@@ -7,10 +7,6 @@
 namespace
 {
 constexpr int initialVoiceCount = 50;
-
-/** Four voices of the pool for every voice that may sound, at the largest "Voices". */
-constexpr int voicesPerVoiceSetting = 4;
-constexpr int maxVoicePoolSize = voicesPerVoiceSetting * (int) parameterTable[param::numvoices].max;
 constexpr int numOutputChannels = 2;
 
 /** Legacy (non-MPE) mode: a pitch-bend range of 2 semitones on every MIDI channel. */
@@ -63,9 +59,11 @@ void RarorAvezaAudioProcessor::setupDataFolder (const juce::String& productName)
 
 void RarorAvezaAudioProcessor::buildVoicePool()
 {
-    // As many voices as the largest "Voices" asks for; the first change of "Voices" on the
-    // audio thread then finds every voice built and sized for the output's channels.
-    for (int i = 0; i < maxVoicePoolSize; ++i)
+    // As many voices as the largest "Voices" asks for; a change of "Voices" on the audio
+    // thread then finds every voice built and prepared for the output's channels.
+    const auto largestPool = poolVoicesPerVoice * (int) parameterTable[param::numvoices].max;
+
+    for (int i = 0; i < largestPool; ++i)
     {
         auto* voice = new SynthVoiceMPE();
         synth.addVoiceToPool (voice);
@@ -93,8 +91,8 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     synth.setCurrentPlaybackSampleRate (sampleRate);
     currentSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
-    // The whole pool: the voices not in use are sized for the new block here, not on the
-    // audio thread when "Voices" grows.
+    // The whole pool: the voices not in use are prepared here too, so that taking them into
+    // use on the audio thread never has to size their filters.
     prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), voicePool.size());
     synth.enableLegacyMode (legacyPitchbendRange, legacyChannels);
     synth.reserveInstrumentNotes();

@@ -153,6 +153,10 @@ private:
 
     std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
 
+    /** The voices in use are four times "Voices", of which "Voices" may sound before a new
+        note steals one. */
+    static constexpr int poolVoicesPerVoice = 4;
+
     /** Every voice of the synthesiser's pool, typed; the first getNumVoices() are in use. */
     std::vector<SynthVoiceMPE*> voicePool;
 

@@ -55,7 +55,7 @@ public:
     void setMono (bool shouldBeMono) noexcept;
     bool isMono() const noexcept { return mono; }
 
-    /** Forgets the held mono notes (when the voice pool is rebuilt, their voice is gone). */
+    /** Forgets the held mono notes (when the voices in use change, their voice starts anew). */
     void clearNoteStack() noexcept { noteStack.clear(); }
     int getNoteStackSize() const noexcept { return (int) noteStack.size(); }
 
