@@ -126,10 +126,11 @@ private:
     void forEachVoice (Function&& function)
     {
         const juce::ScopedLock lock (synth.getVoicesLock());
-        const auto inUse = (size_t) synth.getNumVoices();
+        auto* const* const voices = voicePool.data();
+        const auto inUse = synth.getNumVoices();
 
-        for (size_t i = 0; i < inUse; ++i)
-            function (*voicePool[i]);
+        for (int i = 0; i < inUse; ++i)
+            function (*voices[i]);
     }
 
     // State and the shared tempo file.

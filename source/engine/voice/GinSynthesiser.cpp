@@ -6,15 +6,15 @@ namespace gin
 {
 namespace
 {
+// Every voice of the synthesiser is one of ours: the pool and addVoice take nothing else.
 SynthesiserVoice* asGinVoice (juce::MPESynthesiserVoice* voice) noexcept
 {
-    return dynamic_cast<SynthesiserVoice*> (voice);
+    return static_cast<SynthesiserVoice*> (voice);
 }
 
 bool isStolen (const juce::MPESynthesiserVoice* voice) noexcept
 {
-    const auto* ginVoice = dynamic_cast<const SynthesiserVoice*> (voice);
-    return ginVoice != nullptr && ginVoice->stolen;
+    return static_cast<const SynthesiserVoice*> (voice)->stolen;
 }
 
 /** Insertion sort by note-on time: stable, and without the buffer that std::stable_sort takes. */
@@ -259,15 +259,12 @@ void Synthesiser::turnOffAllVoices (bool allowTailOff)
 
         for (auto* voice : voices)
         {
-            if (auto* ginVoice = asGinVoice (voice))
-            {
-                auto note = ginVoice->getCurrentlyPlayingNote();
-                note.noteOffVelocity = juce::MPEValue::from7BitInt (64);
-                note.keyState = juce::MPENote::off;
-                ginVoice->setCurrentlyPlayingNote (note);
-            }
-
-            voice->noteStopped (allowTailOff);
+            auto* ginVoice = asGinVoice (voice);
+            auto note = ginVoice->getCurrentlyPlayingNote();
+            note.noteOffVelocity = juce::MPEValue::from7BitInt (64);
+            note.keyState = juce::MPENote::off;
+            ginVoice->setCurrentlyPlayingNote (note);
+            ginVoice->noteStopped (allowTailOff);
         }
     }
 
@@ -300,7 +297,7 @@ juce::MPESynthesiserVoice* Synthesiser::findVoiceToSteal (juce::MPENote note) co
     {
         auto* candidate = asGinVoice (voice);
 
-        if (candidate == nullptr || ! candidate->isActive() || candidate->stolen)
+        if (! candidate->isActive() || candidate->stolen)
             continue;
 
         stealCandidates.add (candidate);

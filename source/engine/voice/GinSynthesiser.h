@@ -22,6 +22,10 @@ public:
         synthesiser takes its voices either all from the pool or all through addVoice. */
     void addVoiceToPool (SynthesiserVoice* newVoice);
 
+    /** The framework's addVoice, for voices of this kind only: every voice of the synthesiser
+        is a SynthesiserVoice, and it never has to find out which are. */
+    void addVoice (SynthesiserVoice* newVoice) { MPESynthesiser::addVoice (newVoice); }
+
     int getPoolSize() const noexcept { return voicePool.size(); }
     SynthesiserVoice* getPoolVoice (int index) const noexcept { return voicePool[index]; }
 
