@@ -1,7 +1,7 @@
 // Renders fixed cases offline through processBlock and prints the real-time factor of each:
 // how many seconds of audio one core renders per second. Run it from a Release build:
 //     build/bench/NemoraRenderBench [filter]
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 

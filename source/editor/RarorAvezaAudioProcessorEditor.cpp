@@ -1,7 +1,7 @@
 #include "editor/RarorAvezaAudioProcessorEditor.h"
 
 #include "editor/panel/MainWindow.h"
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 
 RarorAvezaAudioProcessorEditor::RarorAvezaAudioProcessorEditor (RarorAvezaAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)

@@ -65,7 +65,12 @@ HeadlessWindow::~HeadlessWindow()
 
 juce::ComponentPeer* HeadlessWindow::createNewPeer (int styleFlags, void*)
 {
-    return new HeadlessPeer (*this, styleFlags);
+    return createHeadlessPeer (*this, styleFlags);
+}
+
+juce::ComponentPeer* createHeadlessPeer (juce::Component& component, int styleFlags)
+{
+    return new HeadlessPeer (component, styleFlags);
 }
 
 void HeadlessWindow::sendMouse (juce::Point<float> position, juce::ModifierKeys buttons)

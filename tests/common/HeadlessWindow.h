@@ -35,4 +35,8 @@ private:
 
     juce::int64 eventTime = 0;
 };
+
+/** The stand-in peer of HeadlessWindow, for another component that puts itself on the
+    desktop (a tooltip window) in a test without a display: return it from createNewPeer. */
+juce::ComponentPeer* createHeadlessPeer (juce::Component& component, int styleFlags);
 } // namespace nemora::test

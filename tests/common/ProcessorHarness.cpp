@@ -12,7 +12,7 @@ ProcessorHarness::ProcessorHarness (double rate, int size)
 int ProcessorHarness::activeVoices() const
 {
     int count = 0;
-    auto& synth = instance->synth;
+    auto& synth = instance->getSynth();
 
     for (int i = 0; i < synth.getNumVoices(); ++i)
         count += synth.getVoice (i)->isActive() ? 1 : 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "common/SynthRig.h"
 
-#include "engine/ParameterTable.h"
+#include "engine/processor/ParameterTable.h"
 
 namespace nemora::test
 {

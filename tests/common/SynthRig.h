@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/GinSynthesiser.h"
-#include "engine/SynthVoiceMPE.h"
-#include "engine/VoiceParameters.h"
+#include "engine/voice/GinSynthesiser.h"
+#include "engine/voice/SynthVoiceMPE.h"
+#include "engine/voice/VoiceParameters.h"
 
 #include <functional>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "common/TestEnvironment.h"
 #include "editor/RarorAvezaAudioProcessorEditor.h"
 #include "editor/panel/MainWindow.h"
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,17 +7,46 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+namespace juce
+{
+// JUCE's own step of the message loop (the modal loops that would run it are switched off).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 using namespace nemora::test;
 
 namespace
 {
+/** The program's tooltip window, put on the desktop through a stand-in for the window
+    system's peer, so that it can show a tip in a test without a display. */
+class HeadlessTips : public myToolTipWindow
+{
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return createHeadlessPeer (*this, styleFlags); }
+};
+
+/** Runs the message loop (the tooltip window's timer among it) until `done` or `limitMs` has
+    passed; returns the milliseconds it ran. */
+double runMessageLoopUntil (const std::function<bool()>& done, double limitMs)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    while (! done() && juce::Time::getMillisecondCounterHiRes() - start < limitMs)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
 class TooltipFixture : public ::testing::Test
 {
 protected:
     bool inFront = true;
     HeadlessWindow window { 200, 100 };
     quenlor::ClickToggle toggle { "HQ" };
-    myToolTipWindow tips;
+    HeadlessTips tips;
 
     void SetUp() override
     {
@@ -87,9 +116,20 @@ TEST_F (TooltipFixture, DoesNotSearchTheParentsForATip)
     EXPECT_TRUE (tips.getTipFor (window).isEmpty());
 }
 
-TEST (myToolTipWindow, IsADesktopWindowOfItsOwn)
+// The framework looks under the mouse every 123 ms and shows a tip once the mouse has rested
+// on a component for the window's delay: with 100 ms the tip shows at the second look, long
+// before the framework's default of 700 ms. It shows in a window of its own on the desktop.
+TEST_F (TooltipFixture, ShowsTheTipOnTheDesktopSoonAfterTheMouseRests)
 {
-    myToolTipWindow tips;
+    ASSERT_FALSE (tips.isVisible());
+    window.moveMouse (window.centreOf (toggle));
+
+    const auto waited = runMessageLoopUntil ([this] { return tips.isVisible(); }, 3000.0);
+
+    ASSERT_TRUE (tips.isVisible());
+    EXPECT_LT (waited, 700.0);
     EXPECT_EQ (tips.getParentComponent(), nullptr);
+    ASSERT_TRUE (tips.isOnDesktop());
+    EXPECT_NE (tips.getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsTemporary, 0);
 }
 } // namespace

@@ -49,10 +49,16 @@ TEST (VersionText, AnEmptyVersion)
     EXPECT_TRUE (buildVersionText ({}, juce::AudioProcessor::wrapperType_VST3, sixteenthOfFebruary2025).startsWith ("v [16 Feb 2025]"));
 }
 
+// The running build names the day the compiler recorded for it, spelled as for the fixed date
+// above: "16 Feb 2025". The test program runs in no plug-in wrapper, so no word follows.
 TEST (VersionText, TheRunningBuildGivesItsCompilationDate)
 {
-    // The test program runs in no plug-in wrapper.
-    const auto expected = "v0.9.5 [" + juce::Time::getCompilationDate().toString (true, false) + "] Intel ";
+    const char* const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const auto compiled = juce::Time::getCompilationDate();
+    ASSERT_GE (compiled.getYear(), 2024);
+
+    const auto expected = juce::String ("v0.9.5 [") + juce::String (compiled.getDayOfMonth()) + " "
+                          + months[compiled.getMonth()] + " " + juce::String (compiled.getYear()) + "] Intel ";
     EXPECT_EQ (buildVersionText ("0.9.5"), expected);
 }
 } // namespace

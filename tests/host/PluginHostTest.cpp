@@ -1,7 +1,7 @@
 #include "LoadedPlugin.h"
 
 #include "common/SignalMeasures.h"
-#include "engine/ParameterTable.h"
+#include "engine/processor/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +27,47 @@ TEST (PluginHost, FindsOneInstrumentInTheBundle)
     EXPECT_EQ (description.numOutputChannels, 2);
 }
 
-// The text of every parameter at its default, as a host shows it.
-const char* const defaultTexts[] = {
-    "0.00 ST", "0.00 ST", "2 ms", "92 %", "0.00 ST", "1", "0.0000000", "0", "0.0010000",
-    "10 ms", "500 ms", "50 lvl", "100 ms", "0", "0", "0.0", "0", "96", "1.00", "0.0 dB",
-    "off", "1.0", "0.5000000", "0", "0", "1/8", "0", "0", "1", " 0 %", "0", "0", "off",
-    "0.10 Hz", "0.0000000", "0.0000000", "0", "0.0000000", "0.0000000", "0.0000000",
-    "100 ms", "0.0000000", "0.0000000", "0.0000000", "0.0000000", "0", "0", "1", "0.00",
-    "109", "0", "40", "0", "5", "0", "16", "200",
+// The 57 parameters as a host lists them, written out from the instrument's design (not read
+// from the plug-in's own table): ID, display name, and the text of the default value at
+// 48 kHz. Texts without a rule of their own are the number with the decimals of its step.
+struct ExpectedParameter
+{
+    const char* id;
+    const char* name;
+    const char* defaultText;
 };
 
-static_assert (std::size (defaultTexts) == (size_t) numParameters);
+const ExpectedParameter expectedParameters[] = {
+    { "ps1", "Start", "0.00 ST" },                  { "pe1", "End", "0.00 ST" },
+    { "pt1", "Time", "2 ms" },                      { "hr1", "Width", "92 %" },
+    { "qt1", "Pitch", "0.00 ST" },                  { "md1", "PitchTrack", "1" },
+    { "pl1", "Mod Mix", "0.0000000" },              { "ss1", "Noise", "0" },
+    { "sv1", "Noise Vol", "0.0010000" },            { "attack1", "A", "10 ms" },
+    { "decay1", "D", "500 ms" },                    { "sustain1", "S", "50 lvl" },
+    { "release1", "R", "100 ms" },                  { "velocity1", "Velo", "0" },
+    { "squaredenv", "Fast Env", "0" },              { "env2harmonics", "Env Har", "0.0" },
+    { "velo2harmonics", "Velo Har", "0" },          { "keyxtrack", "KeyNum", "96" },
+    { "gainatkey", "Gain@Key", "1.00" },            { "volume1", "Gain", "0.0 dB" },
+    { "bpfilter1", "2B Filter", "off" },            { "envfilter1", "env Filter", "1.0" },
+    { "qafilter1", "Reso", "0.5000000" },           { "fffilter1", "shift Hz", "0" },
+    { "crap", "Sat", "0" },                         { "arprate", "Rate arp", "1/8" },
+    { "arpmode", "Mode", "0" },                     { "arpVelo", "Velo Pattern", "0" },
+    { "arpmult", "Rate xN ", "1" },                 { "arpshift", "Flam or Swing", " 0 %" },
+    { "arpjump", "ST jump", "0" },                  { "arpon", "Arp/Retrig On", "0" },
+    { "lfowave", "LFO", "off" },                    { "lforate", "Rate", "0.10 Hz" },
+    { "lfoend", "pitch depth", "0.0000000" },       { "lfoquantize", "depth 2", "0.0000000" },
+    { "lfo2quantize", "send 2 Width", "0" },        { "lfomix", "mix depth", "0.0000000" },
+    { "lfovolume", "gain depth", "0.0000000" },     { "lfoshift", "shift depth", "0.0000000" },
+    { "delay", "delay", "100 ms" },                 { "regen", "regen", "0.0000000" },
+    { "mod", "mod", "0.0000000" },                  { "shimmer", "shim", "0.0000000" },
+    { "mix", "mix", "0.0000000" },                  { "fxon", "fx on", "0" },
+    { "fxsync", "fx sync", "0" },                   { "oversmpld", "oversampled", "1" },
+    { "oscfix", "Beating", "0.00" },                { "nfhertz", "notch filter", "109" },
+    { "nfon", "NF On", "0" },                       { "hphertz", "hp filter", "40" },
+    { "volume2", "main out", "0" },                 { "pbrange", "Pitchbend", "5" },
+    { "mwtarget", "ModWheel", "0" },                { "numvoices", "Voices", "16" },
+    { "gliderate", "Glide", "200" },
+};
 
 TEST (PluginHost, ExposesTheParameterTableWithDefaultsAndTexts)
 {
@@ -45,15 +75,17 @@ TEST (PluginHost, ExposesTheParameterTableWithDefaultsAndTexts)
     ASSERT_NE (plugin, nullptr);
 
     const auto parameters = automatableParameters (*plugin);
-    ASSERT_EQ (parameters.size(), numParameters);
+    ASSERT_EQ (parameters.size(), 57);
+    ASSERT_EQ (std::size (expectedParameters), 57u);
 
-    for (int i = 0; i < numParameters; ++i)
+    for (int i = 0; i < parameters.size(); ++i)
     {
         auto& parameter = *parameters[i];
-        SCOPED_TRACE (parameterTable[i].id);
-        EXPECT_EQ (parameter.getName (128), juce::String (parameterTable[i].name));
-        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 128), juce::String (defaultTexts[i]));
-        EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (defaultTexts[i]));
+        const auto& expected = expectedParameters[i];
+        SCOPED_TRACE (expected.id);
+        EXPECT_EQ (parameter.getName (128), juce::String (expected.name));
+        EXPECT_EQ (parameter.getText (parameter.getDefaultValue(), 128), juce::String (expected.defaultText));
+        EXPECT_EQ (parameter.getCurrentValueAsText(), juce::String (expected.defaultText));
     }
 }
 

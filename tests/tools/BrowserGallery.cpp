@@ -17,7 +17,7 @@
 #include "common/TestEnvironment.h"
 #include "editor/lookandfeel/LookAndFeel_SimplyCenteredTextButtons.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 #include "presets/PresetFolders.h"
 #include "presets/browser/PresetsToolbar.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParameterTable.h"
+#include "engine/processor/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -18,7 +18,7 @@
 #include "FactoryBankAnalysis.h"
 
 #include "common/TestEnvironment.h"
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -16,7 +16,7 @@
 #include "common/TestEnvironment.h"
 #include "editor/RarorAvezaAudioProcessorEditor.h"
 #include "editor/panel/MainWindow.h"
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 #include "presets/PresetFolders.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "editor/panel/MainWindow.h"
 
 #include "editor/RarorAvezaAudioProcessorEditor.h"
-#include "engine/RarorAvezaAudioProcessor.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
 #include "platform/FailureReporter.h"
 
 MainWindow::MainWindow (RarorAvezaAudioProcessor& p, StructSetting* settingsToUse)

@@ -19,7 +19,7 @@
 #include "editor/widgets/SliderXY.h"
 #include "editor/widgets/WaveView.h"
 #include "editor/widgets/myToolTipWindow.h"
-#include "engine/ParameterTable.h"
+#include "engine/processor/ParameterTable.h"
 #include "presets/browser/PresetsToolbar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

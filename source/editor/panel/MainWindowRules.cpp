@@ -5,8 +5,8 @@
 #include "editor/panel/MainWindow.h"
 
 #include "editor/panel/TypedTempo.h"
-#include "engine/RarorAvezaAudioProcessor.h"
-#include "engine/SharedTempoFile.h"
+#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "engine/processor/SharedTempoFile.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VoiceOscillator.h"
+#include "engine/voice/VoiceOscillator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -8,7 +8,7 @@
 #include "common/HeadlessWindow.h"
 #include "common/PresetTestFiles.h"
 #include "editor/panel/TypedTempo.h"
-#include "engine/SharedTempoFile.h"
+#include "engine/processor/SharedTempoFile.h"
 
 #include <optional>
 #include <ostream>

@@ -1,0 +1,196 @@
+#include "engine/effects/OutputFilter.h"
+
+#include "engine/dsp/DspHelpers.h"
+
+#include <cmath>
+
+namespace
+{
+using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+constexpr double lowPassHz = 12000.0;
+constexpr double dipHz = 2000.0;
+
+// Where the moving filters start, before the first block glides them to their parameters.
+constexpr double initialNotchHz = 260.0, initialHighPassHz = 40.0;
+constexpr float initialNotchQ = 0.25f;
+
+constexpr float notchQ = 0.9f, highPassQ = 0.1f;
+constexpr double glideSeconds = 0.05;
+
+/** The make-up gain of the high-pass: 1 + 8 x^2 for its normalised frequency x, 1 to 9. */
+constexpr float highPassMakeUp = 8.0f;
+constexpr float lowestMovingHz = 1.0f;
+
+/** Second-order Butterworth low-pass (bilinear, prewarped) with its corner at `hz`. */
+std::array<float, 6> butterworthLowPass (double rate, double hz) noexcept
+{
+    const float n = 1.0f / std::tan ((float) (pi * hz / rate));
+    const float root2 = juce::MathConstants<float>::sqrt2;
+    const float d = 1.0f / (root2 * n + 1.0f + n * n);
+    return { d, 2.0f * d, d, 1.0f, 2.0f * d * (1.0f - n * n), d * (1.0f - root2 * n + n * n) };
+}
+
+/** Peaking filter of -6.02 dB and Q 0.1 centred on `hz`. */
+std::array<float, 6> broadDip (double rate, double hz) noexcept
+{
+    const float w = (float) (twoPi * hz / rate);
+    const float s = std::sin (w), c = std::cos (w);
+    const float q = 5.0f * s;
+    return { 1.0f + 0.70710677f * q, -2.0f * c, 1.0f - 0.70710677f * q,
+             1.0f + 1.4142135f * q, -2.0f * c, 1.0f - 1.4142135f * q };
+}
+
+bool isSilent (const float* left, const float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+
+    return true;
+}
+
+/** The next length of a run of quiet samples; it only matters whether it reached two. */
+int nextQuietRun (int run, bool quiet) noexcept
+{
+    return quiet ? std::min (run + 1, 2) : 0;
+}
+
+template <size_t Num>
+void setCoefficients (OutputFilter::Filter& filter, const std::array<float, Num>& values) noexcept
+{
+    *filter.coefficients = values;
+}
+} // namespace
+
+OutputFilter::OutputFilter()
+{
+    // Usable before the first prepare: the coefficients then have their final order.
+    prepareOutputFilter (fallbackSampleRate);
+}
+
+double OutputFilter::usableRate() const noexcept
+{
+    return usableSampleRate (sampleRate);
+}
+
+void OutputFilter::prepareOutputFilter (double newSampleRate)
+{
+    sampleRate = usableSampleRate (newSampleRate);
+    const double top = highestCorner (sampleRate);
+
+    setCoefficients (lowPass12k, butterworthLowPass (sampleRate, juce::jmin (lowPassHz, top)));
+    setCoefficients (dip2k, broadDip (sampleRate, juce::jmin (dipHz, top)));
+    setCoefficients (notch, Coefficients::makeNotch (sampleRate, (float) juce::jmin (initialNotchHz, top), initialNotchQ));
+    setCoefficients (highPass, Coefficients::makeHighPass (sampleRate, (float) juce::jmin (initialHighPassHz, top), highPassQ));
+
+    for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
+        filter->reset();
+
+    const int rampLength = (int) std::floor (glideSeconds * sampleRate);
+    notchFreq.reset (rampLength);
+    hpFreq.reset (rampLength);
+
+    notchMadeFor = highPassMadeFor = -1.0f;
+    rateMadeFor = -1.0;
+    chainQuietRun = notchQuietRun = 2;
+}
+
+void OutputFilter::updateMovingFilters (float notchHz, float highPassHz) noexcept
+{
+    const double rate = usableRate();
+    const auto top = (float) highestCorner (rate);
+    notchHz = juce::jlimit (lowestMovingHz, top, notchHz);
+    highPassHz = juce::jlimit (lowestMovingHz, top, highPassHz);
+
+    // Coefficients depend on nothing else, so unchanged inputs keep the ones in place.
+    if (rate != rateMadeFor || notchHz != notchMadeFor)
+        setCoefficients (notch, Coefficients::makeNotch (rate, notchHz, notchQ));
+
+    if (rate != rateMadeFor || highPassHz != highPassMadeFor)
+        setCoefficients (highPass, Coefficients::makeHighPass (rate, highPassHz, highPassQ));
+
+    notchMadeFor = notchHz;
+    highPassMadeFor = highPassHz;
+    rateMadeFor = rate;
+}
+
+void OutputFilter::advanceGlidesOnly (int numSamples) noexcept
+{
+    if (! notchFreq.isSmoothing() && ! hpFreq.isSmoothing())
+    {
+        updateMovingFilters (notchFreq.getCurrentValue(), hpFreq.getCurrentValue());
+        return;
+    }
+
+    float notchHz = notchFreq.getCurrentValue(), highPassHz = hpFreq.getCurrentValue();
+
+    for (int i = 0; i < numSamples; i += 2)
+    {
+        notchHz = notchFreq.getNextValue();
+        highPassHz = hpFreq.getNextValue();
+    }
+
+    if (numSamples > 0)
+        updateMovingFilters (notchHz, highPassHz);
+}
+
+bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() < 2)
+        return false;
+
+    const int numSamples = buffer.getNumSamples();
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    if (skipSilentBlocks && filtersAreQuiet() && isSilent (left, right, numSamples))
+    {
+        advanceGlidesOnly (numSamples);
+        buffer.clear (0, 0, numSamples);
+        buffer.clear (1, 0, numSamples);
+        return true;
+    }
+
+    // While the glides rest, the coefficients are made once for the whole block.
+    const bool gliding = notchFreq.isSmoothing() || hpFreq.isSmoothing();
+
+    if (! gliding)
+        updateMovingFilters (notchFreq.getCurrentValue(), hpFreq.getCurrentValue());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // The glides advance once every two samples.
+        if (gliding && (i & 1) == 0)
+        {
+            const float notchHz = notchFreq.getNextValue();
+            const float highPassHz = hpFreq.getNextValue();
+            updateMovingFilters (notchHz, highPassHz);
+        }
+
+        const float x = (right[i] + left[i]) * 0.5f;
+        const float lowPassed = lowPass12k.processSample (x);
+        const float dipped = dip2k.processSample (lowPassed);
+        float notched = dipped;
+
+        if (notchOn)
+        {
+            notched = notch.processSample (dipped);
+            notchQuietRun = nextQuietRun (notchQuietRun, dipped == 0.0f && notched == 0.0f);
+        }
+
+        const float y = highPass.processSample (notched);
+        const bool quiet = x == 0.0f && lowPassed == 0.0f && dipped == 0.0f && notched == 0.0f && y == 0.0f;
+        chainQuietRun = nextQuietRun (chainQuietRun, quiet);
+
+        left[i] = y;
+        right[i] = y;
+    }
+
+    buffer.applyGain (0, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
+
+    for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
+        filter->snapToZero();
+
+    return false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/dsp/DspHelpers.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+/** The output stage: mono sum, fixed 12 kHz low-pass and broad 2 kHz dip, optional notch,
+    high-pass with make-up gain; writes one filtered signal to both channels. */
+class OutputFilter
+{
+public:
+    OutputFilter();
+
+    void prepareOutputFilter (double sampleRate);
+
+    /** Filters the first two channels of the block in place; both come out equal. Returns
+        true when the block came out as exact silence without running the filters: its input
+        was silent and every filter state was exactly zero, so running them would have
+        written zeros and left the states at zero. */
+    bool processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** The highest corner any filter of the stage may have at `rate`: far enough below
+        Nyquist that every pole stays well inside the unit circle. */
+    static double highestCorner (double rate) noexcept { return 0.45 * rate; }
+
+    // Set by the block processing before each block.
+    float hpAmount = 0.0f;                      // "hp filter" normalised through its skew
+    bool notchOn = false;
+
+    using Filter = juce::dsp::IIR::Filter<float>;
+    Filter lowPass12k, dip2k, notch, highPass;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> notchFreq { 109.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> hpFreq { 40.0f };
+
+    double sampleRate = fallbackSampleRate;     // set by the block processing
+
+    /** The silent-block shortcut of processOutputFilter; tests compare against it switched off. */
+    bool skipSilentBlocks = true;
+
+private:
+    /** New notch and high-pass coefficients when their frequency or the rate moved. */
+    void updateMovingFilters (float notchHz, float highPassHz) noexcept;
+
+    double usableRate() const noexcept;
+
+    /** Advances the glides over a block whose filters need not run, and leaves the moving
+        filters' coefficients where the sample-by-sample pass would have left them. */
+    void advanceGlidesOnly (int numSamples) noexcept;
+
+    bool filtersAreQuiet() const noexcept { return chainQuietRun >= 2 && (notchQuietRun >= 2 || ! notchOn); }
+
+    // Samples in a row in which every stage had zero input and zero output: after two such
+    // samples a biquad's state is exactly zero, and stays so while its input does. The notch
+    // keeps its own count because it holds its state while it is switched off.
+    int chainQuietRun = 2, notchQuietRun = 2;
+
+    // The values the moving filters' coefficients were last made for.
+    float notchMadeFor = -1.0f, highPassMadeFor = -1.0f;
+    double rateMadeFor = -1.0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/effects/OutputFilter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+/** The last stages of every block: the output filter (which writes one filtered signal to
+    both channels), the output gain, the level meter and the hard clip to [-1, 1]. */
+class OutputStage
+{
+public:
+    OutputStage();
+
+    /** Prepares the filter for the rate and the meter for one channel of blocks of `blockSize`:
+        RMS, instant rise, 600 ms fall, at rest. */
+    void prepare (double sampleRate, int blockSize);
+
+    /** What the block takes from the parameters. */
+    struct Settings
+    {
+        float hpAmount;      // "hp filter" normalised through its skew, 0..1
+        bool notchOn;        // "NF On"
+        float notchHz;       // "notch filter"
+        float highPassHz;    // "hp filter"
+        float mainOutDb;     // "main out"
+        double sampleRate;
+    };
+
+    /** Runs the stages on the first `numSamples` of the block in place, storing the meter's
+        reading (after the gain, before the clip) in `level` at every sample. */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept;
+
+    const OutputFilter& getOutputFilter() const noexcept { return outputFilter; }
+
+private:
+    void applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples, float mainOutDb, std::atomic<float>& level) noexcept;
+
+    OutputFilter outputFilter;
+    juce::dsp::BallisticsFilter<float> levelMeter;
+};

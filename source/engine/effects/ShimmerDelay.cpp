@@ -1,0 +1,169 @@
+#include "engine/effects/ShimmerDelay.h"
+
+#include "engine/dsp/DspHelpers.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double shortestDelay = 4.0;    // samples
+constexpr double secondLineRatio = 1.1001;
+
+// The delay lines hold two seconds; a line starts 1400 samples long.
+constexpr float lineSeconds = 2.0f;
+constexpr double initialDelaySamples = 1400.0;
+constexpr double delayGlideSeconds = 0.1;
+
+// The shimmer: read heads that restart 0.143475 s back, crossfaded at 9.7 Hz (in radians per
+// second).
+constexpr float shimmerBaseDelaySeconds = 0.143475f;
+constexpr double shimmerCrossfadeRadiansPerSecond = 60.93244330598363;
+
+constexpr float reverbRoomSize = 0.05f, reverbDamping = 0.9f, reverbWetLevel = 0.9f;
+constexpr float highPassHz = 50.0f, highPassQ = 0.5f;
+
+/** Keeps a delay in samples within [4, longest]; anything not above 4 (NaN too) gives 4. */
+double limitDelay (double samples, double longest) noexcept
+{
+    return samples > shortestDelay ? std::min (samples, longest) : shortestDelay;
+}
+
+std::unique_ptr<CircularDelayBuffer> makeDelayLine (float rate)
+{
+    auto line = std::make_unique<CircularDelayBuffer> ((juce::int64) (lineSeconds * rate));
+    line->delaySamples = initialDelaySamples;
+    return line;
+}
+
+std::unique_ptr<LFO> makeModulator (float rate, float hz)
+{
+    auto lfo = std::make_unique<LFO> (rate);
+    lfo->setLfoFrequency (hz);
+    lfo->setLfoShape (LFO::random);
+    return lfo;
+}
+} // namespace
+
+ShimmerDelay::ShimmerDelay()
+{
+    pitchShifter.preparePitchShifter (48000.0);
+    prepareShimmerDelay ((float) fallbackSampleRate);
+}
+
+void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
+{
+    sampleRate = usableSampleRate (newSampleRate);
+
+    delayLine1 = makeDelayLine (sampleRate);
+    delayLine2 = makeDelayLine (sampleRate);
+    modLfo1 = makeModulator (sampleRate, modLfo1Hz);
+    modLfo2 = makeModulator (sampleRate, modLfo2Hz);
+
+    toneCoef = roundedTwoPi / sampleRate;
+    toneState = delay1Out = delay2Out = 0.0f;
+
+    // An octave up: the read heads run through the delay at twice the speed of time.
+    pitchShifter.preparePitchShifter (sampleRate);
+    const auto r = (float) shiftRatioBase;
+    const float r3 = r * r * r;
+    const float r12 = (r3 * r3) * (r3 * r3);
+    pitchShifter.increment = (double) (1.0f - r12) / (double) pitchShifter.sampleRate;
+    pitchShifter.baseDelay = shimmerBaseDelaySeconds;
+    pitchShifter.oscillator.rate = (float) (shimmerCrossfadeRadiansPerSecond / (double) pitchShifter.sampleRate);
+
+    delayRamp.reset ((int) std::floor (delayGlideSeconds * (double) sampleRate));
+
+    juce::Reverb::Parameters room;
+    room.roomSize = reverbRoomSize;
+    room.damping = reverbDamping;
+    room.wetLevel = reverbWetLevel;
+    room.dryLevel = 0.0f;
+    room.width = 1.0f;
+    room.freezeMode = 0.0f;
+    reverb.setParameters (room);
+    reverb.reset();
+
+    for (auto* filter : { &highPass1, &highPass2 })
+    {
+        filter->reset();
+        *filter->coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, highPassHz, highPassQ);
+        filter->reset();
+    }
+}
+
+void ShimmerDelay::clearRunningState() noexcept
+{
+    toneState = delay1Out = delay2Out = 0.0f;
+    delayLine1->clear();
+    delayLine2->clear();
+    pitchShifter.clearRunningState();
+    reverb.reset();
+    highPass1.reset();
+    highPass2.reset();
+}
+
+double ShimmerDelay::getLongestDelaySeconds() const noexcept
+{
+    return (double) delayLine1->mask / (double) sampleRate;
+}
+
+void ShimmerDelay::setDelayTime (double seconds) noexcept
+{
+    if (! std::isfinite (seconds))
+        return;
+
+    seconds = juce::jlimit (0.0, getLongestDelaySeconds(), seconds);
+    delayTime.store ((float) seconds);
+    delayRamp.setTargetValue (seconds * (double) sampleRate);
+}
+
+void ShimmerDelay::updateBlend() noexcept
+{
+    if (shimmerAmount == blendMadeFor)
+        return;
+
+    delayWeight = (float) std::sin ((1.0 - shimmerAmount) * halfPi);
+    reverbWeight = (float) std::sin (shimmerAmount * halfPi);
+    blendMadeFor = shimmerAmount;
+}
+
+void ShimmerDelay::processShimmerDelay (float x, float& left, float& right) noexcept
+{
+    if (mix == 0.0f)
+    {
+        left = right = x;
+        return;
+    }
+
+    const float l1 = modLfo1->tickLfo();
+    const float l2 = modLfo2->tickLfo();
+
+    // One-pole low-pass feeding the shifter; its coefficient is kept at most 1, where it
+    // would stop being a low-pass (and above 2 would diverge) at low sample rates.
+    const float toneStep = std::min (toneCoef * toneCutoff, 1.0f);
+    const float t = (x - toneState) * toneStep + toneState;
+    toneState = flushDenormal (t);
+
+    const float p = pitchShifter.processPitchShifter (t);
+    const float s = 0.5f * shimmerAmount;
+    const float in = (x - t) * (0.9f - s) + (0.1f - s) * p;
+
+    const double d = delayRamp.getNextValue();
+    delayLine1->delaySamples = limitDelay ((1.0f + l1 * modDepth) * d, delayLine1->mask);
+    delayLine2->delaySamples = limitDelay ((1.0f - l2 * modDepth) * d * secondLineRatio, delayLine2->mask);
+
+    const float y1 = delayLine1->readModulatedDelay (feedback * delay2Out + in);
+    const float y2 = delayLine2->readModulatedDelay (y1 * feedback + in);
+    delay1Out = flushDenormal (y1);
+    delay2Out = flushDenormal (y2);
+
+    float a = highPass1.processSample (delay1Out);
+    float b = highPass2.processSample (delay2Out);
+    reverb.processStereo (&a, &b, 1);
+
+    updateBlend();
+    const float common = (1.0f - mix) * t + 0.1f * x;
+    const float dry = (1.0f - mix) * x;
+    left = (reverbWeight * a + delayWeight * delay1Out + common) * mix + dry;
+    right = (reverbWeight * b + delayWeight * delay2Out + common) * mix + dry;
+}

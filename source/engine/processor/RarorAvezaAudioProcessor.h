@@ -1,0 +1,168 @@
+#pragma once
+
+#include "engine/arpeggiator/Arpeggiator.h"
+#include "engine/effects/OutputStage.h"
+#include "engine/effects/ShimmerDelay.h"
+#include "engine/processor/ParameterTable.h"
+#include "engine/processor/TransportState.h"
+#include "engine/voice/GinSynthesiser.h"
+#include "engine/voice/LFO.h"
+#include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+class SynthVoiceMPE;
+
+/** The instrument's audio processor: owner of the parameters, the preset manager, the voices,
+    the effects, the output stage, the transport and the arpeggiator. */
+class RarorAvezaAudioProcessor : public juce::AudioProcessor
+{
+public:
+    RarorAvezaAudioProcessor();
+    ~RarorAvezaAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Nemora"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override { return programName; }
+    void changeProgramName (int, const juce::String& newName) override { programName = newName; }
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+
+    //==============================================================================
+    // What the editor and the preset library reach, in the order in which it is built.
+
+    /** The product data folder, the title of failure reports. */
+    juce::String dataFolderPath;
+    juce::AudioProcessorValueTreeState parameters;
+    quenlor::PresetManager presetManager;
+    juce::UndoManager undoManager;
+
+    /** Entry i: the unnormalised value of row i of the parameter table. */
+    std::array<std::atomic<float>*, numParameters> rawParameterValues {};
+
+    /** Shared with the on-screen keyboard; merged into every block. */
+    juce::MidiKeyboardState keyboardState;
+
+    // Exchanged with the editor's timer: written by the audio thread, but internalBpm, which
+    // the editor's tempo field and the shared tempo file write.
+    std::atomic<float> lfoDisplayValue { 0.0f };
+    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<float> hostBpm { 0.0f };
+    std::atomic<bool> hostIsPlaying { false };
+    std::atomic<float> internalBpm { 120.0f };
+
+    //==============================================================================
+    /** The parameter object of row `index` of the parameter table. */
+    juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
+
+    /** The current unnormalised value of parameter `index`. */
+    float getRawValue (int index) const noexcept { return rawParameterValues[(size_t) index]->load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Stages of the block that tests and tools run on their own.
+
+    /** The settings, the host transport and the arpeggiator stage of one block: with the
+        arpeggiator on, the played notes are taken out of `midi` and its own events written
+        into it. */
+    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
+
+    /** The stages after the synthesiser (space effect, output stage, display LFO), run on the
+        block in place. */
+    void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
+    const gin::Synthesiser& getSynth() const noexcept { return synth; }
+    const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
+    const LFO& getDisplayLfo() const noexcept { return displayLfo; }
+    ShimmerDelay& getShimmerDelay() noexcept { return shimmerDelay; }
+    const juce::File& getDataFolder() const noexcept { return dataFolder; }
+    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
+
+private:
+    //==============================================================================
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void setupDataFolder (const juce::String& productName);
+    void buildVoicePool();
+    void prepareVoices (double sampleRate, int blockSize, bool glideOn, size_t count);
+
+    // Block stages.
+    void setNumVoices();
+    void pushParametersToVoices() noexcept;
+    void handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth);
+    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn);
+    void readTransport() noexcept;
+    void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    OutputStage::Settings outputStageSettings() const noexcept;
+    void advanceDisplayLfo (int numSamples) noexcept;
+
+    /** Runs `function` on every voice in use, under the synthesiser's voice lock. The typed
+        list saves a lock and a type check per voice and block. */
+    template <typename Function>
+    void forEachVoice (Function&& function)
+    {
+        const juce::ScopedLock lock (synth.getVoicesLock());
+        auto* const* const voices = voicePool.data();
+        const auto inUse = synth.getNumVoices();
+
+        for (int i = 0; i < inUse; ++i)
+            function (*voices[i]);
+    }
+
+    // State and the shared tempo file.
+    void saveSharedBpm();
+    void loadSharedBpm();
+
+    //==============================================================================
+    juce::File dataFolder;
+    juce::String programName;
+    juce::CriticalSection voiceCountLock;
+
+    /** Written by prepareToPlay; read by the "Time" value text on the message thread. */
+    std::atomic<double> currentSampleRate { fallbackSampleRate };
+
+    gin::Synthesiser synth;
+    OutputStage outputStage;
+    ShimmerDelay shimmerDelay;
+    LFO displayLfo { (float) fallbackSampleRate };
+    TransportState transport;
+    Arpeggiator arpeggiator;
+
+    std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
+
+    /** The voices in use are four times "Voices", of which "Voices" may sound before a new
+        note steals one. */
+    static constexpr int poolVoicesPerVoice = 4;
+
+    /** Every voice of the synthesiser's pool, typed; the first getNumVoices() are in use. */
+    std::vector<SynthVoiceMPE*> voicePool;
+
+    static constexpr int initialBlockSize = 512;
+    int preparedBlockSize = initialBlockSize;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RarorAvezaAudioProcessor)
+};

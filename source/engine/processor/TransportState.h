@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/processor/TempoGuard.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The host's transport as the last block with position information left it (playing state,
+    tempo, position in quarter notes and in samples), and the two tempi in force as divisors:
+    the host's and the internal one. Written and read on the audio thread. */
+struct TransportState
+{
+    bool playing = false;
+    double bpm = 120.0;
+    double ppq = 0.0;
+    juce::int64 samples = 0;
+
+    TempoGuard hostTempo, internalTempo;
+
+    /** Takes what the play head knows of this block (a block without position information
+        leaves the transport as it was), then offers both tempi to their guards. Returns true
+        when the play head gave a position. */
+    bool read (juce::AudioPlayHead* playHead, double internalBpm) noexcept
+    {
+        bool positioned = false;
+
+        if (playHead != nullptr)
+        {
+            if (const auto position = playHead->getPosition())
+            {
+                if (const auto tempo = position->getBpm())
+                    bpm = *tempo;
+
+                if (const auto time = position->getTimeInSamples())
+                    samples = *time;
+
+                if (const auto quarterNotes = position->getPpqPosition())
+                    ppq = *quarterNotes;
+
+                playing = position->getIsPlaying();
+                positioned = true;
+            }
+        }
+
+        // Tempi that arrive from outside are used as divisors only when they can divide.
+        hostTempo.update (bpm);
+        internalTempo.update (internalBpm);
+        return positioned;
+    }
+};

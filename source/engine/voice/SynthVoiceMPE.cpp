@@ -1,0 +1,731 @@
+#include "engine/voice/SynthVoiceMPE.h"
+
+#include "engine/dsp/DspHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float stolenReleaseSeconds = 0.004f;
+constexpr float initialFilterResonance = 2.828427f;               // 2 * sqrt (2)
+
+// Ramp lengths.
+constexpr double glideRampSeconds = 0.04;
+constexpr double shiftRampSeconds = 0.01;
+constexpr double filterFadeSeconds = 0.01;
+constexpr float secondsPerMillisecond = 0.001f;
+
+/** "A" and "D" are lengthened by this, so that neither is ever 0 s. */
+constexpr float attackDecayOffset = 0.0014f;
+constexpr float lowestSustain = 0.001f;                           // below it, no sustain
+constexpr float fastEnvelopeCurve = 0.001f, slowEnvelopeCurve = 0.1f, leastEnvelopeCurve = 1e-9f;
+
+// The note: A4 is note 69 at 440 Hz.
+constexpr double concertAHz = 440.0;
+constexpr int concertANote = 69;
+constexpr float oneTwelfth = 0.083333336f;
+
+// 14-bit velocities (0..16383) to gains.
+constexpr float perSquaredVelocity = 3.725745e-09f;               // about 1 / 16383^2
+constexpr float perVelocity = 6.103888e-05f;                      // 1 / 16383
+
+// The sweep: "Start" and "End" span six octaves around the note; "Time" cubed sets its length.
+constexpr float sweepSpanSemitones = 72.0f, sweepLowestSemitone = 36.0f;
+constexpr float sweepTimeScale = 6.3f, shortestSweepSamples = 512.0f;
+
+constexpr float lfoPitchDepthScale = 0.2f;                        // times "pitch depth" cubed
+
+// The pitch wheel, 0..16383, to -1..1 times the bend range in semitones.
+constexpr double wheelStep = 0.00012208, wheelCentre = 1.00002035;
+constexpr int centredWheel = 8192;
+constexpr float semitoneRatio = 1.0594631f;                       // 2^(1/12)
+
+// The band filters: "Reso" 0..1 gives a Q of 0.71 to 7.1.
+constexpr float inverseSqrt2 = 0.70710677f;
+constexpr float filterDrive = 1.2f;
+constexpr float lowestFilterHz = 20.0f, nyquistMarginHz = 10.0f;
+
+// Their intervals around the note as frequency ratios, 2^(semitones / 12).
+constexpr float sevenSemitonesDown = 0.66741992708f, fiveSemitonesDown = 0.74915355f;
+constexpr float fiveSemitonesUp = 1.3348398f, sevenSemitonesUp = 1.4983071f, seventeenSemitonesUp = 2.6696796f;
+
+// The saturator: p = 2.9 y, then p - 0.145 p^7, limited to +-0.855.
+constexpr float saturatorDrive = 2.9f, saturatorDriveSquared = 8.410001f;
+constexpr float saturatorSeventhScale = 0.145f, saturatorLimit = 0.855f;
+} // namespace
+
+std::array<float, 128> SynthVoiceState::defaultKeyGain() noexcept
+{
+    std::array<float, 128> keyGain;
+
+    for (size_t i = 0; i < keyGain.size(); ++i)
+        keyGain[i] = 1.0f - (float) i / 127.0f;
+
+    return keyGain;
+}
+
+SynthVoiceMPE::SynthVoiceMPE() = default;
+
+void SynthVoiceMPE::resetToNewVoice() noexcept
+{
+    clearCurrentNote();
+    stolen = false;
+    noteOnTime = 0;
+    static_cast<SynthVoiceState&> (*this) = SynthVoiceState();
+
+    // The filters keep their storage; their state and cutoff go back to the framework's start.
+    for (auto* filter : { &bandFilter1, &bandFilter2 })
+    {
+        filter->reset();
+        filter->setCutoffFrequency (1000.0f);
+    }
+}
+
+//==============================================================================
+void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numChannels, bool shouldGlide)
+{
+    // The last block's values came before this prepare; a silent voice still holds them.
+    applyPendingParameters();
+
+    // Every rate below divides by it.
+    const double rate = usableSampleRate (requestedRate);
+
+    sampleRate = (float) rate;
+    envelope.sampleRate = sampleRate;
+    envelope.rate = sampleRate;
+    envelope.recalculateEnvelope();
+
+    oscillator.setOscillatorSampleRate (sampleRate);
+
+    dcBlocker.state = 0.0f;
+    dcBlocker.previousInput = 0.0f;
+    dcBlocker.coefficient = 1.0f - dcBlockerHz / sampleRate;
+
+    lfo.setLfoSampleRate (sampleRate);
+    lfoRateSet = std::numeric_limits<float>::quiet_NaN(); // the increment follows the new rate
+
+    glideOn = shouldGlide;
+    glideSmoother.reset ((int) std::floor (glideRampSeconds * rate));
+    shiftSmoother.reset ((int) std::floor (shiftRampSeconds * rate));
+
+    oscillator.oversampled = true;
+    oscillator.setOscillatorSampleRate (oscillator.baseRate);
+
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) std::max (1, blockSize), (juce::uint32) std::max (1, numChannels) };
+
+    for (auto* filter : { &bandFilter1, &bandFilter2 })
+    {
+        filter->prepare (spec);
+        filter->setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+        filter->setResonance (initialFilterResonance);
+    }
+
+    filterResonance = initialFilterResonance;
+    filterBlend.reset ((int) std::floor (filterFadeSeconds * rate));
+    setCurrentSampleRate (rate);
+
+    keyGain = defaultKeyGain();
+    keyNumSet = gainAtKeySet = std::numeric_limits<float>::quiet_NaN();
+}
+
+//==============================================================================
+void SynthVoiceMPE::applyParameters (const VoiceParameters& p) noexcept
+{
+    if (! isActive())
+    {
+        // Nothing of a silent voice depends on when it hears the values, only on the last
+        // ones it heard: keep them for the next note start.
+        pendingParameters = p;
+        hasPendingParameters = true;
+        return;
+    }
+
+    hasPendingParameters = false;
+
+    // The push writes the sweep end and the gate pitch without the LFO, so the block's first
+    // sample would take a pitch step there and the second one back. A sounding voice goes on
+    // from where its last sample left them instead: the coupled-form sines keep their
+    // amplitude only while their increment moves smoothly, and two steps at every block
+    // pumped them up until the output ran to infinity.
+    const auto last = getLfoPitchTargets();
+    applyNow (p);
+    keepLfoPitchTargets (last);
+}
+
+SynthVoiceMPE::LfoPitchTargets SynthVoiceMPE::getLfoPitchTargets() const noexcept
+{
+    return { lfoPitchDepth != 0.0f, lfoOn && sendDepth2,
+             oscillator.sweepEndSemitones, oscillator.sweepEndRatio, oscillator.pitch };
+}
+
+void SynthVoiceMPE::keepLfoPitchTargets (const LfoPitchTargets& last) noexcept
+{
+    // Only where the LFO goes on moving them; otherwise the values just pushed stand.
+    if (last.sweepEndMoved && lfoPitchDepth != 0.0f)
+    {
+        oscillator.sweepEndSemitones = sweepEndSet = last.sweepEndSemitones;
+        oscillator.sweepEndRatio = last.sweepEndRatio;
+    }
+
+    if (last.gatePitchMoved && lfoOn && sendDepth2)
+    {
+        oscillator.pitch = last.gatePitch;
+        oscillator.updateOscillatorMode();
+    }
+}
+
+void SynthVoiceMPE::applyPendingParameters() noexcept
+{
+    if (hasPendingParameters)
+    {
+        hasPendingParameters = false;
+        applyNow (pendingParameters);
+    }
+}
+
+void SynthVoiceMPE::applyNow (const VoiceParameters& p) noexcept
+{
+    setAmpEnvelope (p.attack, p.decay, p.sustain, p.release, p.velo);
+    setBandFilter (p.gain, p.bandFilter, p.reso, p.sat);
+    setOscillatorParameters (p.pitchTrack, p.width, p.pitch, p.start, p.end, p.time);
+    setLfoParameters (p.lfoWave, p.lfoRate, p.lfoPitchDepth, p.lfoDepth2, p.lfoMixDepth, p.lfoGainDepth, p.lfoShiftDepth);
+    setFastEnv (p.fastEnv, p.send2Width, p.envHar);
+    setOversampling (p.oversampled);
+    setBeating (p.beating);
+    setKeyGainCurve (p.keyNum, p.gainAtKey);
+    setVeloHar (p.veloHar);
+    setModMix (p.modMix);
+    setShift (p.shift);
+    setEnvFilter (p.envFilter);
+    setNoise (p.noise, p.noiseVol);
+    setGlideTime (p.glide);
+    setPitchBendRange (p.pitchBend);
+}
+
+void SynthVoiceMPE::setAmpEnvelope (float attack, float decay, float sustain, float release, float newVelo) noexcept
+{
+    // One recalculation with the final values leaves the same state as one per field.
+    envelope.rate = (float) getSampleRate();
+    envelope.attack = attack + attackDecayOffset;
+    envelope.decay = decay + attackDecayOffset;
+    envelope.sustain = sustain < lowestSustain ? 0.0f : sustain;
+    releaseTime = release;
+    velo = newVelo;
+    envelope.release = stolen ? stolenReleaseSeconds : release;
+    envelope.recalculateEnvelope();
+}
+
+void SynthVoiceMPE::setBandFilter (float newGain, float bandFilter, float reso, float sat) noexcept
+{
+    gain = newGain;
+    filterMode = (int32_t) (4.0f * bandFilter);
+    filterGainComp = filterMode != 0 ? 2.0f : 1.0f;
+
+    const float q = (6.0f * reso * reso + 3.0f * reso + 1.0f) * inverseSqrt2;
+
+    if (q != filterResonance)
+    {
+        filterResonance = q;
+        bandFilter1.setResonance (q);
+        bandFilter2.setResonance (q);
+    }
+
+    satOn = sat > 0.0f;
+}
+
+void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, float newPitch, float newStart, float newEnd, float time) noexcept
+{
+    oscillator.pitchMode = (int32_t) (pitchTrack + 0.5f);
+    oscillator.widthSquared = std::clamp (newWidth * newWidth, 0.0f, 1.0f);
+    oscillator.pitch = std::clamp (newPitch, 0.0f, 1.0f);
+    oscillator.updateOscillatorMode();
+
+    oscillator.sweepStartSemitones = sweepSpanSemitones * newStart - sweepLowestSemitone;
+    oscillator.sweepEndSemitones = sweepSpanSemitones * std::clamp (newEnd, 0.0f, 1.0f) - sweepLowestSemitone;
+
+    if (oscillator.sweepEndSemitones != sweepEndSet)
+    {
+        sweepEndSet = oscillator.sweepEndSemitones;
+        oscillator.sweepEndRatio = std::pow (2.0f, sweepEndSet / 12.0f);
+    }
+
+    oscillator.sweepIncrement = 1.0f / (time * time * time * oscillator.baseRate * sweepTimeScale + shortestSweepSamples);
+
+    width = newWidth;
+    pitch = newPitch;
+    start = newStart;
+    end = newEnd;
+}
+
+void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, float depth2, float mixDepth, float gainDepth, float shiftDepth) noexcept
+{
+    lfoOn = true;
+
+    // The tables are the same every time they are filled: fill them when they change.
+    switch ((int) (4.0f * wave))
+    {
+        case 1:
+            lfo.setShapeOnly (LFO::sinus);
+
+            if (lfoTable != LfoTable::voiceSine)
+            {
+                auto* table = lfo.getTable();
+
+                for (int i = 0; i < LFO::tableSize; ++i)
+                    table[i] = std::sin ((float) i / 256.0f * (float) twoPi);
+
+                lfoTable = LfoTable::voiceSine;
+            }
+            break;
+
+        case 2:
+            useLfoTable (LFO::triangle, LfoTable::triangle);
+            break;
+
+        case 3:
+            useLfoTable (LFO::square, LfoTable::square);
+            break;
+
+        case 4:
+            lfo.setShapeOnly (LFO::random);
+            break;
+
+        default:
+            lfoOn = false;
+            break;
+    }
+
+    if (rate != lfoRateSet)
+    {
+        lfoRateSet = rate;
+        lfo.setLfoFrequency (LFO::rateToHz (rate));
+    }
+
+    if (lfoOn)
+    {
+        lfoPitchDepth = lfoPitchDepthScale * pitchDepth * pitchDepth * pitchDepth;
+        lfoDepth2 = depth2 * depth2;
+        lfoMixDepth = mixDepth * mixDepth;
+        lfoGainDepth = gainDepth * gainDepth;
+        lfoShiftDepth = shiftDepth;
+    }
+    else
+    {
+        lfoPitchDepth = lfoDepth2 = lfoMixDepth = lfoGainDepth = lfoShiftDepth = 0.0f;
+    }
+}
+
+void SynthVoiceMPE::useLfoTable (int shape, LfoTable table) noexcept
+{
+    if (lfoTable != table)
+        lfo.setLfoShape (shape);
+    else
+        lfo.setShapeOnly (shape);
+
+    lfoTable = table;
+}
+
+void SynthVoiceMPE::setFastEnv (float newFastEnv, float send2Width, float newEnvHar) noexcept
+{
+    fastEnv = newFastEnv > 0.0f;
+    envelope.curve = std::max (fastEnv ? fastEnvelopeCurve : slowEnvelopeCurve, leastEnvelopeCurve);
+    envelope.recalculateEnvelope();
+    sendDepth2 = send2Width > 0.0f;
+    envHar = newEnvHar;
+}
+
+void SynthVoiceMPE::setOversampling (float oversampled) noexcept
+{
+    oscillator.oversampled = oversampled > 0.0f;
+    oscillator.setOscillatorSampleRate (oscillator.baseRate);
+}
+
+void SynthVoiceMPE::setBeating (float beating) noexcept
+{
+    oscillator.beating = beating;
+}
+
+void SynthVoiceMPE::setKeyGainCurve (float keyNum, float gainAtKey) noexcept
+{
+    if (keyNum == keyNumSet && gainAtKey == gainAtKeySet)
+        return;
+
+    keyNumSet = keyNum;
+    gainAtKeySet = gainAtKey;
+    const int lastTracked = (int) keyNum;
+
+    for (int j = 0; j < (int) keyGain.size(); ++j)
+    {
+        const float k = j < lastTracked ? std::max (1.0f - (float) j / keyNum, gainAtKey) : gainAtKey;
+        keyGain[(size_t) j] = (1.0f - (float) j / 127.0f) * k;
+    }
+}
+
+void SynthVoiceMPE::setVeloHar (float value) noexcept
+{
+    veloHar = value > 0.0f;
+}
+
+void SynthVoiceMPE::setModMix (float modMix) noexcept
+{
+    modMixSquared = modMix * modMix;
+    oscillator.modMix = modMix;
+}
+
+void SynthVoiceMPE::setShift (float shiftSemitones) noexcept
+{
+    if (shiftSemitones == shiftSet)
+        return;
+
+    shiftSet = shiftSemitones;
+    shiftSmoother.setTargetValue (std::pow (2.0f, shiftSemitones / 12.0f));
+}
+
+void SynthVoiceMPE::setEnvFilter (float value) noexcept
+{
+    envFilter = value;
+}
+
+void SynthVoiceMPE::setNoise (float noise, float noiseVol) noexcept
+{
+    oscillator.noiseLevel = noiseVol;
+    oscillator.noiseOn = noise > 0.0f;
+}
+
+void SynthVoiceMPE::setGlideTime (float ms) noexcept
+{
+    glideMs = ms;
+
+    if (! glideSmoother.isSmoothing())
+        glideSmoother.reset ((int) std::floor (getSampleRate() * (double) ms * (double) secondsPerMillisecond));
+
+    glideSamples = std::floor (ms * secondsPerMillisecond * sampleRate);
+}
+
+void SynthVoiceMPE::setPitchBendRange (float semitones) noexcept
+{
+    pitchBendRange = semitones;
+}
+
+void SynthVoiceMPE::pitchBendRatio (int wheelValue) noexcept
+{
+    // A silent voice has not applied this block's values yet; its range is among them.
+    const float range = hasPendingParameters ? pendingParameters.pitchBend : pitchBendRange;
+
+    if (wheelValue == bendWheelSet && range == bendRangeSet)
+        return;
+
+    bendWheelSet = wheelValue;
+    bendRangeSet = range;
+
+    if (wheelValue == centredWheel)
+    {
+        oscillator.bendRatio = 1.0f;
+        return;
+    }
+
+    const double exponent = ((double) wheelValue * wheelStep - wheelCentre) * (double) range;
+    oscillator.bendRatio = std::pow (semitoneRatio, (float) exponent);
+}
+
+//==============================================================================
+void SynthVoiceMPE::updateNotePitch() noexcept
+{
+    const auto note = getCurrentlyPlayingNote();
+
+    if (note.midiChannel < 1 || note.midiChannel > 16 || note.initialNote >= 128)
+        return;
+
+    const int n = note.initialNote;
+    const auto v = (float) note.noteOnVelocity.as14BitInt();
+
+    noteFrequency = (float) (concertAHz * std::pow (2.0, (n - concertANote) / 12.0));
+    lastNoteIndex = n;
+    velocityGain = (v * v * velo * perSquaredVelocity + (1.0f - velo)) * keyGain[(size_t) n];
+    widthVelocityFactor = veloHar ? v * perVelocity : 1.0f;
+
+    if (glideOn)
+        applyGlide (n);
+
+    currentNote = (float) n;
+}
+
+void SynthVoiceMPE::applyGlide (int noteNumber) noexcept
+{
+    if (retriggering)
+    {
+        // Glide from where the pitch stands; the wider the interval, the more of the ramp is
+        // skipped, and from six semitones on the pitch jumps.
+        glideSmoother.setTargetValue (noteFrequency);
+        const auto steps = (int) (2.0f * std::abs (currentNote - (float) noteNumber) * oneTwelfth * glideSamples);
+        glideSmoother.skip (steps);
+    }
+    else if (! glideSmoother.isSmoothing())
+    {
+        glideSmoother.setCurrentAndTargetValue (noteFrequency);
+    }
+}
+
+void SynthVoiceMPE::noteStarted()
+{
+    applyPendingParameters();
+    retriggering = false;
+    stolen = false;
+    updateNotePitch();
+    envelope.startEnvelope();
+    oscillator.resetOscillator();
+}
+
+void SynthVoiceMPE::retriggerNote()
+{
+    applyPendingParameters();
+    retriggering = true;
+    updateNotePitch();
+    envelope.startEnvelope();
+}
+
+void SynthVoiceMPE::noteStopped (bool allowTailOff)
+{
+    envelope.release = stolen ? stolenReleaseSeconds : releaseTime;
+    envelope.recalculateEnvelope();
+    envelope.releaseEnvelope();
+
+    if (! allowTailOff)
+    {
+        clearCurrentNote();
+        stolen = true;
+    }
+}
+
+//==============================================================================
+void SynthVoiceMPE::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    const int numChannels = output.getNumChannels();
+    auto* const* channels = output.getArrayOfWritePointers();
+    bool steady = false;
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+    {
+        if (envelope.isIdle())
+        {
+            clearCurrentNote();
+            return;
+        }
+
+        float out;
+
+        if (steady)
+        {
+            out = renderSteadySample();
+        }
+        else
+        {
+            const float frequency = glideOn ? glideSmoother.getNextValue() : noteFrequency;
+            oscillator.updateOscillatorPitch (frequency);
+
+            const float lfoValue = lfo.tickLfo();
+            const float envelopeLevel = envelope.tickEnvelope();
+            out = renderSample (lfoValue, envelopeLevel);
+
+            // After one full sample of this run the rest may take the short way.
+            steady = skipUnchangedWork && isSteady();
+        }
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            channels[channel][i] += out;
+    }
+}
+
+bool SynthVoiceMPE::isSteady() const noexcept
+{
+    // Within one run of a block nothing moves the pitch, the width, Mod Mix or the filters
+    // when none of them glides, sweeps or follows the LFO or the envelope: every sample would
+    // compute the values of the one before. The LFO and the envelope still advance.
+    return ! glideOn && oscillator.sweepPosition > 1.0f && envHar == 0.0f
+           && lfoPitchDepth == 0.0f && lfoDepth2 == 0.0f && lfoMixDepth == 0.0f && lfoGainDepth == 0.0f
+           && filterMode == 0 && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f
+           && widthSettled;
+}
+
+float SynthVoiceMPE::renderSteadySample() noexcept
+{
+    lfo.tickLfo();
+    const float e = envelope.tickEnvelope();
+    const float s = oscillator.nextOscillatorSample();
+    const float x = (1.0f * velocityGain * gain) * (s * e);
+    return applyDcBlockerAndSaturator (x * filterGainComp);
+}
+
+void SynthVoiceMPE::updateSweepEnd (float lfoValue) noexcept
+{
+    // The LFO's pitch depth moves the end of the sweep, and after the sweep the pitch itself.
+    oscillator.sweepStartSemitones = sweepSpanSemitones * start - sweepLowestSemitone;
+    const float x = std::clamp ((lfoValue * lfoPitchDepth + 1.0f) * end, 0.0f, 1.0f);
+    oscillator.sweepEndSemitones = sweepSpanSemitones * x - sweepLowestSemitone;
+
+    if (oscillator.sweepEndSemitones != sweepEndSet)
+    {
+        sweepEndSet = oscillator.sweepEndSemitones;
+        oscillator.sweepEndRatio = std::pow (2.0f, sweepEndSet / 12.0f);
+    }
+}
+
+float SynthVoiceMPE::renderSample (float lfoValue, float e) noexcept
+{
+    const auto modulation = [lfoValue] (float depth) { return lfoValue * depth + 1.0f; };
+
+    // Without pitch depth the sweep targets are the block's own, which the push has set.
+    if (lfoPitchDepth != 0.0f)
+        updateSweepEnd (lfoValue);
+
+    float d = 1.0f;
+
+    if (lfoOn && sendDepth2)
+    {
+        const float swing = lfoValue > 0.0f ? 1.0f - pitch : pitch;
+        oscillator.pitch = std::clamp (pitch + swing * lfoValue * lfoDepth2, 0.0f, 1.0f);
+        oscillator.updateOscillatorMode();
+    }
+    else if (lfoOn)
+    {
+        d = modulation (lfoDepth2);
+    }
+
+    widthLfoFactor = d;
+
+    float w = width;
+
+    if (envHar != 0.0f || (lfoOn && ! sendDepth2))
+        w = width * (envHar * e + 1.0f) * d;
+
+    const float scaled = w * widthVelocityFactor;
+    w = std::clamp (scaled * scaled, 0.0f, 1.0f);
+
+    // Once the smoother has settled on an unchanged input it stays where it is.
+    auto& widthSmoother = oscillator.widthSmoother;
+
+    if (! (w == widthInput && widthSettled && widthSmoother.feedback == widthFeedback))
+    {
+        const double previous = widthSmoother.state;
+        widthSmoother.state = flushDenormal (previous * widthSmoother.feedback + (double) w * widthSmoother.gain);
+        widthSettled = widthSmoother.state == previous;
+        widthInput = w;
+        widthFeedback = widthSmoother.feedback;
+    }
+
+    oscillator.widthSquared = (float) widthSmoother.state;
+    oscillator.updateOscillatorMode();
+
+    // The LFO acts on Mod Mix with the opposite sign.
+    oscillator.modMix = std::clamp (modulation (-lfoMixDepth) * modMixSquared, 0.0f, 1.0f);
+
+    const float g = modulation (lfoGainDepth);
+    const float s = oscillator.nextOscillatorSample();
+    float x = (g * velocityGain * gain) * (s * e);
+
+    filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);
+    const float blend = filterBlend.getNextValue();
+
+    if (blend > 0.0f)
+    {
+        const float filtered = applyBandFilters (filterDrive * x, e, lfoValue);
+        x = filtered * 0.5f * blend + (1.0f - blend) * x;
+    }
+
+    return applyDcBlockerAndSaturator (x * filterGainComp);
+}
+
+void SynthVoiceMPE::setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept
+{
+    // A new cutoff costs a tangent; an unchanged one gives the same coefficients.
+    const float cutoff = std::max (frequency, lowestFilterHz);
+
+    if (cutoff != lastCutoff)
+    {
+        lastCutoff = cutoff;
+        filter.setCutoffFrequency (cutoff);
+    }
+}
+
+float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcept
+{
+    const float f = oscillator.currentFrequency;
+    const float ne = envFilter * e;
+    float lo, hi;
+
+    switch (filterMode)
+    {
+        case 1:
+            lo = fiveSemitonesDown * (ne + 1.0f) * f;
+            hi = 2.0f * (ne + 1.0f) * f;
+            break;
+
+        case 2:
+            lo = (sevenSemitonesUp * ne + fiveSemitonesDown) * f;
+            hi = (seventeenSemitonesUp * ne + fiveSemitonesUp) * f;
+            break;
+
+        case 3:
+            lo = sevenSemitonesDown * (4.0f * ne * e + 1.0f) * f;
+            hi = sevenSemitonesUp * (4.0f * ne * e + 1.0f) * f;
+            break;
+
+        default:
+            lo = 0.5f * (2.0f * ne + 1.0f) * f;
+            hi = 2.0f * (2.0f * ne + 1.0f) * f;
+            break;
+    }
+
+    const float r = (lfoValue * lfoShiftDepth + 1.0f) * shiftSmoother.getNextValue();
+    const float limit = sampleRate * 0.5f - nyquistMarginHz;
+    filterFreq1 = std::min (limit, r * lo);
+    filterFreq2 = std::min (limit, r * hi);
+
+    setFilterCutoff (bandFilter1, filterCutoff1, filterFreq1);
+    setFilterCutoff (bandFilter2, filterCutoff2, filterFreq2);
+
+    return bandFilter1.processSample (0, y) + bandFilter2.processSample (0, y);
+}
+
+float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept
+{
+    float y = dcBlocker.coefficient * dcBlocker.state + (x - dcBlocker.previousInput);
+    dcBlocker.previousInput = x;
+    y = flushDenormal (y);
+    dcBlocker.state = y;
+
+    // "Sat" switches on or off only where the signal falls through zero.
+    if (y > 0.0f)
+    {
+        satPositive = true;
+    }
+    else
+    {
+        if (satPositive)
+            satActive = satOn;
+
+        satPositive = false;
+    }
+
+    if (! satActive)
+        return y;
+
+    const float p = saturatorDrive * y;
+    float shaped;
+
+    if (p < -1.0f)
+        shaped = -saturatorLimit;
+    else if (p > 1.0f)
+        shaped = saturatorLimit;
+    else
+    {
+        const float q = saturatorDriveSquared * y * y * p;
+        shaped = p - p * q * (saturatorSeventhScale * q);
+    }
+
+    const float out = shaped - 0.5f * saturatorHistory[1];
+    saturatorHistory[1] = saturatorHistory[0];
+    saturatorHistory[0] = shaped;
+    return out;
+}

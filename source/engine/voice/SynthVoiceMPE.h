@@ -1,0 +1,185 @@
+#pragma once
+
+#include "engine/dsp/DspHelpers.h"
+#include "engine/voice/GinSynthesiserVoice.h"
+#include "engine/voice/LFO.h"
+#include "engine/voice/VoiceEnvelope.h"
+#include "engine/voice/VoiceOscillator.h"
+#include "engine/voice/VoiceParameters.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <limits>
+
+/** Everything a voice holds besides its two band filters, each at the value of a newly built
+    voice. The synthesiser's pool returns a voice to this state when it takes it back into
+    use, so that a voice taken from the pool sounds as a new one. */
+struct SynthVoiceState
+{
+    /** The gain of every key before "KeyNum" and "Gain@Key" shape it: 1 - key / 127. */
+    static std::array<float, 128> defaultKeyGain() noexcept;
+
+    /** The DC blocker's corner. */
+    static constexpr float dcBlockerHz = 250.0f;
+
+    struct DcBlocker
+    {
+        float state = 0.0f, previousInput = 0.0f, coefficient = 1.0f - dcBlockerHz / (float) fallbackSampleRate;
+    };
+
+    enum class LfoTable { unknown, voiceSine, triangle, square };
+
+    float sampleRate = 48000.0f;
+    float noteFrequency = 440.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> glideSmoother { 440.0f };
+    bool glideOn = false;
+    bool retriggering = false;
+    float glideSamples = 0.0f;
+    float currentNote = -1.0f;
+    float glideMs = 200.0f;
+    float pitchBendRange = 0.0f;
+    VoiceEnvelope envelope;
+    bool fastEnv = false;
+    float releaseTime = 0.001f;
+    float filterFreq1 = 200.0f, filterFreq2 = 400.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> filterBlend { 0.0f };
+    bool satPositive = false, satActive = false;
+    int32_t filterMode = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> shiftSmoother { 1.0f };
+    float velocityGain = 1.0f;
+    float velo = 1.0f;
+    float gain = 0.5f;
+    float widthVelocityFactor = 1.0f;
+    float width = 0.0f, pitch = 0.0f, start = 0.5f, end = 0.5f;
+    float modMixSquared = 0.0f;
+    bool veloHar = false;
+    VoiceOscillator oscillator;
+
+    DcBlocker dcBlocker;
+
+    LFO lfo { 48000.0f };
+    float lfoPitchDepth = 0.0f, lfoDepth2 = 0.0f, lfoMixDepth = 0.0f, lfoGainDepth = 0.0f, lfoShiftDepth = 0.0f;
+    bool lfoOn = false;
+    bool sendDepth2 = false;
+    float widthLfoFactor = 1.0f;
+    float envHar = 0.0f;
+    float envFilter = 0.0f;
+    std::array<float, 128> keyGain = defaultKeyGain();
+    float saturatorHistory[2] {};
+    float filterGainComp = 1.0f;
+    bool satOn = false;
+    int32_t lastNoteIndex = -1;
+
+    //==============================================================================
+    // Values kept from the last block or sample so that unchanged inputs are not computed
+    // again; each cache holds the inputs of its result.
+    VoiceParameters pendingParameters;
+    bool hasPendingParameters = false;
+
+    LfoTable lfoTable = LfoTable::unknown;
+    float lfoRateSet = std::numeric_limits<float>::quiet_NaN();
+
+    float filterResonance = 0.0f;
+    float filterCutoff1 = std::numeric_limits<float>::quiet_NaN(), filterCutoff2 = std::numeric_limits<float>::quiet_NaN();
+    float keyNumSet = std::numeric_limits<float>::quiet_NaN(), gainAtKeySet = std::numeric_limits<float>::quiet_NaN();
+    float shiftSet = std::numeric_limits<float>::quiet_NaN();
+    float sweepEndSet = std::numeric_limits<float>::quiet_NaN();
+    int bendWheelSet = -1;
+    float widthInput = std::numeric_limits<float>::quiet_NaN();
+    bool widthSettled = false;
+    double widthFeedback = 0.0;
+    float bendRangeSet = std::numeric_limits<float>::quiet_NaN();
+};
+
+/** One voice of the instrument: oscillator shaped by the envelope, two optional band-pass
+    filters that track the note, a DC blocker and an optional saturator, all modulated by the
+    voice's own LFO. Mono voices glide between legato notes. */
+class SynthVoiceMPE : public gin::SynthesiserVoice,
+                      private SynthVoiceState
+{
+public:
+    SynthVoiceMPE();
+    ~SynthVoiceMPE() override = default;
+
+    void prepareVoice (double sampleRate, int blockSize, int numChannels, bool glideOn);
+
+    /** The block's parameter push: every setter below, in order. A silent voice keeps the
+        values and applies them when its next note starts, which leaves it in the same state. */
+    void applyParameters (const VoiceParameters& parameters) noexcept;
+
+    // The setters, in the order in which the block applies them.
+    void setAmpEnvelope (float attack, float decay, float sustain, float release, float velo) noexcept;
+    void setBandFilter (float gain, float bandFilter, float reso, float sat) noexcept;
+    void setOscillatorParameters (float pitchTrack, float width, float pitch, float start, float end, float time) noexcept;
+    void setLfoParameters (float wave, float rate, float pitchDepth, float depth2, float mixDepth, float gainDepth, float shiftDepth) noexcept;
+    void setFastEnv (float fastEnv, float send2Width, float envHar) noexcept;
+    void setOversampling (float oversampled) noexcept;
+    void setBeating (float beating) noexcept;
+    void setKeyGainCurve (float keyNum, float gainAtKey) noexcept;
+    void setVeloHar (float veloHar) noexcept;
+    void setModMix (float modMix) noexcept;
+    void setShift (float shiftSemitones) noexcept;
+    void setEnvFilter (float envFilter) noexcept;
+    void setNoise (float noise, float noiseVol) noexcept;
+    void setGlideTime (float glideMs) noexcept;
+    void setPitchBendRange (float semitones) noexcept;
+
+    /** Pitch-wheel value 0..16383 to the oscillator's bend ratio (exactly 1 at 8192). */
+    void pitchBendRatio (int wheelValue) noexcept;
+
+    // Framework voice operations.
+    void noteStarted() override;
+    void noteStopped (bool allowTailOff) override;
+    void notePressureChanged() override {}
+    void notePitchbendChanged() override {}
+    void noteTimbreChanged() override {}
+    void noteKeyStateChanged() override {}
+    void renderNextBlock (juce::AudioBuffer<double>&, int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+
+    void retriggerNote() override;
+    float getCurrentNote() override { return currentNote; }
+    void resetToNewVoice() noexcept override;
+
+    /** When false, every sample takes the full path (the reference for the short path of a
+        steady run, which must render the same samples). */
+    bool skipUnchangedWork = true;
+
+    // Read access for tests and the allocation logic.
+    const VoiceEnvelope& getEnvelope() const noexcept { return envelope; }
+    const VoiceOscillator& getOscillator() const noexcept { return oscillator; }
+    float getKeyGain (int note) const noexcept { return keyGain[(size_t) note]; }
+    float getVelocityGain() const noexcept { return velocityGain; }
+    float getGlidedFrequency() const noexcept { return glideSmoother.getCurrentValue(); }
+    float getFilterFrequency (int index) const noexcept { return index == 0 ? filterFreq1 : filterFreq2; }
+    float getFilterResonance() const noexcept { return filterResonance; }
+    bool isSaturatorActive() const noexcept { return satActive; }
+
+private:
+    /** The sweep end and the gate pitch as the LFO left them at the last sample. */
+    struct LfoPitchTargets
+    {
+        bool sweepEndMoved, gatePitchMoved;
+        float sweepEndSemitones, sweepEndRatio, gatePitch;
+    };
+
+    void applyPendingParameters() noexcept;
+    void applyNow (const VoiceParameters& parameters) noexcept;
+    LfoPitchTargets getLfoPitchTargets() const noexcept;
+    void keepLfoPitchTargets (const LfoPitchTargets& last) noexcept;
+    void updateNotePitch() noexcept;
+    void applyGlide (int noteNumber) noexcept;
+    float renderSample (float lfoValue, float envelopeLevel) noexcept;
+    bool isSteady() const noexcept;
+    float renderSteadySample() noexcept;
+    float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
+    float applyDcBlockerAndSaturator (float x) noexcept;
+    void updateSweepEnd (float lfoValue) noexcept;
+    void setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept;
+    void useLfoTable (int shape, LfoTable table) noexcept;
+
+    juce::dsp::StateVariableTPTFilter<float> bandFilter1, bandFilter2;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
+};

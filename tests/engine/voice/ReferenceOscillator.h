@@ -1,0 +1,167 @@
+#pragma once
+
+// The oscillator's algorithm in its plainest form: every sine, power and coefficient computed
+// where the algorithm names it, every step through the same general function. The engine's
+// VoiceOscillator keeps results that a sample or a block does not change; it must render what
+// this one renders.
+#include "engine/dsp/DspHelpers.h"
+#include "engine/voice/PitchRatioTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nemora::test
+{
+struct ReferenceOscillator
+{
+    struct Sub
+    {
+        double c = 1, s = 0, lastSync = 0, radPerHz = 1, rate = 48000, increment = 0;
+    } subA, subB;
+
+    float noiseLevel = 0.1f; // noise stays off: the oracle compares deterministic output
+    float modMix = 0, currentFrequency = 1, gateCounter = 0, gatePeriod = 400, baseFrequency = 2000;
+    float effectiveRate = 48000, heldValue = 0, sweepStart = 0, sweepEnd = 0, sweepIncrement = 0;
+    float sweepEndRatio = 1, sweepPosition = 0, threshold = 1;
+    int pitchMode = 0;
+    float beating = 1, bendRatio = 1;
+    bool oversampled = false;
+    float baseRate = 48000, widthSquared = 1, pitch = 1;
+    double gain = 1, feedback = 0, state1 = 0, state2 = 0;
+
+    static float advance (Sub& sub, double sync)
+    {
+        const double c = flushDenormal (sub.c), s = flushDenormal (sub.s), k = sub.increment;
+        const double c2 = c - k * s, s2 = s + k * c2;
+
+        if (sync > sub.lastSync) { sub.c = 1; sub.s = 0; }
+        else { sub.c = c2; sub.s = s2; }
+
+        sub.lastSync = sync;
+        return (float) s2;
+    }
+
+    void setSampleRate (float rate)
+    {
+        baseRate = std::max (rate, 16000.0f);
+        const float m = oversampled ? 4.0f : 1.0f;
+        effectiveRate = baseRate * m;
+
+        for (auto* sub : { &subA, &subB })
+        {
+            sub->rate = (double) std::max (effectiveRate, 16000.0f);
+            sub->radPerHz = 6.283185307179586 / sub->rate;
+        }
+
+        const double r = std::clamp ((oversampled ? 19000.0 : 14000.0) / ((double) baseRate * m), 1e-6, 0.5);
+        feedback = std::exp (-6.283185307179586 * r);
+        gain = 1.0 - feedback;
+        updateMode();
+    }
+
+    void updateMode()
+    {
+        if (pitchMode == 0)
+        {
+            baseFrequency = (float) (10.0 * std::pow (1600.0, (double) pitch));
+            threshold = (1.0f - widthSquared) * 0.95f + 0.05f;
+        }
+        else if (pitchMode == 1)
+        {
+            baseFrequency = (float) std::pow (1.0594630943592953, (double) (24.0f * pitch - 12.0f));
+            threshold = 2.0f * (0.95f * widthSquared) - 1.0f;
+        }
+        else if (pitchMode == 2)
+        {
+            const double i = std::floor ((double) (11.0f * pitch)) + 0.25;
+            baseFrequency = (i >= 0 && i < 12) ? (float) pitchRatioTable[(int) i].ratio : 1.0f;
+            threshold = (1.0f - widthSquared) * 0.90999997f + 0.09f;
+        }
+    }
+
+    void reset()
+    {
+        subA.c = subB.c = 1;
+        subA.s = subB.s = 0;
+        heldValue = gateCounter = sweepPosition = 0;
+        state1 = state2 = 0;
+        advance (subB, 1);
+        advance (subA, 1);
+    }
+
+    void updatePitch (float f)
+    {
+        float ratio;
+
+        if (sweepPosition > 1.0f)
+            ratio = sweepEndRatio;
+        else
+        {
+            sweepPosition += sweepIncrement;
+            const float p = sweepPosition;
+            ratio = std::pow (1.0594631f, (1 - p) * sweepStart + p * sweepEnd);
+        }
+
+        const float g = ratio * std::max (f, 1.0f) * bendRatio;
+        currentFrequency = g;
+
+        // Noise is off in the oracle: the gate of mode 0 does not follow the note.
+        const float fA = pitchMode == 0 ? (1 + beating) * baseFrequency : (baseFrequency + beating) * g;
+
+        subA.increment = (double) (float) std::min ((double) fA, subA.rate * 0.25) * subA.radPerHz;
+        subB.increment = (double) (float) std::min ((double) g, subB.rate * 0.25) * subB.radPerHz;
+        const float period = pitchMode == 0 ? (1 + beating) * baseFrequency : g * (1 + beating) * baseFrequency;
+        gatePeriod = effectiveRate / period;
+    }
+
+    float wave()
+    {
+        const float sB = advance (subB, 0);
+        float gate;
+        bool held;
+
+        if (pitchMode == 1)
+        {
+            const float sA = advance (subA, 0);
+            gate = sA > threshold ? 1.0f : -1.0f;
+            held = gate == -1.0f;
+        }
+        else
+        {
+            float c = gateCounter;
+
+            if (c >= gatePeriod)
+                c -= gatePeriod;
+
+            const float square = c < gatePeriod * threshold * 0.5f ? 1.0f : -1.0f;
+            gateCounter = c + 1;
+            const float sA = advance (subA, 0);
+            const float w = std::sqrt (widthSquared) * 0.4f + 0.6f;
+            gate = sA * (float) std::sin ((1.0 - (double) w) * 1.5707963267948966)
+                   + square * (float) std::sin ((double) w * 1.5707963267948966);
+            held = ! (gate > 0.0f);
+        }
+
+        heldValue = flushDenormal (held ? heldValue : sB);
+        return (float) std::sin ((1.0 - (double) modMix) * 1.5707963267948966) * heldValue
+               + (float) std::sin ((double) modMix * 1.5707963267948966) * gate;
+    }
+
+    float next()
+    {
+        float result = 0;
+
+        for (int i = 0; i < (oversampled ? 4 : 1); ++i)
+        {
+            const float x = wave() * 1.0f + 0.0f;
+            state1 = flushDenormal ((double) x * gain + state1 * feedback);
+            state2 = flushDenormal ((double) (float) state1 * gain + state2 * feedback);
+
+            if (i == 0)
+                result = (float) state2;
+        }
+
+        return result;
+    }
+};
+} // namespace nemora::test

@@ -1,0 +1,311 @@
+#include "ReferenceOscillator.h"
+#include "common/CaseName.h"
+#include "common/SignalMeasures.h"
+#include "engine/voice/VoiceOscillator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+using nemora::test::ReferenceOscillator;
+
+namespace
+{
+struct OscillatorCase
+{
+    const char* name;
+    int mode;
+    float pitch, width, modMix, beating;
+    bool oversampled;
+    float sweepStart, sweepEnd, sweepIncrement;
+    float rate, frequency;
+};
+
+void PrintTo (const OscillatorCase& c, std::ostream* os) { *os << c.name; }
+
+/** Applies the same settings to the engine's oscillator and to the oracle. */
+void configure (VoiceOscillator& o, ReferenceOscillator& r, const OscillatorCase& c)
+{
+    o.pitchMode = r.pitchMode = c.mode;
+    o.pitch = r.pitch = c.pitch;
+    o.widthSquared = r.widthSquared = c.width * c.width;
+    o.modMix = r.modMix = c.modMix;
+    o.beating = r.beating = c.beating;
+    o.oversampled = r.oversampled = c.oversampled;
+    o.sweepStartSemitones = r.sweepStart = c.sweepStart;
+    o.sweepEndSemitones = r.sweepEnd = c.sweepEnd;
+    o.sweepEndRatio = r.sweepEndRatio = std::pow (2.0f, c.sweepEnd / 12.0f);
+    o.sweepIncrement = r.sweepIncrement = c.sweepIncrement;
+    o.setOscillatorSampleRate (c.rate);
+    r.setSampleRate (c.rate);
+    o.resetOscillator();
+    r.reset();
+}
+
+class OscillatorAgainstOracle : public ::testing::TestWithParam<OscillatorCase> {};
+
+// The engine keeps the sines, powers and increments that a step does not change; it must
+// render what the plain form of the algorithm renders, also while Width and Mod Mix move.
+TEST_P (OscillatorAgainstOracle, RendersTheSameSamples)
+{
+    const auto& c = GetParam();
+    VoiceOscillator oscillator;
+    ReferenceOscillator oracle;
+    configure (oscillator, oracle, c);
+
+    double largest = 0.0;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        if (i >= 10000 && i < 16000 && i % 7 == 0) // the voice writes Width every sample, Mod Mix every block
+        {
+            const float width = 0.5f + 0.5f * std::sin ((float) i * 0.001f);
+            oscillator.widthSquared = oracle.widthSquared = width * width;
+            oscillator.updateOscillatorMode();
+            oracle.updateMode();
+        }
+
+        if (i == 15000)
+            oscillator.modMix = oracle.modMix = 1.0f - c.modMix;
+
+        if (i == 17000) // a change of "PitchTrack" with everything else held
+        {
+            oscillator.pitchMode = oracle.pitchMode = (c.mode + 1) % 3;
+            oscillator.updateOscillatorMode();
+            oracle.updateMode();
+        }
+
+        const float f = c.frequency * (i < 12000 ? 1.0f : 1.5f);
+        oscillator.updateOscillatorPitch (f);
+        oracle.updatePitch (f);
+        const float a = oscillator.nextOscillatorSample();
+        const float b = oracle.next();
+        ASSERT_TRUE (std::isfinite (a)) << "at sample " << i;
+        largest = std::max (largest, (double) std::abs (a - b));
+    }
+
+    EXPECT_LE (largest, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Settings, OscillatorAgainstOracle,
+    ::testing::Values (
+        OscillatorCase { "mode1_default", 1, 0.5f, 0.304f, 0.0f, 0.0f, true, 0, 0, 1.0f / 512, 44100, 440 },
+        OscillatorCase { "mode1_mixed_plain", 1, 0.8f, 0.7f, 0.4f, 0.003f, false, 12, -5, 1.0f / 3000, 48000, 220 },
+        OscillatorCase { "mode0_low_gate", 0, 0.0f, 0.2f, 0.5f, -0.004f, true, 0, 0, 1.0f / 512, 44100, 330 },
+        OscillatorCase { "mode0_high_gate", 0, 1.0f, 0.9f, 1.0f, 0.0f, false, -24, 24, 1.0f / 5000, 48000, 110 },
+        OscillatorCase { "mode2_ratio7", 2, 1.0f, 0.5f, 0.3f, 0.001f, true, 36, 0, 1.0f / 20000, 96000, 1000 },
+        OscillatorCase { "mode2_sixth", 2, 0.09f, 0.0f, 0.0f, 0.0f, false, 0, 7, 1.0f / 512, 8000, 5000 },
+        OscillatorCase { "mode1_carrier_above_quarter", 1, 0.5f, 1.0f, 0.0f, 0.0f, false, 0, 0, 1.0f / 512, 44100, 15000 }),
+    nemora::test::CaseName());
+
+//==============================================================================
+TEST (VoiceOscillator, RaisesLowRatesAndSetsTheSmoothersForOversampling)
+{
+    VoiceOscillator o;
+    o.oversampled = true;
+    o.setOscillatorSampleRate (8000.0f);
+
+    EXPECT_EQ (o.baseRate, 16000.0f);
+    EXPECT_EQ (o.effectiveRate, 64000.0f);
+    EXPECT_EQ (o.subA.rate, 64000.0);
+    EXPECT_EQ (o.subB.rate, 64000.0);
+    EXPECT_NEAR (o.smoother1.feedback, std::exp (-2.0 * M_PI * 19000.0 / 64000.0), 1e-12);
+    EXPECT_NEAR (o.smoother2.gain, 1.0 - std::exp (-2.0 * M_PI * 19000.0 / 64000.0), 1e-12);
+    EXPECT_NEAR (o.widthSmoother.feedback, std::exp (-2.0 * M_PI * 20.0 / 16000.0), 1e-12);
+}
+
+struct ModeCase
+{
+    int mode;
+    float pitch;
+    float expectedBase;
+};
+
+void PrintTo (const ModeCase& c, std::ostream* os) { *os << "mode" << c.mode << "_pitch" << c.pitch; }
+
+class OscillatorModes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P (OscillatorModes, GiveTheBaseFrequencyOfThePitch)
+{
+    VoiceOscillator o;
+    o.pitchMode = GetParam().mode;
+    o.pitch = GetParam().pitch;
+    o.updateOscillatorMode();
+    EXPECT_NEAR (o.baseFrequency, GetParam().expectedBase, GetParam().expectedBase * 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, OscillatorModes,
+                          ::testing::Values (ModeCase { 0, 0.0f, 10.0f }, ModeCase { 0, 1.0f, 16000.0f },
+                                             ModeCase { 1, 0.0f, 0.5f }, ModeCase { 1, 0.5f, 1.0f }, ModeCase { 1, 1.0f, 2.0f },
+                                             ModeCase { 2, 1.0f, 7.0f }, ModeCase { 2, 0.09f, 1.0f / 6.0f },
+                                             ModeCase { 2, 0.5f, 1.0f }, ModeCase { 2, -0.2f, 1.0f }));
+
+TEST (VoiceOscillator, ModeZeroGateIgnoresTheNoteAndStopsAtAQuarterOfTheRate)
+{
+    for (const float pitch : { 0.0f, 1.0f })
+    {
+        VoiceOscillator o;
+        o.pitchMode = 0;
+        o.pitch = pitch;
+        o.beating = 0.0f;
+        o.oversampled = false;
+        o.setOscillatorSampleRate (48000.0f);
+
+        for (const float note : { 100.0f, 1000.0f })
+        {
+            o.updateOscillatorPitch (note);
+            const double gateHz = o.subA.increment / o.subA.radPerHz;
+            EXPECT_NEAR (gateHz, pitch == 0.0f ? 10.0 : 12000.0, 1e-3) << "note " << note;
+        }
+    }
+}
+
+TEST (VoiceOscillator, CarrierAboveAQuarterOfTheRateIsHeldThere)
+{
+    VoiceOscillator o;
+    o.oversampled = false;
+    o.setOscillatorSampleRate (44100.0f);
+    o.updateOscillatorPitch (20000.0f);
+    EXPECT_NEAR (o.subB.increment / o.subB.radPerHz, 11025.0, 1e-3);
+    EXPECT_EQ (o.currentFrequency, 20000.0f);
+}
+
+/** Mode 1 at pitch 0.5 (the gate at the note frequency), started on a note. */
+VoiceOscillator modeOneOscillator (float widthSquared, float modMix, float frequency)
+{
+    VoiceOscillator o;
+    o.pitchMode = 1;
+    o.pitch = 0.5f;
+    o.widthSquared = widthSquared;
+    o.modMix = modMix;
+    o.beating = 0.0f;
+    o.setOscillatorSampleRate (44100.0f);
+    o.resetOscillator();
+    o.updateOscillatorPitch (frequency);
+    return o;
+}
+
+TEST (VoiceOscillator, ModMixOneGivesTheGateSquareOfModeOne)
+{
+    auto o = modeOneOscillator (0.25f, 1.0f, 440.0f);
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float w = o.renderOscillatorWave();
+        ASSERT_NEAR (std::abs (w), 1.0f, 1e-6f) << i;
+    }
+}
+
+TEST (VoiceOscillator, ModMixZeroGivesTheHeldCarrierOnly)
+{
+    auto o = modeOneOscillator (0.0f, 0.0f, 441.0f); // threshold -1: the gate is always open
+
+    // With the gate open the wave is the carrier sine itself.
+    for (int i = 1; i <= 200; ++i)
+        ASSERT_NEAR (o.renderOscillatorWave(), std::sin (2.0 * M_PI * 441.0 * i / 44100.0), 0.01) << i;
+}
+
+TEST (VoiceOscillator, SameSamplesAfterEveryResetWithNoiseOff)
+{
+    VoiceOscillator o;
+    o.pitchMode = 0;
+    o.pitch = 0.3f;
+    o.widthSquared = 0.4f;
+    o.modMix = 0.6f;
+    o.beating = 0.002f;
+    o.setOscillatorSampleRate (44100.0f);
+
+    std::vector<float> first;
+
+    for (int run = 0; run < 3; ++run)
+    {
+        o.resetOscillator();
+        o.updateOscillatorPitch (300.0f);
+
+        for (int i = 0; i < 4096; ++i)
+        {
+            const float x = o.nextOscillatorSample();
+
+            if (run == 0)
+                first.push_back (x);
+            else
+                ASSERT_EQ (x, first[(size_t) i]) << "run " << run << " sample " << i;
+        }
+    }
+}
+
+TEST (VoiceOscillator, SweepEndsOnTheEndRatioAndForgetsTheStart)
+{
+    VoiceOscillator o;
+    o.oversampled = false;
+    o.setOscillatorSampleRate (44100.0f);
+    o.sweepStartSemitones = 12.0f;
+    o.sweepEndSemitones = -12.0f;
+    o.sweepEndRatio = 0.5f;
+    o.sweepIncrement = 0.01f;
+    o.resetOscillator();
+
+    o.updateOscillatorPitch (440.0f);
+    EXPECT_NEAR (o.currentFrequency, 440.0f * std::pow (2.0f, (0.99f * 12.0f - 0.01f * 12.0f) / 12.0f), 0.01f);
+
+    for (int i = 0; i < 101; ++i)
+        o.updateOscillatorPitch (440.0f);
+
+    o.sweepStartSemitones = 24.0f; // too late: the sweep is over
+    o.updateOscillatorPitch (440.0f);
+    EXPECT_EQ (o.currentFrequency, 220.0f);
+}
+
+/** c^2 + s^2 - k c s: what the recurrence keeps for a fixed increment k; 1 after a reset. */
+double sineEnergy (const QuadratureSine& sub)
+{
+    return sub.cosState * sub.cosState + sub.sinState * sub.sinState - sub.increment * sub.cosState * sub.sinState;
+}
+
+// Each step of the increment changes the energy that the coupled-form sines keep; a host that
+// automates the pitch in steps at every block pumped them up until they overflowed.
+TEST (VoiceOscillator, PitchStepsNeverPumpTheSinesOut)
+{
+    VoiceOscillator o;
+    o.pitchMode = 2;
+    o.pitch = 1.0f; // the gate at seven times the note, up to a quarter of the rate
+    o.oversampled = false;
+    o.setOscillatorSampleRate (44100.0f);
+    o.resetOscillator();
+
+    juce::Random random (42);
+    float frequency = 440.0f;
+    double largest = 0.0;
+
+    for (int i = 0; i < 441000; ++i)
+    {
+        if (i % 7 == 0)
+            frequency = 20.0f + 5000.0f * random.nextFloat();
+
+        o.updateOscillatorPitch (frequency);
+        ASSERT_TRUE (std::isfinite (o.nextOscillatorSample())) << i;
+        largest = std::max ({ largest, sineEnergy (o.subA), sineEnergy (o.subB) });
+    }
+
+    EXPECT_LE (largest, 16.0);
+}
+
+TEST (VoiceOscillator, RisingSyncRestartsASubOscillator)
+{
+    QuadratureSine sub;
+    sub.increment = 0.1;
+
+    VoiceOscillator::advanceOscillatorPhase (sub, 0.0);
+    VoiceOscillator::advanceOscillatorPhase (sub, 0.0);
+    EXPECT_NE (sub.sinState, 0.0);
+
+    VoiceOscillator::advanceOscillatorPhase (sub, 1.0);
+    EXPECT_EQ (sub.cosState, 1.0);
+    EXPECT_EQ (sub.sinState, 0.0);
+
+    VoiceOscillator::advanceOscillatorPhase (sub, 1.0); // no rise: runs on
+    EXPECT_NEAR (sub.sinState, 0.1, 1e-12);
+}
+} // namespace
