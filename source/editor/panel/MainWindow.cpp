@@ -99,6 +99,11 @@ void MainWindow::buildPanel()
 
 void MainWindow::finishPanel()
 {
+    // A view opened from the settings came to the front before the LFO row and the effect
+    // section were built in front of it: it must cover them, as when it is opened by hand.
+    if (arpViewShown)
+        arpView.toFront (false);
+
     applyColourScheme();
     startTimer (timerIntervalMs);
     processor.presetManager.rescanPresets();

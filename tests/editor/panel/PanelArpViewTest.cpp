@@ -95,6 +95,16 @@ TEST_F (PanelArpView, AStoredOpenViewOpensWithThePanel)
     EXPECT_TRUE (view().isVisible());
     EXPECT_EQ (view().getBounds(), MainWindow::getArpViewBounds()) << "where its fade, now over, left it";
 
+    // It opened before the LFO row was built, yet stands in front of every control it covers.
+    for (auto* child : panel().getChildren())
+    {
+        if (child != &view() && child->isVisible() && ! child->isAlwaysOnTop() && child->getBounds().intersects (view().getBounds()))
+        {
+            EXPECT_GT (panel().getIndexOfChildComponent (&view()), panel().getIndexOfChildComponent (child))
+                << child->getComponentID() << " " << child->getBounds().toString();
+        }
+    }
+
     // The dark scheme's defaultFill 0xff42a2ff x 0.5263158 at the view's top edge.
     const auto image = paintComponent (panel());
     EXPECT_TRUE (coloursNear (image.getPixelAt (348 + 40, 146 + 1), juce::Colour (0xff225586), 6))
