@@ -157,6 +157,28 @@ TEST_F (ProgramPanelTest, SaveNewNeverOverwritesAFile)
     EXPECT_EQ (fileMetadata ("a Bass(2).xml").name, "a Bass");
 }
 
+TEST_F (ProgramPanelTest, SavesNewUnderALongNameInAnyScript)
+{
+    // A name can be longer than the form lets one type: the table takes any length, and the
+    // form shows and keeps a longer name. File systems take 255 bytes of UTF-8 per file name.
+    juce::String name;
+
+    for (int i = 0; i < 100; ++i)
+        name << juce::String::fromUTF8 ("\xe9\x9f\xb3");
+
+    open();
+    edit ("Name", name);
+    ASSERT_TRUE (saveNewEnabled());
+    click (panel().saveNewButton);
+
+    const auto* saved = findEntry (name);
+    ASSERT_NE (saved, nullptr) << "the new preset is on disk under its whole name";
+    EXPECT_EQ (saved->file.getParentDirectory(), folder);
+    EXPECT_LE (saved->file.getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE (name.startsWith (saved->file.getFileNameWithoutExtension()));
+    EXPECT_EQ (saved->file.getFileNameWithoutExtension(), panel().fileNameValue.toString()) << "as the preview said";
+}
+
 TEST_F (ProgramPanelTest, RefusesANameAnotherPresetHas)
 {
     manager().loadPresetByIndex (0);
