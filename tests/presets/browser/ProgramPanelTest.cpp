@@ -110,6 +110,42 @@ TEST_F (ProgramPanelTest, AModifiedLoadedPresetCanBeUpdatedThroughItsFile)
     EXPECT_EQ (fileNames().size(), 5) << "no file was added";
 }
 
+TEST_F (ProgramPanelTest, ASecondUpdateWithoutALoadIsNotOffered)
+{
+    // The rescan after "update" forgets the loaded preset, so a second "update" would write
+    // nothing: the button must not come back for an edit of the form.
+    manager().loadPresetByIndex (1);
+    changeParameter ("ps1", 0.77f);
+    open();
+    click (panel().updateButton);
+
+    changeParameter ("ps1", 0.2f);
+    edit ("Notes", "second take");
+    EXPECT_FALSE (updateEnabled());
+
+    edit ("Name", "Bright Two");
+    EXPECT_FALSE (updateEnabled());
+    EXPECT_TRUE (saveNewEnabled()) << "the sound can still be kept as a new preset";
+
+    click (panel().saveNewButton);
+    manager().loadPresetByPointer (findEntry ("Bright Two"));
+    EXPECT_NEAR (value ("ps1"), 0.2f, 1.0e-6f);
+    EXPECT_EQ (fileMetadata ("Bright Two.xml").notes, "second take");
+}
+
+TEST_F (ProgramPanelTest, AfterAStateRestoreANewNameOffersSaveNewOnly)
+{
+    manager().loadPresetByIndex (1);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    open();
+
+    edit ("Name", "Bright Again");
+    EXPECT_FALSE (updateEnabled()) << "no preset file is loaded to update";
+    EXPECT_TRUE (saveNewEnabled());
+}
+
 TEST_F (ProgramPanelTest, AfterUpdateOrSaveNewBothButtonsAreOffAndTheMessageEmpty)
 {
     manager().loadPresetByIndex (0);
