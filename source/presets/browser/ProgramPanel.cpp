@@ -146,9 +146,16 @@ void ProgramPanel::textPropertyComponentChanged (juce::TextPropertyComponent* pr
     hasFile = currentPresetHasFile();
 
     if (property->getName() == "Name")
+    {
         nameEdited (text);
+    }
     else
+    {
         updateEnabled = ! nameRejected && hasFile;
+
+        // "save new" may have written the name since it was accepted.
+        saveNewEnabled = saveNewEnabled && isAcceptedAsNewName (nameValue.toString());
+    }
 
     applyButtonStates();
 }

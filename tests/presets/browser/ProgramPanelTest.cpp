@@ -133,6 +133,23 @@ TEST_F (ProgramPanelTest, ASecondUpdateWithoutALoadIsNotOffered)
     EXPECT_EQ (fileMetadata ("Bright Two.xml").notes, "second take");
 }
 
+TEST_F (ProgramPanelTest, ANameJustSavedAsNewIsNotOfferedAgain)
+{
+    manager().loadPresetByIndex (1);
+    open();
+    edit ("Name", "Fresh");
+    click (panel().saveNewButton);
+
+    // The name now belongs to the preset just written; a second copy under it would rename
+    // that one at the next scan.
+    edit ("Notes", "one more");
+    EXPECT_FALSE (saveNewEnabled());
+    click (panel().saveNewButton);
+
+    EXPECT_EQ (fileMetadata ("Fresh.xml").name, "Fresh");
+    EXPECT_FALSE (folder.getChildFile ("Fresh(2).xml").exists());
+}
+
 TEST_F (ProgramPanelTest, AfterAStateRestoreANewNameOffersSaveNewOnly)
 {
     manager().loadPresetByIndex (1);
