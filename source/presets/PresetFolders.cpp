@@ -15,6 +15,29 @@ bool isSettingsFile (const juce::File& file)
     return file == file.getSiblingFile (presetIds::settingsFileName);
 }
 
+/** The longest new file name, in UTF-8 bytes, before its number and extension. File systems
+    take 255 bytes per name, and a safe write first goes to a temporary file whose name adds
+    "_temp" and up to eight hex digits; createLegalFileName counts characters, which can take
+    up to four bytes each. */
+constexpr size_t maxFileNameBytes = 200;
+
+/** The longest start of `text`, in whole characters, that takes at most `maxBytes` of UTF-8. */
+juce::String withinUtf8Bytes (const juce::String& text, size_t maxBytes)
+{
+    size_t bytes = 0;
+    int characters = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++characters)
+    {
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
+
+        if (bytes > maxBytes)
+            return text.substring (0, characters);
+    }
+
+    return text;
+}
+
 struct NaturalFileOrder
 {
     static int compareElements (const juce::File& first, const juce::File& second)
@@ -77,7 +100,7 @@ juce::String legalPresetFileName (const juce::String& name)
 {
     // Path separators and drive colons are removed by createLegalFileName; a leading '~' would
     // make JUCE read the name as a home folder, so it goes too.
-    return juce::File::createLegalFileName (name).trimCharactersAtStart ("~");
+    return withinUtf8Bytes (juce::File::createLegalFileName (name).trimCharactersAtStart ("~"), maxFileNameBytes);
 }
 
 juce::File getNewPresetFile (const juce::File& folder, const juce::String& name)

@@ -28,8 +28,8 @@ bool isSettingsDocument (const juce::XmlElement& documentElement);
 bool folderHoldsPresetFiles (const juce::File& folder);
 
 /** The file name (without extension) that a preset saved under `name` gets: JUCE's legal file
-    name, without a leading '~' (which JUCE would read as a home folder). Empty when nothing of
-    the name is legal. */
+    name, without a leading '~' (which JUCE would read as a home folder), cut short to a length
+    that every file system takes. Empty when nothing of the name is legal. */
 juce::String legalPresetFileName (const juce::String& name);
 
 /** The file that a new preset saved under `name` goes to: a legal file name made from it, with

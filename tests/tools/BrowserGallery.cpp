@@ -165,7 +165,9 @@ bool renderScheme (const juce::File& folder, bool dark)
     scene.click (panel.helpPanel.closeButton);
     scene.click (panel.closeButton);
 
-    // The save form, with a new name typed.
+    // The save form, with a new name typed. "save" is enabled again by the toolbar's next tick
+    // after the presets panel closed.
+    toolbar.timerCallback();
     scene.click (toolbar.saveButton);
     auto& form = toolbar.programPanel;
     if (auto* name = form.getProperty ("Name"))

@@ -45,7 +45,8 @@ void ClickUndo::paint (juce::Graphics& g)
     const auto h = getHeight();
     const auto area = getLocalBounds().toFloat().reduced (0.5f);
 
-    const auto base = findColour (juce::TextButton::buttonColourId)
+    // The button's own colour, else a parent's, else the look-and-feel's.
+    const auto base = findColour (juce::TextButton::buttonColourId, true)
                           .withMultipliedSaturation (hasKeyboardFocus (true) ? 1.4f : 0.9f)
                           .withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f);
     const auto face = base.contrasting (isDown() ? 0.2f : 0.05f);

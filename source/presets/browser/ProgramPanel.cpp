@@ -102,7 +102,7 @@ void ProgramPanel::fillForm()
     authorValue = metadata.author;
     notesValue = metadata.notes;
 
-    hasFile = current.preset != nullptr && current.preset->file != juce::File();
+    hasFile = currentPresetHasFile();
 
     // Every showing starts from the current preset alone, whatever was typed last time.
     nameRejected = false;
@@ -112,6 +112,12 @@ void ProgramPanel::fillForm()
 
     messageLabel.setText (guidanceText, juce::dontSendNotification);
     propertyPanel.refreshAll();
+}
+
+bool ProgramPanel::currentPresetHasFile() const
+{
+    const auto* preset = presetManager.getCurrent().preset;
+    return preset != nullptr && preset->file != juce::File();
 }
 
 bool ProgramPanel::isAcceptedAsNewName (const juce::String& name) const
@@ -135,10 +141,21 @@ void ProgramPanel::textPropertyComponentChanged (juce::TextPropertyComponent* pr
     const auto text = property->getText().trim();
     property->setText (text);
 
+    // A rescan ("update", "save new") or a state restore since the showing forgets the loaded
+    // preset; "update" would then write nothing, so it is not offered.
+    hasFile = currentPresetHasFile();
+
     if (property->getName() == "Name")
+    {
         nameEdited (text);
+    }
     else
+    {
         updateEnabled = ! nameRejected && hasFile;
+
+        // "save new" may have written the name since it was accepted.
+        saveNewEnabled = saveNewEnabled && isAcceptedAsNewName (nameValue.toString());
+    }
 
     applyButtonStates();
 }
@@ -168,7 +185,7 @@ void ProgramPanel::nameEdited (const juce::String& name)
     }
 
     nameRejected = false;
-    updateEnabled = true;
+    updateEnabled = hasFile;
     saveNewEnabled = ! presetManager.nameExists (name);
     fileNameValue = fileName;
     messageLabel.setText (saveNewEnabled ? fileNamePreviewText + fileName : guidanceText, juce::dontSendNotification);

@@ -69,6 +69,9 @@ private:
     void applyButtonStates();
     bool isAcceptedAsNewName (const juce::String& name) const;
 
+    /** Whether the manager's current preset has a file that "update" can write. */
+    bool currentPresetHasFile() const;
+
     PresetManager& presetManager;
     juce::Array<juce::TextPropertyComponent*> textProperties;
 

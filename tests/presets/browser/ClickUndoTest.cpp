@@ -77,5 +77,18 @@ TEST (ClickUndoPainting, FillsTheIconInTheSquareAtTheLeftInContrastingInk)
     button.setEnabled (false);
     EXPECT_LT (paintComponent (button).getPixelAt (20, 6).getAlpha(), 160) << "a disabled button is half transparent";
 }
+TEST (ClickUndoPainting, TakesItsColourFromAParentWhenItHasNoneOfItsOwn)
+{
+    juce::Component parent;
+    ClickUndo button (ClickUndo::Icon::redo);
+    parent.addAndMakeVisible (button);
+    parent.setBounds (0, 0, 24, 13);
+    button.setBounds (0, 0, 24, 13);
+    parent.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffa03020));
+
+    const auto face = juce::Colour (0xffa03020).withMultipliedSaturation (0.9f).contrasting (0.05f);
+    EXPECT_TRUE (hasColourOf (paintComponent (button).getPixelAt (20, 6), face, 4));
+}
+
 } // namespace
 } // namespace nemora::test

@@ -107,6 +107,65 @@ TEST (BrowserPaletteScale, TruncatesEachByte)
     EXPECT_EQ (withScaledRgb (juce::Colour (0x8064c8ff), 0.9090909f), juce::Colour (0x805ab5e7));
 }
 
+TEST (BrowserPaletteOfTheDarkScheme, IsExactlyWhatTheRecipeGives)
+{
+    // Window background 0xff323232, list text 0xffcccccc. Panel: 50 * 0.9090909 = 45.45 -> 45
+    // (0x2d); band: 45 * 0.6666667 = 30 (0x1e); heading brightness and row lightness
+    // 45 / 255 * 1.2 -> 54 (0x36); the panel stands 0.17 off 0xff4444ff in luminosity, so the
+    // selection is that blue with its saturation 0.73 * 9.5 -> 1 and alpha 76; 0xff884400 stands
+    // 0.14 off the panel and 0xff550000 0.70 off the text, so both are taken as they are.
+    LookAndFeel_SimplyCenteredTextButtons look;
+    look.loadColourScheme (darkColourScheme());
+    ASSERT_EQ (look.findColour (juce::ResizableWindow::backgroundColourId), juce::Colour (0xff323232));
+    ASSERT_EQ (look.findColour (juce::ListBox::textColourId), juce::Colour (0xffcccccc));
+
+    setPresetBrowserColours (look);
+
+    const std::pair<int, juce::uint32> expected[] = {
+        { panelBackgroundColourId, 0xff2d2d2d },   { headerBandColourId, 0xff1e1e1e },
+        { headingBackgroundColourId, 0xff363636 }, { clearColourId, 0x00000000 },
+        { selectionColourId, 0x4c0000ff },         { alternateRowColourId, 0xff363636 },
+        { cellTextColourId, 0xffcccccc },          { headingTextColourId, 0xb2cccccc },
+        { itemTextColourId, 0xffcccccc },          { editedTextColourId, 0xff884400 },
+        { warningBackgroundColourId, 0xff550000 }
+    };
+
+    for (const auto& [id, argb] : expected)
+        EXPECT_EQ (look.findColour (id).toString(), juce::Colour (argb).toString()) << "colour id " << juce::String::toHexString (id);
+}
+
+TEST (BrowserPaletteOfTheLightScheme, FollowsTheRecipeStepByStep)
+{
+    // Window background 0xffddddee: panel (200, 200, 216), band (133, 133, 144); the other
+    // colours through the framework's own colour models, as the recipe names them.
+    LookAndFeel_SimplyCenteredTextButtons look;
+    look.loadColourScheme (lightColourScheme());
+    ASSERT_EQ (look.findColour (juce::ResizableWindow::backgroundColourId), juce::Colour (0xffddddee));
+    const auto text = look.findColour (juce::ListBox::textColourId);
+
+    setPresetBrowserColours (look);
+
+    const juce::Colour panel (0xffc8c8d8);
+    EXPECT_EQ (look.findColour (panelBackgroundColourId), panel);
+    EXPECT_EQ (look.findColour (headerBandColourId), juce::Colour (0xff858590));
+
+    float h = 0.0f, s = 0.0f, v = 0.0f;
+    panel.getHSB (h, s, v);
+    EXPECT_EQ (look.findColour (headingBackgroundColourId), juce::Colour::fromHSV (h, s, juce::jmin (1.0f, v * 1.2f), 1.0f));
+
+    float l = 0.0f;
+    panel.getHSL (h, s, l);
+    EXPECT_EQ (look.findColour (alternateRowColourId), juce::Colour::fromHSL (h, s, juce::jmin (1.0f, l * 1.2f), 1.0f));
+
+    const auto blue = panel.contrasting (juce::Colour (0xff4444ff), 0.05f);
+    blue.getHSB (h, s, v);
+    EXPECT_EQ (look.findColour (selectionColourId), juce::Colour::fromHSV (h, juce::jmin (1.0f, s * 9.5f), v, 1.0f).withAlpha ((juce::uint8) 76));
+
+    EXPECT_EQ (look.findColour (editedTextColourId), panel.contrasting (juce::Colour (0xff884400), 0.05f));
+    EXPECT_EQ (look.findColour (warningBackgroundColourId), text.contrasting (juce::Colour (0xff550000), 0.5f));
+    EXPECT_EQ (look.findColour (headingTextColourId), text.withAlpha ((juce::uint8) 178));
+}
+
 //==============================================================================
 class PresetsPanelTest : public BrowserFixture
 {

@@ -110,6 +110,59 @@ TEST_F (ProgramPanelTest, AModifiedLoadedPresetCanBeUpdatedThroughItsFile)
     EXPECT_EQ (fileNames().size(), 5) << "no file was added";
 }
 
+TEST_F (ProgramPanelTest, ASecondUpdateWithoutALoadIsNotOffered)
+{
+    // The rescan after "update" forgets the loaded preset, so a second "update" would write
+    // nothing: the button must not come back for an edit of the form.
+    manager().loadPresetByIndex (1);
+    changeParameter ("ps1", 0.77f);
+    open();
+    click (panel().updateButton);
+
+    changeParameter ("ps1", 0.2f);
+    edit ("Notes", "second take");
+    EXPECT_FALSE (updateEnabled());
+
+    edit ("Name", "Bright Two");
+    EXPECT_FALSE (updateEnabled());
+    EXPECT_TRUE (saveNewEnabled()) << "the sound can still be kept as a new preset";
+
+    click (panel().saveNewButton);
+    manager().loadPresetByPointer (findEntry ("Bright Two"));
+    EXPECT_NEAR (value ("ps1"), 0.2f, 1.0e-6f);
+    EXPECT_EQ (fileMetadata ("Bright Two.xml").notes, "second take");
+}
+
+TEST_F (ProgramPanelTest, ANameJustSavedAsNewIsNotOfferedAgain)
+{
+    manager().loadPresetByIndex (1);
+    open();
+    edit ("Name", "Fresh");
+    click (panel().saveNewButton);
+
+    // The name now belongs to the preset just written; a second copy under it would rename
+    // that one at the next scan.
+    edit ("Notes", "one more");
+    EXPECT_FALSE (saveNewEnabled());
+    click (panel().saveNewButton);
+
+    EXPECT_EQ (fileMetadata ("Fresh.xml").name, "Fresh");
+    EXPECT_FALSE (folder.getChildFile ("Fresh(2).xml").exists());
+}
+
+TEST_F (ProgramPanelTest, AfterAStateRestoreANewNameOffersSaveNewOnly)
+{
+    manager().loadPresetByIndex (1);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    open();
+
+    edit ("Name", "Bright Again");
+    EXPECT_FALSE (updateEnabled()) << "no preset file is loaded to update";
+    EXPECT_TRUE (saveNewEnabled());
+}
+
 TEST_F (ProgramPanelTest, AfterUpdateOrSaveNewBothButtonsAreOffAndTheMessageEmpty)
 {
     manager().loadPresetByIndex (0);
@@ -155,6 +208,28 @@ TEST_F (ProgramPanelTest, SaveNewNeverOverwritesAFile)
 
     EXPECT_EQ (fileMetadata ("a Bass.xml").name, "Deep");
     EXPECT_EQ (fileMetadata ("a Bass(2).xml").name, "a Bass");
+}
+
+TEST_F (ProgramPanelTest, SavesNewUnderALongNameInAnyScript)
+{
+    // A name can be longer than the form lets one type: the table takes any length, and the
+    // form shows and keeps a longer name. File systems take 255 bytes of UTF-8 per file name.
+    juce::String name;
+
+    for (int i = 0; i < 100; ++i)
+        name << juce::String::fromUTF8 ("\xe9\x9f\xb3");
+
+    open();
+    edit ("Name", name);
+    ASSERT_TRUE (saveNewEnabled());
+    click (panel().saveNewButton);
+
+    const auto* saved = findEntry (name);
+    ASSERT_NE (saved, nullptr) << "the new preset is on disk under its whole name";
+    EXPECT_EQ (saved->file.getParentDirectory(), folder);
+    EXPECT_LE (saved->file.getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE (name.startsWith (saved->file.getFileNameWithoutExtension()));
+    EXPECT_EQ (saved->file.getFileNameWithoutExtension(), panel().fileNameValue.toString()) << "as the preview said";
 }
 
 TEST_F (ProgramPanelTest, RefusesANameAnotherPresetHas)
