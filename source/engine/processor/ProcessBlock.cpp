@@ -35,7 +35,7 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         buffer.clear (channel, 0, numSamples);
 
     setNumVoices();
-    pushParametersToVoices();
+    pushParametersToVoices (numSamples);
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
 
     // Every event reaches the synthesiser exactly once. With the arpeggiator off that is in
@@ -111,10 +111,10 @@ void RarorAvezaAudioProcessor::setNumVoices()
     synth.setMono (voices == 1);
 }
 
-void RarorAvezaAudioProcessor::pushParametersToVoices() noexcept
+void RarorAvezaAudioProcessor::pushParametersToVoices (int numSamples) noexcept
 {
     const auto p = readVoiceParameters ([this] (int index) { return getRawValue (index); });
-    forEachVoice ([&p] (SynthVoiceMPE& voice) { voice.applyParameters (p); });
+    forEachVoice ([&p, numSamples] (SynthVoiceMPE& voice) { voice.applyParameters (p, numSamples); });
 }
 
 void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth)

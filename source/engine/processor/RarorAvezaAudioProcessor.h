@@ -112,7 +112,7 @@ private:
 
     // Block stages.
     void setNumVoices();
-    void pushParametersToVoices() noexcept;
+    void pushParametersToVoices (int numSamples) noexcept;
     void handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth);
     void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn);
     void readTransport() noexcept;
