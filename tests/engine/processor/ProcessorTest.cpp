@@ -569,4 +569,22 @@ TEST (BlockRoad, ANoteInTheBlockThatSwitchesTheArpeggiatorOnSoundsOnce)
         EXPECT_EQ (harness.activeVoices(), 1) << "arpeggiator " << (before > 0.0f ? "on" : "off") << " before";
     }
 }
+
+// The mod wheel switches the arpeggiator on in the block of a key press, before the key: the
+// switch is read after the block's controllers, so the key is held and its steps play.
+TEST (BlockRoad, AKeyInTheBlockThatSwitchesTheArpeggiatorOnIsArpeggiated)
+{
+    ProcessorHarness harness;
+    const auto& arpeggiator = harness.processor().getArpeggiator();
+    harness.setParameter (param::mwtarget, (float) param::arpon);
+    harness.setParameter (param::arprate, 0.0f); // "1/32": a step every 2757 samples at 120 BPM
+    harness.render (512);
+
+    harness.render (512, { { 512 + 0, juce::MidiMessage::controllerEvent (1, 1, 127) },
+                           { 512 + 10, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    EXPECT_TRUE (arpeggiator.getHeldNotes().contains (60));
+
+    harness.render (4096);
+    EXPECT_EQ (arpeggiator.getLastNote(), 60) << "no step played the key";
+}
 } // namespace
