@@ -44,7 +44,7 @@ void SynthRig::renderBlock (juce::AudioBuffer<float>& block, const juce::MidiBuf
         beforeBlock (position);
 
     for (int i = 0; i < synth.getNumVoices(); ++i)
-        voice (i).applyParameters (parameters);
+        voice (i).applyParameters (parameters, block.getNumSamples());
 
     block.clear();
     synth.renderBlock (block, midi, block.getNumSamples());

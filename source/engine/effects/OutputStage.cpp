@@ -1,5 +1,6 @@
 #include "engine/effects/OutputStage.h"
 
+#include "engine/dsp/BlockRamp.h"
 #include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleFunctions.h"
 
@@ -9,6 +10,11 @@ namespace
 {
 constexpr float meterReleaseMs = 600.0f;
 constexpr int initialBlockSize = 512;
+
+float gainOf (float decibels) noexcept
+{
+    return std::pow (10.0f, decibels / 20.0f);
+}
 } // namespace
 
 OutputStage::OutputStage()
@@ -27,6 +33,7 @@ void OutputStage::prepare (double sampleRate, int blockSize)
     levelMeter.reset();
     levelMeter.setAttackTime (0.0f);
     levelMeter.setReleaseTime (meterReleaseMs);
+    hasLastGain = false;
 }
 
 void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept
@@ -40,9 +47,13 @@ void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
     const bool silent = outputFilter.processOutputFilter (buffer);
 
     // Silence through a meter at rest: the gain, the meter and the clip would leave both as
-    // they are, so an idle instrument skips them.
+    // they are, so an idle instrument skips them (the gain is taken as applied).
     if (silent && level.load (std::memory_order_relaxed) == 0.0f)
+    {
+        lastGain = gainOf (settings.mainOutDb);
+        hasLastGain = true;
         return;
+    }
 
     applyGainAndMeter (buffer, numSamples, settings.mainOutDb, level);
 
@@ -57,8 +68,25 @@ void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
 
 void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples, float mainOutDb, std::atomic<float>& level) noexcept
 {
-    const float gain = std::pow (10.0f, mainOutDb / 20.0f);
-    buffer.applyGain (0, numSamples, gain);
+    const float gain = gainOf (mainOutDb);
+    const float from = hasLastGain ? lastGain : gain;
+    lastGain = gain;
+    hasLastGain = true;
+
+    if (from == gain)
+    {
+        buffer.applyGain (0, numSamples, gain);
+    }
+    else
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] *= blockRampValue (from, gain, i, numSamples);
+        }
+    }
 
     if (buffer.getNumChannels() < 2)
         return;

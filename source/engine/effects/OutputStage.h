@@ -30,7 +30,8 @@ public:
     };
 
     /** Runs the stages on the first `numSamples` of the block in place, storing the meter's
-        reading (after the gain, before the clip) in `level` at every sample. */
+        reading (after the gain, before the clip) in `level` at every sample. A new "main out"
+        ramps across the block from the last block's gain, so that a move does not click. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept;
 
     const OutputFilter& getOutputFilter() const noexcept { return outputFilter; }
@@ -40,4 +41,8 @@ private:
 
     OutputFilter outputFilter;
     juce::dsp::BallisticsFilter<float> levelMeter;
+
+    /** The gain of the last block, from which a new "main out" ramps; none before the first. */
+    float lastGain = 0.0f;
+    bool hasLastGain = false;
 };

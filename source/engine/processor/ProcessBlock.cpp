@@ -35,19 +35,26 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         buffer.clear (channel, 0, numSamples);
 
     setNumVoices();
-    pushParametersToVoices();
+    pushParametersToVoices (numSamples);
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
 
-    // Every event reaches the synthesiser exactly once. With the arpeggiator off that is in
-    // renderBlock, at the event's sample position; here only the wheels take effect. With it
-    // on, the played notes reach the synthesiser here, because the arpeggiator then takes
-    // them out of the buffer. The switch is read once, so that both stages agree on it even
-    // when it moves during the block.
-    const bool arpeggiatorOn = getRawValue (param::arpon) > 0.0f;
-
+    // The wheels first: the mod wheel may switch the arpeggiator, which decides where the
+    // block's notes go.
     for (const auto event : midi)
         if (event.samplePosition >= 0)
-            handleControllerMessages (event, arpeggiatorOn);
+            handleControllerMessages (event);
+
+    // Every event reaches the synthesiser exactly once. With the arpeggiator off that is in
+    // renderBlock, at the event's sample position. With it on, the played notes reach the
+    // synthesiser here, because the arpeggiator then takes them out of the buffer. The switch
+    // is read once, after the block's controllers, so that a key pressed in the block that
+    // turns it on is arpeggiated, and both stages agree on it.
+    const bool arpeggiatorOn = getRawValue (param::arpon) > 0.0f;
+
+    if (arpeggiatorOn)
+        for (const auto event : midi)
+            if (event.samplePosition >= 0)
+                synth.handleMidiEvent (event.getMessage());
 
     runTransportAndArpeggiator (numSamples, midi, arpeggiatorOn);
 
@@ -111,13 +118,13 @@ void RarorAvezaAudioProcessor::setNumVoices()
     synth.setMono (voices == 1);
 }
 
-void RarorAvezaAudioProcessor::pushParametersToVoices() noexcept
+void RarorAvezaAudioProcessor::pushParametersToVoices (int numSamples) noexcept
 {
     const auto p = readVoiceParameters ([this] (int index) { return getRawValue (index); });
-    forEachVoice ([&p] (SynthVoiceMPE& voice) { voice.applyParameters (p); });
+    forEachVoice ([&p, numSamples] (SynthVoiceMPE& voice) { voice.applyParameters (p, numSamples); });
 }
 
-void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth)
+void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessageMetadata& event)
 {
     const auto* data = event.data;
     const auto status = data[0] & 0xF0;
@@ -134,9 +141,6 @@ void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessage
         const int wheel = data[2] * 128 + data[1];
         forEachVoice ([wheel] (SynthVoiceMPE& voice) { voice.pitchBendRatio (wheel); });
     }
-
-    if (forwardToSynth)
-        synth.handleMidiEvent (event.getMessage());
 }
 
 void RarorAvezaAudioProcessor::readTransport() noexcept

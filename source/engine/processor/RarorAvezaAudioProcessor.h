@@ -112,8 +112,8 @@ private:
 
     // Block stages.
     void setNumVoices();
-    void pushParametersToVoices() noexcept;
-    void handleControllerMessages (const juce::MidiMessageMetadata& event, bool forwardToSynth);
+    void pushParametersToVoices (int numSamples) noexcept;
+    void handleControllerMessages (const juce::MidiMessageMetadata& event);
     void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn);
     void readTransport() noexcept;
     void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoiceMPE.h"
 
+#include "engine/dsp/BlockRamp.h"
 #include "engine/dsp/DspHelpers.h"
 
 #include <algorithm>
@@ -130,8 +131,11 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
 }
 
 //==============================================================================
-void SynthVoiceMPE::applyParameters (const VoiceParameters& p) noexcept
+void SynthVoiceMPE::applyParameters (const VoiceParameters& p, int blockLength) noexcept
 {
+    // A silent voice takes a new gain at once: there is nothing to click.
+    gainRampLength = 0;
+
     if (! isActive())
     {
         // Nothing of a silent voice depends on when it hears the values, only on the last
@@ -149,8 +153,17 @@ void SynthVoiceMPE::applyParameters (const VoiceParameters& p) noexcept
     // amplitude only while their increment moves smoothly, and two steps at every block
     // pumped them up until the output ran to infinity.
     const auto last = getLfoPitchTargets();
+    const float lastGain = gain;
     applyNow (p);
     keepLfoPitchTargets (last);
+
+    gainRampStart = lastGain;
+    gainRampLength = lastGain != gain ? blockLength : 0;
+}
+
+float SynthVoiceMPE::gainAt (int sampleInBlock) const noexcept
+{
+    return gainRampLength > 0 ? blockRampValue (gainRampStart, gain, sampleInBlock, gainRampLength) : gain;
 }
 
 SynthVoiceMPE::LfoPitchTargets SynthVoiceMPE::getLfoPitchTargets() const noexcept
@@ -515,9 +528,11 @@ void SynthVoiceMPE::renderNextBlock (juce::AudioBuffer<float>& output, int start
 
         float out;
 
+        const float gainNow = gainAt (i);
+
         if (steady)
         {
-            out = renderSteadySample();
+            out = renderSteadySample (gainNow);
         }
         else
         {
@@ -526,7 +541,7 @@ void SynthVoiceMPE::renderNextBlock (juce::AudioBuffer<float>& output, int start
 
             const float lfoValue = lfo.tickLfo();
             const float envelopeLevel = envelope.tickEnvelope();
-            out = renderSample (lfoValue, envelopeLevel);
+            out = renderSample (lfoValue, envelopeLevel, gainNow);
 
             // After one full sample of this run the rest may take the short way.
             steady = skipUnchangedWork && isSteady();
@@ -548,12 +563,12 @@ bool SynthVoiceMPE::isSteady() const noexcept
            && widthSettled;
 }
 
-float SynthVoiceMPE::renderSteadySample() noexcept
+float SynthVoiceMPE::renderSteadySample (float gainNow) noexcept
 {
     lfo.tickLfo();
     const float e = envelope.tickEnvelope();
     const float s = oscillator.nextOscillatorSample();
-    const float x = (1.0f * velocityGain * gain) * (s * e);
+    const float x = (1.0f * velocityGain * gainNow) * (s * e);
     return applyDcBlockerAndSaturator (x * filterGainComp);
 }
 
@@ -571,7 +586,7 @@ void SynthVoiceMPE::updateSweepEnd (float lfoValue) noexcept
     }
 }
 
-float SynthVoiceMPE::renderSample (float lfoValue, float e) noexcept
+float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexcept
 {
     const auto modulation = [lfoValue] (float depth) { return lfoValue * depth + 1.0f; };
 
@@ -622,7 +637,7 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e) noexcept
 
     const float g = modulation (lfoGainDepth);
     const float s = oscillator.nextOscillatorSample();
-    float x = (g * velocityGain * gain) * (s * e);
+    float x = (g * velocityGain * gainNow) * (s * e);
 
     filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);
     const float blend = filterBlend.getNextValue();

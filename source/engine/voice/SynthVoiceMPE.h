@@ -50,6 +50,12 @@ struct SynthVoiceState
     float velocityGain = 1.0f;
     float velo = 1.0f;
     float gain = 0.5f;
+
+    /** A new "Gain" ramps across the block from the last block's value (this one), reaching
+        `gain` at the block's last sample; a length of 0 means it holds. */
+    float gainRampStart = 0.5f;
+    int gainRampLength = 0;
+
     float widthVelocityFactor = 1.0f;
     float width = 0.0f, pitch = 0.0f, start = 0.5f, end = 0.5f;
     float modMixSquared = 0.0f;
@@ -104,9 +110,10 @@ public:
 
     void prepareVoice (double sampleRate, int blockSize, int numChannels, bool glideOn);
 
-    /** The block's parameter push: every setter below, in order. A silent voice keeps the
-        values and applies them when its next note starts, which leaves it in the same state. */
-    void applyParameters (const VoiceParameters& parameters) noexcept;
+    /** The push of a block of `blockLength` samples: every setter below, in order. A silent
+        voice keeps the values and applies them when its next note starts, which leaves it in
+        the same state. A sounding voice ramps a new "Gain" across the block. */
+    void applyParameters (const VoiceParameters& parameters, int blockLength) noexcept;
 
     // The setters, in the order in which the block applies them.
     void setAmpEnvelope (float attack, float decay, float sustain, float release, float velo) noexcept;
@@ -170,9 +177,10 @@ private:
     void keepLfoPitchTargets (const LfoPitchTargets& last) noexcept;
     void updateNotePitch() noexcept;
     void applyGlide (int noteNumber) noexcept;
-    float renderSample (float lfoValue, float envelopeLevel) noexcept;
+    float gainAt (int sampleInBlock) const noexcept;
+    float renderSample (float lfoValue, float envelopeLevel, float gainNow) noexcept;
     bool isSteady() const noexcept;
-    float renderSteadySample() noexcept;
+    float renderSteadySample (float gainNow) noexcept;
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
     float applyDcBlockerAndSaturator (float x) noexcept;
     void updateSweepEnd (float lfoValue) noexcept;

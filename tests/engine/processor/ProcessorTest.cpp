@@ -257,9 +257,17 @@ TEST (BlockRoad, AnUnusableTempoNeverReachesTheAudio)
 class OutputStages : public ::testing::Test
 {
 protected:
+    /** The stages' output once "main out" stands at `mainOut` (a new value ramps across the
+        first block after the change, which is run first). */
     juce::AudioBuffer<float> run (float amplitude, float mainOut, int numSamples = 8192)
     {
         harness.setParameter (param::volume2, mainOut);
+        runOnce (amplitude, numSamples);
+        return runOnce (amplitude, numSamples);
+    }
+
+    juce::AudioBuffer<float> runOnce (float amplitude, int numSamples)
+    {
         juce::AudioBuffer<float> buffer (2, numSamples);
 
         for (int i = 0; i < numSamples; ++i)
@@ -289,6 +297,121 @@ TEST_F (OutputStages, MainOutScalesByItsDecibels)
     EXPECT_NEAR (ratio (quieter), std::pow (10.0f, -6.0f / 20.0f), 1e-3f);
     EXPECT_NEAR (ratio (louder), std::pow (10.0f, 6.0f / 20.0f), 1e-3f); // just under 2
 }
+
+// A new "main out" ramps across the block from the last block's gain, reaching the new gain at
+// the block's last sample; while it holds, nothing differs from a render that never moved it.
+TEST (MainOut, MovesAcrossTheBlockFromTheLastGain)
+{
+    constexpr int blockSize = 512, blocks = 8, changeAt = 4 * blockSize;
+    const float to = std::pow (10.0f, -12.0f / 20.0f);
+    juce::AudioBuffer<float> tone (2, blocks * blockSize);
+
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            tone.setSample (channel, i, 0.1f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 44100.0));
+
+    const auto run = [&] (ProcessorHarness& harness, float secondHalfDb)
+    {
+        juce::AudioBuffer<float> first (2, changeAt), second (2, changeAt);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            first.copyFrom (channel, 0, tone, channel, 0, changeAt);
+            second.copyFrom (channel, 0, tone, channel, changeAt, changeAt);
+        }
+
+        first = harness.processOutputStages (first);
+        harness.setParameter (param::volume2, secondHalfDb);
+        second = harness.processOutputStages (second);
+
+        juce::AudioBuffer<float> out (2, blocks * blockSize);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            out.copyFrom (channel, 0, first, channel, 0, changeAt);
+            out.copyFrom (channel, changeAt, second, channel, 0, changeAt);
+        }
+
+        return out;
+    };
+
+    ProcessorHarness steadyHarness (44100.0, blockSize), movedHarness (44100.0, blockSize);
+    const auto steady = run (steadyHarness, 0.0f);
+    const auto moved = run (movedHarness, -12.0f);
+
+    for (int i = 0; i < moved.getNumSamples(); ++i)
+    {
+        if (i < changeAt)
+        {
+            ASSERT_EQ (moved.getSample (0, i), steady.getSample (0, i)) << "unchanged gain, sample " << i;
+            continue;
+        }
+
+        const double share = std::min (1.0, (i - changeAt + 1) / (double) blockSize);
+        const double expected = steady.getSample (0, i) * (1.0 + (to - 1.0) * share);
+        ASSERT_NEAR (moved.getSample (0, i), expected, 1e-6) << "sample " << i;
+        ASSERT_EQ (moved.getSample (1, i), moved.getSample (0, i));
+    }
+}
+
+//==============================================================================
+struct GainMoveCase
+{
+    const char* name;
+    param::Index parameter;
+    float high, low;
+};
+
+void PrintTo (const GainMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class GainMoves : public ::testing::TestWithParam<GainMoveCase> {};
+
+// A held sine whose gain a host moves at block boundaries, between two values and back, ten
+// times at different phases: the largest step from one sample to the next stays that of the
+// sine itself. Landing the new gain in one sample made steps twenty to forty times larger.
+TEST_P (GainMoves, DoNotClick)
+{
+    constexpr int blockSize = 512, settle = 16 * blockSize, changes = 10;
+    ProcessorHarness harness (44100.0, blockSize);
+    harness.setParameter (param::hr1, 0.0f);       // the gate always open: the carrier, a sine
+    harness.setParameter (param::sustain1, 1.0f);
+    harness.setParameter (GetParam().parameter, GetParam().high);
+
+    // The largest step within a render, and from the last sample before it.
+    float last = 0.0f;
+    const auto largestStep = [&last] (const juce::AudioBuffer<float>& b, int from)
+    {
+        float largest = 0.0f;
+
+        for (int i = from; i < b.getNumSamples(); ++i)
+        {
+            largest = std::max (largest, std::abs (b.getSample (0, i) - last));
+            last = b.getSample (0, i);
+        }
+
+        return largest;
+    };
+
+    const auto held = harness.render (settle, { { 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) } });
+    last = held.getSample (0, settle / 2);
+    const float steadyStep = largestStep (held, settle / 2 + 1);
+    ASSERT_GT (steadyStep, 0.0f);
+
+    float largestMove = 0.0f;
+
+    for (int change = 0; change < changes; ++change)
+    {
+        harness.setParameter (GetParam().parameter, change % 2 == 0 ? GetParam().low : GetParam().high);
+        largestMove = std::max (largestMove, largestStep (harness.render (3 * blockSize + 37 * change), 0));
+    }
+
+    EXPECT_LT (largestMove / steadyStep, 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, GainMoves,
+                          ::testing::Values (GainMoveCase { "gain", param::volume1, 1.0f, 0.25f },
+                                             GainMoveCase { "main_out", param::volume2, 0.0f, -12.0f }),
+                          nemora::test::CaseName());
 
 TEST_F (OutputStages, HardClipLimitsEverySampleAndTheMeterReadsBeforeIt)
 {
@@ -445,5 +568,23 @@ TEST (BlockRoad, ANoteInTheBlockThatSwitchesTheArpeggiatorOnSoundsOnce)
 
         EXPECT_EQ (harness.activeVoices(), 1) << "arpeggiator " << (before > 0.0f ? "on" : "off") << " before";
     }
+}
+
+// The mod wheel switches the arpeggiator on in the block of a key press, before the key: the
+// switch is read after the block's controllers, so the key is held and its steps play.
+TEST (BlockRoad, AKeyInTheBlockThatSwitchesTheArpeggiatorOnIsArpeggiated)
+{
+    ProcessorHarness harness;
+    const auto& arpeggiator = harness.processor().getArpeggiator();
+    harness.setParameter (param::mwtarget, (float) param::arpon);
+    harness.setParameter (param::arprate, 0.0f); // "1/32": a step every 2757 samples at 120 BPM
+    harness.render (512);
+
+    harness.render (512, { { 512 + 0, juce::MidiMessage::controllerEvent (1, 1, 127) },
+                           { 512 + 10, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    EXPECT_TRUE (arpeggiator.getHeldNotes().contains (60));
+
+    harness.render (4096);
+    EXPECT_EQ (arpeggiator.getLastNote(), 60) << "no step played the key";
 }
 } // namespace

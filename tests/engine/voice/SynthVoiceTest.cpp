@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -167,6 +168,50 @@ TEST (DcBlocker, RemovesTheOffsetOfAnAsymmetricGate)
         sum += out.getSample (0, i);
 
     EXPECT_LT (std::abs (sum / 22050.0), 0.01 * nemora::test::rms (out, 0, 22050, 22050));
+}
+
+//==============================================================================
+// A new "Gain" reaches a sounding voice as a ramp across the block, from the last block's
+// value to the new one at the block's last sample. Between the gain and the output there is
+// only the DC blocker, y[n] = c y[n-1] + x[n] - x[n-1] (no filters, no saturator here): the
+// render at the old gain, run back through it, gives what the gain scaled.
+TEST (VoiceGain, MovesAcrossTheBlockFromTheLastValue)
+{
+    constexpr int blockSize = 512, changeAt = 8 * blockSize;
+    constexpr double from = 1.0, to = 0.4;
+    const std::vector<std::pair<int, juce::MidiMessage>> events { { 0, on (48) }, { 100, on (55, 70) } };
+
+    SynthRig steady (8, 4, false, 44100.0, blockSize), moved (8, 4, false, 44100.0, blockSize);
+    steady.parameters.gain = moved.parameters.gain = (float) from;
+    moved.beforeBlock = [&moved] (int position)
+    {
+        if (position == changeAt)
+            moved.parameters.gain = (float) to;
+    };
+
+    const auto a = steady.render (12 * blockSize, events);
+    const auto b = moved.render (12 * blockSize, events);
+    const double c = 1.0f - 250.0f / 44100.0f;
+    const double tolerance = 1e-5 * nemora::test::peak (a);
+    double input = 0.0, output = 0.0, scaledInput = 0.0, scaledOutput = 0.0;
+
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const double y = a.getSample (0, i);
+        const double x = input + y - c * output;
+        input = x;
+        output = y;
+
+        const double share = std::clamp ((i - changeAt + 1) / (double) blockSize, 0.0, 1.0);
+        const double xs = x * (from + (to - from) * share) / from;
+        scaledOutput = c * scaledOutput + xs - scaledInput;
+        scaledInput = xs;
+
+        if (i < changeAt)
+            ASSERT_EQ (b.getSample (0, i), a.getSample (0, i)) << "unchanged gain, sample " << i;
+        else
+            ASSERT_NEAR (b.getSample (0, i), scaledOutput, tolerance) << "sample " << i;
+    }
 }
 
 //==============================================================================

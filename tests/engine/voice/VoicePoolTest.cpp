@@ -55,7 +55,7 @@ struct PooledSynth
                 for (auto& [position, message] : events)
                     midi.addEvent (message, position);
 
-            voice().applyParameters (parameters);
+            voice().applyParameters (parameters, blockSize);
             block.clear();
             synth.renderBlock (block, midi, blockSize);
 
