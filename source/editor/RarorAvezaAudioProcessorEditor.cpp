@@ -27,8 +27,11 @@ RarorAvezaAudioProcessorEditor::RarorAvezaAudioProcessorEditor (RarorAvezaAudioP
     mainWindow->applyUiScale (getWidth());
 }
 
-// The main window goes first (declaration order), while the settings it saves still exist.
-RarorAvezaAudioProcessorEditor::~RarorAvezaAudioProcessorEditor() = default;
+// The main window goes first, while the settings it writes back and saves still exist.
+RarorAvezaAudioProcessorEditor::~RarorAvezaAudioProcessorEditor()
+{
+    mainWindow.reset();
+}
 
 void RarorAvezaAudioProcessorEditor::paint (juce::Graphics& g)
 {

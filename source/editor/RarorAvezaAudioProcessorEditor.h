@@ -38,8 +38,8 @@ public:
 private:
     RarorAvezaAudioProcessor& processor;
 
-    // The main window is declared first so that it goes before the settings: its destructor
-    // writes the panel's state into them and saves the file.
+    // The destructor deletes the main window first, while the settings it writes and saves
+    // still exist (members alone would go in reverse order: the settings first).
     std::unique_ptr<MainWindow> mainWindow;
     StructSetting settings;
 

@@ -336,6 +336,46 @@ TEST_F (PanelFixture, EveryBindingIsReleasedBeforeTheFirstControlGoes)
     EXPECT_EQ (probe.bindingsAtFirstDeletion, 0) << "first control deleted: " << probe.firstDeleted;
 }
 
+namespace
+{
+/** Notes how many holders a string has when a component is deleted. */
+class HoldersAtDeletion : public juce::ComponentListener
+{
+public:
+    HoldersAtDeletion (juce::Component& watched, const juce::String& watchedText) : text (watchedText)
+    {
+        watched.addComponentListener (this);
+    }
+
+    void componentBeingDeleted (juce::Component& component) override
+    {
+        component.removeComponentListener (this);
+        holders = text.getReferenceCount();
+    }
+
+    const juce::String& text;
+    int holders = -1;
+};
+} // namespace
+
+TEST_F (PanelFixture, TheSettingsRecordOutlivesTheMainWindowThatSavesIt)
+{
+    // A folder path of its own, held by the processor and this test; the editor's settings
+    // record holds it too for as long as the record lives.
+    processor->dataFolderPath = juce::String (home.getHome().getChildFile ("data").getFullPathName().toRawUTF8());
+    const auto folder = processor->dataFolderPath;
+    openEditor();
+    const auto holdersWhileOpen = folder.getReferenceCount();
+    ASSERT_EQ (holdersWhileOpen, 3) << "the processor, this test and the settings record";
+
+    HoldersAtDeletion probe (panel(), folder);
+    closeEditor();
+
+    EXPECT_EQ (probe.holders, holdersWhileOpen) << "the record still lives while the main window goes";
+    EXPECT_EQ (folder.getReferenceCount(), 2);
+    EXPECT_TRUE (getSettingsFile (folder).existsAsFile()) << "the main window saved the record";
+}
+
 TEST_F (PanelFixture, ParametersStillChangeSafelyAfterThePanelIsGone)
 {
     openEditor();

@@ -1,6 +1,7 @@
 // The foreground-window test against a real X server (Xvfb) whose root and window
 // properties the test writes itself, as a window manager would.
 
+#include "common/XvfbServer.h"
 #include "platform/ForegroundWindow.h"
 
 #include <juce_core/juce_core.h>
@@ -19,8 +20,7 @@ namespace
 class XServerFixture : public ::testing::Test
 {
 protected:
-    juce::ChildProcess server;
-    juce::String displayName;
+    nemora::test::XvfbServer server;
     Display* display = nullptr;
     Window root = 0;
 
@@ -29,16 +29,16 @@ protected:
         if (! juce::File ("/usr/bin/Xvfb").existsAsFile())
             GTEST_SKIP() << "Xvfb is not installed";
 
-        ASSERT_TRUE (startServer()) << "no free display for Xvfb";
+        ASSERT_TRUE (server.start (200)) << "no free display for Xvfb";
 
         for (int attempt = 0; attempt < 100 && display == nullptr; ++attempt)
         {
-            display = XOpenDisplay (displayName.toRawUTF8());
+            display = XOpenDisplay (server.getName().toRawUTF8());
             if (display == nullptr)
                 juce::Thread::sleep (50);
         }
 
-        ASSERT_NE (display, nullptr) << "cannot reach " << displayName;
+        ASSERT_NE (display, nullptr) << "cannot reach " << server.getName();
         root = DefaultRootWindow (display);
     }
 
@@ -47,44 +47,7 @@ protected:
         if (display != nullptr)
             XCloseDisplay (display);
 
-        server.kill();
-    }
-
-    /** Starts Xvfb on a display number of its own. Never display 0: JUCE falls back to ":0.0"
-        when DISPLAY is unset, so a server there would give the other, headless test processes
-        of a parallel run a display. */
-    bool startServer()
-    {
-        const auto first = 200 + (int) (getpid() % 500);
-
-        for (int number = first; number < first + 40; ++number)
-        {
-            if (! server.start ({ "/usr/bin/Xvfb", ":" + juce::String (number), "-displayfd", "1", "-nolisten", "tcp" },
-                                juce::ChildProcess::wantStdOut))
-                return false;
-
-            // Xvfb writes the display number once it listens; a taken number ends it silently.
-            if (readLine() == juce::String (number))
-            {
-                displayName = ":" + juce::String (number);
-                return true;
-            }
-
-            server.kill();
-        }
-
-        return false;
-    }
-
-    juce::String readLine()
-    {
-        juce::String line;
-        char c = 0;
-
-        while (server.readProcessOutput (&c, 1) == 1 && c != '\n')
-            line += c;
-
-        return line.trim();
+        server.stop();
     }
 
     Window makeWindow()
@@ -104,7 +67,7 @@ protected:
 
     bool thisProcessInFront() const
     {
-        return quenlor::platform::isProcessInFrontOnDisplay (displayName.toRawUTF8(), (int) getpid());
+        return quenlor::platform::isProcessInFrontOnDisplay (server.getName().toRawUTF8(), (int) getpid());
     }
 };
 
@@ -129,7 +92,7 @@ TEST_F (XServerFixture, AWindowOfAnotherProcessInFront)
     makeActive (window);
 
     EXPECT_FALSE (thisProcessInFront());
-    EXPECT_TRUE (quenlor::platform::isProcessInFrontOnDisplay (displayName.toRawUTF8(), (int) getpid() + 1));
+    EXPECT_TRUE (quenlor::platform::isProcessInFrontOnDisplay (server.getName().toRawUTF8(), (int) getpid() + 1));
 }
 
 TEST_F (XServerFixture, AWindowThatDoesNotNameItsProcess)

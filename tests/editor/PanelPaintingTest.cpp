@@ -158,11 +158,13 @@ TEST_P (PanelScheme, FixedColoursAndLooks)
                panel().getLookV2().findColour (juce::Label::textColourId));
 }
 
-// The purple of "Mod Mix" is 0xff3300bb at saturation 0.9 (hue and brightness kept), or lightened.
+// The purple of "Mod Mix" is 0xff3300bb at saturation 0.9 (hue and brightness kept):
+// 0xff4113bb; the light scheme lightens it as it lightens the other two: each channel x
+// becomes 255 - (255 - x) x 2/3, so 0x41, 0x13, 0xbb become 128, 97, 209.
 INSTANTIATE_TEST_SUITE_P (Schemes, PanelScheme, ::testing::Values (
     SchemeCase { "Dark", 1, 0xffaa0000, 0xffbb8800, 0xff4113bb, 0x25aaaaaa },
-    SchemeCase { "Light", 0, 0xffc65555, 0xffd1af55, 0xff7755d1, 0x25111111 },
-    SchemeCase { "AnyOtherValueIsLight", 7, 0xffc65555, 0xffd1af55, 0xff7755d1, 0x25111111 }),
+    SchemeCase { "Light", 0, 0xffc65555, 0xffd1af55, 0xff8061d1, 0x25111111 },
+    SchemeCase { "AnyOtherValueIsLight", 7, 0xffc65555, 0xffd1af55, 0xff8061d1, 0x25111111 }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST_F (PanelFixture, KnobTextBoxesUseThePanelFont)

@@ -6,6 +6,7 @@
 // starts, and the other host tests run headless.
 
 #include "LoadedPlugin.h"
+#include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -14,63 +15,12 @@
 #include <iostream>
 #include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 
 namespace
 {
 bool displayAvailable = false;
-
-/** An Xvfb server on a display number of its own (never 0, which JUCE falls back to). */
-class XvfbServer
-{
-public:
-    bool start()
-    {
-        if (! juce::File ("/usr/bin/Xvfb").existsAsFile())
-            return false;
-
-        const auto first = 300 + (int) (getpid() % 400);
-
-        for (int number = first; number < first + 40; ++number)
-        {
-            if (! server.start ({ "/usr/bin/Xvfb", ":" + juce::String (number), "-displayfd", "1", "-nolisten", "tcp",
-                                  "-screen", "0", "2560x1440x24" },
-                                juce::ChildProcess::wantStdOut))
-                return false;
-
-            // Xvfb writes the display number once it listens; a taken number ends it silently.
-            if (readLine() == juce::String (number))
-            {
-                name = ":" + juce::String (number);
-                return true;
-            }
-
-            server.kill();
-        }
-
-        return false;
-    }
-
-    void stop() { server.kill(); }
-    const juce::String& getName() const noexcept { return name; }
-
-private:
-    juce::String readLine()
-    {
-        juce::String line;
-        char c = 0;
-
-        while (server.readProcessOutput (&c, 1) == 1 && c != '\n')
-            line += c;
-
-        return line.trim();
-    }
-
-    juce::ChildProcess server;
-    juce::String name;
-};
 
 /** Xlib's default error handler ends the program. The host's own windowing asks for window
     manager properties that a bare Xvfb, with no window manager, does not have: report such
@@ -251,9 +201,13 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
+    // The plug-in's own message thread takes over its windows whenever no view of it is open,
+    // so Xlib is used from two threads: like every desktop host, initialise it for that first.
+    XInitThreads();
+
     // Listing the tests needs no display.
-    XvfbServer server;
-    displayAvailable = ! ::testing::GTEST_FLAG (list_tests) && server.start();
+    nemora::test::XvfbServer server;
+    displayAvailable = ! ::testing::GTEST_FLAG (list_tests) && server.start (300, "2560x1440x24");
 
     const auto home = juce::File::createTempFile ("nemora-host-editor-home");
     home.createDirectory();

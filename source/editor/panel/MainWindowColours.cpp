@@ -12,12 +12,13 @@ struct KnobColours
 
 KnobColours knobColoursFor (bool dark)
 {
-    if (dark)
-        return { juce::Colour (0xffaa0000), juce::Colour (0xffbb8800),
-                 juce::Colour (modMixPurple).withSaturation (0.9f).withAlpha ((juce::uint8) 255) };
+    // The light scheme's purple is the dark one lightened, as red and orange are.
+    const auto purple = juce::Colour (modMixPurple).withSaturation (0.9f).withAlpha ((juce::uint8) 255);
 
-    return { juce::Colour (0xffc65555), juce::Colour (0xffd1af55),
-             quenlor::lightenColour (juce::Colour (modMixPurple), 0.6666667f) };
+    if (dark)
+        return { juce::Colour (0xffaa0000), juce::Colour (0xffbb8800), purple };
+
+    return { juce::Colour (0xffc65555), juce::Colour (0xffd1af55), quenlor::lightenColour (purple, 0.6666667f) };
 }
 
 bool isEffectKnob (int index) { return index >= param::delay && index <= param::mix; }

@@ -442,17 +442,16 @@ int paintedViewPixels (HeadlessWindow& window, const ArpView& view)
     return countPixels (paintComponent (window), [] (juce::Colour c) { return c.getAlpha() > 0; }, view.getBounds());
 }
 
-/** The fades run on the desktop's one animator. A fade left running by an earlier test in
-    this process (its view since deleted) would keep the animator's clock from restarting, so
-    each fade test first lets the animator finish and stop. */
+/** The fades run on the desktop's one animator. A fade left running or cancelled by an
+    earlier test in this process would keep the animator's clock from restarting, so each fade
+    test first ends every fade and lets the animator stop. */
 class ArpViewFade : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        auto& animator = juce::Desktop::getInstance().getAnimator();
-        runMessageLoopUntil ([&animator] { return ! animator.isAnimating(); }, 1000.0);
-        ASSERT_FALSE (animator.isAnimating());
+        finishAnimations();
+        ASSERT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating());
     }
 
     PanelLookAndFeel look;

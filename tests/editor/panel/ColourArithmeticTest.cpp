@@ -19,10 +19,12 @@ TEST (ColourArithmetic, ScalesAndLightensEachChannelKeepingAlpha)
     const ArithmeticCase cases[] = {
         // The dark background 0xff323232 x 0.714 = 0xff232323; lightened: 255 - 205 x 0.714 = 108.6.
         { 0xff323232, 0.71428573f, 0xff232323, 0xff6c6c6c },
-        // The arpeggiator view's shade of defaultFill; the light "Mod Mix" purple from 0xff3300bb.
+        // The arpeggiator view's shade of defaultFill.
         { 0xff42a2ff, 0.5263158f, 0xff225586, 0xff9bceff },
         // In single precision 204 x 0.6666667 comes out as 136 exactly.
         { 0xff3300bb, 0.6666667f, 0xff22007c, 0xff7755d1 },
+        // The light "Mod Mix" purple: 0xff3300bb at saturation 0.9, lightened.
+        { 0xff4113bb, 0.6666667f, 0xff2b0c7c, 0xff8061d1 },
         // Alpha stays; a factor of 1 changes nothing.
         { 0x80ff0000, 1.0f, 0x80ff0000, 0x80ff0000 },
     };

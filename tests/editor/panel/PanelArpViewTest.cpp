@@ -18,12 +18,12 @@ protected:
         openEditor();
         window = std::make_unique<HeadlessWindow> (editor->getWidth(), editor->getHeight());
         window->addAndMakeVisible (*editor);
-        finishFades();
+        finishAnimations();
     }
 
     void TearDown() override
     {
-        finishFades();
+        finishAnimations();
 
         if (window != nullptr && editor != nullptr)
             window->removeChildComponent (editor.get());
@@ -31,8 +31,6 @@ protected:
         editor.reset();
         window.reset();
     }
-
-    static void finishFades() { juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true); }
 
     juce::Button& editSwitch() { return dynamic_cast<juce::Button&> (*findById ("arpview")); }
     void clickEdit() { window->click (window->centreOf (editSwitch())); }
@@ -61,6 +59,9 @@ TEST_F (PanelArpView, EditOpensItWithAFadeAndClosesItAtOnce)
 {
     openInWindow();
 
+    // The fade's clock starts inside the click, so its length counts from before the click: a
+    // test thread held up between the click and the wait must not shorten it.
+    const auto opened = juce::Time::getMillisecondCounterHiRes();
     clickEdit();
     EXPECT_TRUE (editSwitch().getToggleState());
     EXPECT_TRUE (panel().isArpViewShown());
@@ -69,9 +70,9 @@ TEST_F (PanelArpView, EditOpensItWithAFadeAndClosesItAtOnce)
     EXPECT_EQ (panel().getIndexOfChildComponent (&view()), panel().getNumChildComponents() - 2)
         << "in front of its siblings but the XY pad, which keeps itself on top";
 
-    const auto took = runMessageLoopUntil ([this] { return view().getAlpha() >= 1.0f; }, 6000);
+    runMessageLoopUntil ([this] { return view().getAlpha() >= 1.0f; }, 6000);
     EXPECT_EQ (view().getAlpha(), 1.0f);
-    EXPECT_GT (took, 1500.0) << "the fade runs for two seconds";
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - opened, 1990.0) << "the fade runs for two seconds";
 
     clickEdit();
     EXPECT_FALSE (view().isVisible()) << "closing is immediate";

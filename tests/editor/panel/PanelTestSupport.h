@@ -88,4 +88,20 @@ inline double runMessageLoopUntil (const std::function<bool()>& done, double tim
 }
 
 inline void runMessageLoopFor (double ms) { runMessageLoopUntil ([] { return false; }, ms); }
+
+/** Ends every fade of the desktop's one animator at once and lets the animator stop its
+    clock. Cancelling alone is not enough: the animator's timer runs on until its next tick,
+    which only the message loop brings, and a fade started before that tick (in this test or
+    the next one in this process) would count all the time since the last tick as elapsed and
+    end at once. A zero-length animation of a component of no consequence is ended by the
+    next tick, and the tick that ends the last animation is the one that stops the clock. */
+inline void finishAnimations()
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    animator.cancelAllAnimations (true);
+
+    juce::Component marker;
+    animator.animateComponent (&marker, {}, 1.0f, 0, false, 1.0, 1.0);
+    runMessageLoopUntil ([&animator] { return ! animator.isAnimating(); }, 10000.0);
+}
 } // namespace nemora::test
