@@ -5,6 +5,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+#include <cmath>
+
 /** The output stage: mono sum, fixed 12 kHz low-pass and broad 2 kHz dip, optional notch,
     high-pass with make-up gain; writes one filtered signal to both channels. */
 class OutputFilter
@@ -55,6 +58,31 @@ private:
     // samples a biquad's state is exactly zero, and stays so while its input does. The notch
     // keeps its own count because it holds its state while it is switched off.
     int chainQuietRun = 2, notchQuietRun = 2;
+
+    /** Watches one filter for the end of its tail: samples in a row in which both its input
+        and its output stayed within the bound below which the tail is ended. A biquad's two
+        states follow from its last two inputs and outputs, so after two such samples they are
+        of the order of the bound too. */
+    struct TailWatch
+    {
+        int run = 0;
+
+        static constexpr float bound = 1.0e-8f;
+
+        float note (float input, float output) noexcept
+        {
+            const bool small = std::abs (input) <= bound && std::abs (output) <= bound;
+            run = small ? std::min (run + 1, 2) : 0;
+            return output;
+        }
+
+        bool hasFaded() const noexcept { return run >= 2; }
+    };
+
+    TailWatch lowPassFade, dipFade, notchFade, highPassFade;
+
+    /** Clears the states of every filter whose tail has faded below the bound. */
+    void endFadedTails() noexcept;
 
     // The values the moving filters' coefficients were last made for.
     float notchMadeFor = -1.0f, highPassMadeFor = -1.0f;
