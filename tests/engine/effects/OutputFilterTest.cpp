@@ -273,7 +273,7 @@ TEST_P (OutputFilterTail, EndsInExactSilence)
     }
 
     EXPECT_LT (lastSound, soundLength + (int) (3.0 * rate))
-        << "still sounding at " << juce::Decibels::gainToDecibels (lastLevel) << " dBFS, "
+        << "still sounding at " << juce::Decibels::gainToDecibels (lastLevel, -400.0f) << " dBFS, "
         << (lastSound - soundLength) / rate << " s after the sound stopped";
 }
 
