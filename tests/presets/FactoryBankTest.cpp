@@ -2,6 +2,7 @@
 // preset seeds an empty product folder, loads cleanly through the preset manager, is written
 // exactly as the instrument writes presets, and sounds.
 
+#include "common/BankLevels.h"
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
@@ -198,7 +199,9 @@ TEST_P (FactoryPreset, SoundsWithoutClippingThroughout)
         clipped += std::abs (held.getSample (0, i)) >= 0.999f ? 1 : 0;
 
     EXPECT_TRUE (allFiniteAndNormal (held));
-    EXPECT_GT (peak (held), 0.05f) << "silent";
+    // The levelled bank plays C4 near -28 dB RMS (the basses' C2 a few dB lower): a held note
+    // peaking below -34 dB has lost its sound.
+    EXPECT_GT (peak (held), 0.02f) << "silent";
     EXPECT_GT (rms (held, 0), 0.003f) << "next to silent";
     EXPECT_LT (clipped, held.getNumSamples() / 100) << "clipped";
 }
@@ -343,6 +346,28 @@ TEST (FactoryBank, HoldsAtLeastSixteenPresetsWithDistinctNamesAndFullMetadata)
     }
 
     EXPECT_GE (names.size(), 16u);
+}
+
+// A musician can play the bank as it comes: no preset is much louder or quieter than the rest,
+// and none reaches the hard clip on a full chord played hard.
+TEST (FactoryBank, IsLevelledAroundItsMedianAndNoChordReachesTheClip)
+{
+    ScopedTemporaryHome home;
+    std::vector<double> loudness;
+    std::vector<juce::String> names;
+
+    for (const auto& file : factoryFiles())
+    {
+        names.push_back (file.getFileNameWithoutExtension());
+        loudness.push_back (presetLoudnessDb (*loadFromFactoryFolder (file, sampleRate, 512)));
+        EXPECT_LT (chordPeak (*loadFromFactoryFolder (file, sampleRate, 512)), 1.0f)
+            << names.back() << ": a six-note chord at velocity 127 reaches the hard clip";
+    }
+
+    const double middle = median (loudness);
+
+    for (size_t i = 0; i < loudness.size(); ++i)
+        EXPECT_NEAR (loudness[i], middle, bankLoudnessSpreadDb) << names[i] << " against the bank's median of " << middle << " dB";
 }
 
 TEST (FactoryBank, FilesHaveThePresetLayout)
