@@ -60,23 +60,26 @@ private:
     int chainQuietRun = 2, notchQuietRun = 2;
 
     /** Watches one filter for the end of its tail: samples in a row in which both its input
-        and its output stayed within the bound below which the tail is ended. A biquad's two
-        states follow from its last two inputs and outputs, so after two such samples they are
-        of the order of the bound too. */
+        and its output stayed within the bound below which the tail is ended. Two such samples
+        would already bound a biquad's states (they follow from its last two inputs and
+        outputs), but not what its recursion can still make of them: the 20 Hz high-pass turns
+        a state near 1e-8 into a swing near 1e-6. A run of 64 samples also rules out a slow
+        swing that merely passes through zero. */
     struct TailWatch
     {
         int run = 0;
 
         static constexpr float bound = 1.0e-8f;
+        static constexpr int samplesToEnd = 64;
 
         float note (float input, float output) noexcept
         {
             const bool small = std::abs (input) <= bound && std::abs (output) <= bound;
-            run = small ? std::min (run + 1, 2) : 0;
+            run = small ? std::min (run + 1, samplesToEnd) : 0;
             return output;
         }
 
-        bool hasFaded() const noexcept { return run >= 2; }
+        bool hasFaded() const noexcept { return run >= samplesToEnd; }
     };
 
     TailWatch lowPassFade, dipFade, notchFade, highPassFade;
