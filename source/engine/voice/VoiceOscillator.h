@@ -77,6 +77,10 @@ public:
     /** One output sample (one or four wave steps). */
     float nextOscillatorSample() noexcept;
 
+    /** Starts the noise source's sequence afresh from `seed`, so that two runs with noise can
+        be compared sample for sample. */
+    void seedNoise (juce::int64 seed) noexcept { noise.setSeed (seed); }
+
     /** One raw wave step at the effective rate. */
     float renderOscillatorWave() noexcept;
 
