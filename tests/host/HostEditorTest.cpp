@@ -123,7 +123,7 @@ public:
         {
             editor->addToDesktop (0);
             editor->setVisible (true);
-            waitUntilSettled();
+            EXPECT_TRUE (waitUntilSettled()) << "the window did not reach the X server at its size";
         }
     }
 
