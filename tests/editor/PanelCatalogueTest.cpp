@@ -189,6 +189,9 @@ const std::vector<ComponentCase> componentCases {
     { "fxOn", id ("fxon"), { 3, 190, 14, 14 }, "off", {}, true, true, 0 },
     { "notchOn", id ("nfon"), { 10, 310, 14, 14 }, "off", {}, true, true, 0 },
     { "padView", id ("[XY]view"), { 600, 2, 52, 14 }, "2D pad view", {}, true, true, 0 },
+    { "xTarget", [] (PanelFixture& f) -> juce::Component* { return f.findChild ([] (juce::Component& c)
+          { auto* button = dynamic_cast<juce::TextButton*> (&c); return button != nullptr && button->getButtonText() == "X: Width"; }); },
+      { 518, 2, 80, 14 }, "X: Width" },
     { "pitchTrack", id ("md1"), { 286, 126, 42, 14 }, {}, "Set pitch tracking mode of the modulator" },
     { "pitchBend", id ("pbrange"), { 306, 2, 32, 14 }, {}, "Set PitchBend range in semitones" },
     { "modWheel", id ("mwtarget"), { 366, 2, 82, 14 }, {}, "Set ModWheel (CC1) target" },
@@ -202,7 +205,7 @@ const std::vector<ComponentCase> componentCases {
     { "hostState", [] (PanelFixture& f) -> juce::Component* { return f.findChild ([] (juce::Component& c)
           { return dynamic_cast<juce::Label*> (&c) != nullptr && dynamic_cast<quenlor::NameDisplay*> (&c) == nullptr
                    && static_cast<juce::Label&> (c).getTooltip() == "The state of host sequencer"; }); },
-      { 474, 264, 82, 14 } },
+      { 474, 264, 82, 14 }, {}, "The state of host sequencer" },
     { "help", nthOfType<quenlor::HelpWidget> (0), { 219, 127, 12, 12 }, {}, pitchTrackHelp },
     { "xyPad", nthOfType<quenlor::SliderXY> (0), { 600, 23, 161, 161 }, {}, {}, false, false },
     { "keyboard", nthOfType<CustomMidiKeys> (0), { 14, 353, 776, 29 } },
@@ -233,12 +236,11 @@ TEST_P (PanelComponents, StandsWhereTheCatalogueSays)
         EXPECT_EQ (button->getButtonText(), c.text);
     }
 
-    if (c.tooltip.isNotEmpty())
-    {
-        auto* client = dynamic_cast<juce::SettableTooltipClient*> (component);
-        ASSERT_NE (client, nullptr);
+    // A control the catalogue gives no tooltip has none.
+    if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (component))
         EXPECT_EQ (client->getTooltip(), c.tooltip);
-    }
+    else
+        EXPECT_TRUE (c.tooltip.isEmpty()) << "tooltip given for a component without one";
 
     if (c.toggleState >= 0)
     {
@@ -248,6 +250,43 @@ TEST_P (PanelComponents, StandsWhereTheCatalogueSays)
 
 INSTANTIATE_TEST_SUITE_P (Catalogue, PanelComponents, ::testing::ValuesIn (componentCases),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (PanelFixture, HeaderSwitchesCarryTheirOwnColoursAndEdges)
+{
+    openEditor();
+
+    struct ColourCase
+    {
+        const char* componentId;
+        int colourId;
+        juce::uint32 colour;
+    };
+
+    const ColourCase colours[] = {
+        { "snap", juce::ComboBox::outlineColourId, 0x55000000 },
+        { "snap", juce::TextButton::buttonColourId, 0x55111111 },
+        { "snap", juce::TextButton::buttonOnColourId, 0x60ffffff },
+        { "snap", juce::TextButton::textColourOffId, 0xbbaaaaaa },
+        { "snap", juce::TextButton::textColourOnId, 0xaa000000 },
+        { "theme", juce::TextButton::buttonColourId, 0xffffffff },
+        { "theme", juce::TextButton::buttonOnColourId, 0xff000000 },
+    };
+
+    for (const auto& c : colours)
+    {
+        auto* component = findById (c.componentId);
+        ASSERT_NE (component, nullptr) << c.componentId;
+        EXPECT_TRUE (component->isColourSpecified (c.colourId)) << c.componentId << " " << juce::String::toHexString (c.colourId);
+        EXPECT_EQ (component->findColour (c.colourId), juce::Colour (c.colour)) << c.componentId << " " << juce::String::toHexString (c.colourId);
+    }
+
+    for (const auto* id : { "theme", "lfo2quantize" })
+    {
+        auto* button = dynamic_cast<juce::Button*> (findById (id));
+        ASSERT_NE (button, nullptr) << id;
+        EXPECT_EQ (button->getConnectedEdgeFlags(), (int) juce::Button::ConnectedOnBottom) << id;
+    }
+}
 
 TEST_F (PanelFixture, VeloWidthSwitchIsAsWideAsItsText)
 {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <iostream>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -43,7 +44,76 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** The host's window that holds the plug-in's view. */
+/** Pumps the message loop until `condition` holds or ten seconds have passed; the result is
+    the condition's last answer. A loaded machine only makes the wait longer. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pumpMessages (10);
+    }
+
+    return true;
+}
+
+/** A connection of the test's own to the X server, to ask it about the host's windows. */
+Display* serverConnection = nullptr;
+
+/** True when the X server holds the window of `component`'s peer, and every window nested in
+    it (the embedding window and the plug-in's own), at `component`'s size. One-pixel windows
+    are helpers of the embedding (the keyboard focus proxy), not views, and are passed over. */
+bool serverHasSizeOf (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+
+    if (peer == nullptr || serverConnection == nullptr)
+        return false;
+
+    // Requests still queued on JUCE's connections may not have reached the server yet; the
+    // sizes below are read once the server has answered this connection's round trip.
+    XSync (serverConnection, False);
+
+    std::function<bool (::Window)> hasSize = [&] (::Window window)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0, count = 0;
+
+        if (XGetGeometry (serverConnection, window, &root, &x, &y, &width, &height, &border, &depth) == 0)
+            return false;
+
+        if (width <= 1 && height <= 1)
+            return true;
+
+        if ((int) width != component.getWidth() || (int) height != component.getHeight())
+            return false;
+
+        if (XQueryTree (serverConnection, window, &root, &parent, &children, &count) == 0)
+            return false;
+
+        bool all = true;
+
+        for (unsigned int i = 0; i < count && all; ++i)
+            all = hasSize (children[i]);
+
+        if (children != nullptr)
+            XFree (children);
+
+        return all;
+    };
+
+    return hasSize ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+}
+
+/** The host's window that holds the plug-in's view. It is shown once its size has reached the
+    X server, and closed only then too: closing while a resize is still on its way leaves the
+    plug-in's window system with events for a window that is gone. */
 class HostWindow
 {
 public:
@@ -53,8 +123,37 @@ public:
         {
             editor->addToDesktop (0);
             editor->setVisible (true);
-            pumpMessages (300);
+            EXPECT_TRUE (waitUntilSettled()) << "the window did not reach the X server at its size";
         }
+    }
+
+    ~HostWindow() { close(); }
+
+    /** Waits until the window shows and the X server has its current size. */
+    bool waitUntilSettled()
+    {
+        return editor != nullptr && pumpUntil ([this] { return editor->isShowing() && serverHasSizeOf (*editor); });
+    }
+
+    /** Resizes from the host side and waits until the view has answered with `expected`
+        (any size when empty) and the X server has the size. */
+    bool resize (int width, int height, juce::Rectangle<int> expected = {})
+    {
+        editor->setSize (width, height);
+        return pumpUntil ([&]
+        {
+            return (expected.isEmpty() || editor->getLocalBounds() == expected) && serverHasSizeOf (*editor);
+        });
+    }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+
+        EXPECT_TRUE (waitUntilSettled()) << "the window's size did not reach the X server";
+        editor.reset();
+        pumpMessages (50);
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -122,7 +221,6 @@ TEST_F (HostEditor, OpensAtTheStoredWidthAndStoresTheLastOne)
         EXPECT_EQ (window.editor->getHeight(), 480);
     }
 
-    pumpMessages (50);
     EXPECT_EQ (storedWidth(), 1000) << "closing the view writes the settings";
 }
 
@@ -133,19 +231,12 @@ TEST_F (HostEditor, AHostResizeKeepsTheHeightRatio)
 
     // The host asks the view which size it accepts near 1400 x 500: the height stays, the
     // width follows it at 1 / 0.48 (1041.7, rounded).
-    window.editor->setSize (1400, 500);
-    pumpMessages (500);
-    EXPECT_EQ (window.editor->getWidth(), 1042);
-    EXPECT_EQ (window.editor->getHeight(), 500);
+    EXPECT_TRUE (window.resize (1400, 500, { 1042, 500 })) << window.editor->getBounds().toString();
 
     // A narrow, tall proposal keeps the width and takes the height from it.
-    window.editor->setSize (700, 1000);
-    pumpMessages (500);
-    EXPECT_EQ (window.editor->getWidth(), 700);
-    EXPECT_EQ (window.editor->getHeight(), 336);
+    EXPECT_TRUE (window.resize (700, 1000, { 700, 336 })) << window.editor->getBounds().toString();
 
-    window.editor.reset();
-    pumpMessages (50);
+    window.close();
     EXPECT_EQ (storedWidth(), 700);
 }
 
@@ -186,8 +277,7 @@ TEST_F (HostEditor, ClosesAndReopensWhileAudioRuns)
             break;
 
         EXPECT_TRUE (window.editor->isShowing());
-        window.editor->setSize (900 + 100 * round, 400);
-        pumpMessages (200);
+        EXPECT_TRUE (window.resize (900 + 100 * round, 400)) << window.editor->getBounds().toString();
     }
 
     running = false;
@@ -217,6 +307,8 @@ int main (int argc, char** argv)
     {
         setenv ("DISPLAY", server.getName().toRawUTF8(), 1);
         XSetErrorHandler (reportXError);
+        serverConnection = XOpenDisplay (server.getName().toRawUTF8());
+        displayAvailable = serverConnection != nullptr;
     }
     else
         setenv ("DISPLAY", ":headless", 1);
@@ -227,6 +319,9 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
     }
+
+    if (serverConnection != nullptr)
+        XCloseDisplay (serverConnection);
 
     home.deleteRecursively();
     server.stop();

@@ -235,6 +235,25 @@ juce::Image StandaloneProgram::waitForPanel (const std::function<bool (const juc
     return image;
 }
 
+juce::Image StandaloneProgram::waitForSteadyPanel (juce::Rectangle<int> area, int timeoutMs) const
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    auto previous = capturePanel();
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::Thread::sleep (200);
+        auto image = capturePanel();
+
+        if (image.isValid() && previous.isValid() && differingShare (image, previous, area, 2) == 0.0)
+            return image;
+
+        previous = image;
+    }
+
+    return previous;
+}
+
 //==============================================================================
 bool closeColours (juce::Colour a, juce::Colour b, int tolerance)
 {

@@ -42,6 +42,11 @@ public:
         last capture (invalid when none could be taken). */
     juce::Image waitForPanel (const std::function<bool (const juce::Image&)>& done, int timeoutMs = 8000) const;
 
+    /** Captures the panel until two captures in a row, 200 ms apart, show the same pixels in
+        `area`: whatever the program was still drawing there (knobs following new values, a
+        fade) has come to rest. Returns the last capture. */
+    juce::Image waitForSteadyPanel (juce::Rectangle<int> area, int timeoutMs = 8000) const;
+
     static constexpr int panelWidth = 804;
     static constexpr int panelHeight = 386;   // 804 x 0.48, rounded
 

@@ -169,16 +169,15 @@ TEST_F (Standalone, NextLoadsTheNextPresetAndTheNameOpensAndClosesTheBrowser)
     });
     ASSERT_GT (nemora::test::differingShare (loaded, first, nameButtonArea), 0.02) << "the name button shows a new name";
 
-    juce::Thread::sleep (500);   // the knobs follow the new values
-    loaded = standalone.capturePanel();
+    loaded = standalone.waitForSteadyPanel ({ 0, 0, 804, 386 });   // the knobs follow the new values
 
     // The name opens the browser over the panel, down to the toolbar, which stays in sight.
     standalone.click (nameButtonCentre);
-    juce::Thread::sleep (600);   // past the 120 ms fade
-    const auto open = standalone.waitForPanel ([&] (const juce::Image& image)
+    standalone.waitForPanel ([&] (const juce::Image& image)
     {
         return nemora::test::differingShare (image, loaded, aboveTheToolbar) > 0.5;
     });
+    const auto open = standalone.waitForSteadyPanel ({ 0, 0, 804, 386 });   // past the 120 ms fade
     EXPECT_GT (nemora::test::differingShare (open, loaded, aboveTheToolbar), 0.5) << "the browser covers the panel";
     EXPECT_LT (nemora::test::differingShare (open, loaded, { 0, 330, 804, 56 }), 0.01) << "the keyboard stays as it was";
     savePicture (open, "browser-open.png");

@@ -89,6 +89,8 @@ TEST_F (PanelSchemeSwitch, TheSwitchTurnsTheWholePanelLight)
     EXPECT_EQ (&panel().getKnob (param::attack1)->getLookAndFeel(), &panel().getLookV2()) << "sliders stay";
     EXPECT_EQ (panel().getKnob (param::qt1)->findColour (juce::Slider::backgroundColourId), juce::Colour (0xffc65555));
     EXPECT_EQ (panel().getKnob (param::hr1)->findColour (juce::Slider::backgroundColourId), juce::Colour (0xffd1af55));
+    // Mod Mix's purple lightened as the red and orange are: 0xff4113bb to 0xff8061d1.
+    EXPECT_EQ (panel().getKnob (param::pl1)->findColour (juce::Slider::backgroundColourId), juce::Colour (0xff8061d1));
     EXPECT_EQ (panel().getTempoLabel().findColour (juce::Label::backgroundColourId), juce::Colour (0x25111111));
     EXPECT_EQ (panel().getPresetsToolbar().nameButton.findColour (juce::TextButton::buttonColourId),
                light.getColour (quenlor::ColourScheme::widgetBackground));
@@ -127,5 +129,6 @@ TEST_F (PanelSchemeSwitch, SwitchingTwiceRestoresEveryColourLookAndFont)
 
     EXPECT_TRUE (panel().isDarkTheme());
     EXPECT_EQ (panel().getLookV2().getColourScheme(), quenlor::darkColourScheme());
+    EXPECT_EQ (panel().getKnob (param::pl1)->findColour (juce::Slider::backgroundColourId), juce::Colour (0xff4113bb));
     EXPECT_TRUE (panel().getArpBackground().darkTheme);
 }
