@@ -77,6 +77,22 @@ public:
     /** One output sample (one or four wave steps). */
     float nextOscillatorSample() noexcept;
 
+    /** The gains of the held carrier and the gate, and of the gate's sine and square, as the
+        next sample will use them. */
+    struct MixGains
+    {
+        float held, gate, sineGate, squareGate;
+    };
+
+    MixGains getMixGains() noexcept
+    {
+        refreshMixGains();
+        return { heldGain, gateGain, sineGateGain, squareGateGain };
+    }
+
+    /** Restarts the noise generator from `seed` (tests that compare two renders with noise). */
+    void seedNoise (juce::int64 seed) noexcept { noise.setSeed (seed); }
+
     /** One raw wave step at the effective rate. */
     float renderOscillatorWave() noexcept;
 
