@@ -84,7 +84,7 @@ void SynthVoiceMPE::resetToNewVoice() noexcept
 }
 
 //==============================================================================
-void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numChannels, bool shouldGlide)
+void SynthVoiceMPE::prepareVoice (double requestedRate, int /*blockSize*/, int /*numChannels*/, bool shouldGlide)
 {
     // The last block's values came before this prepare; a silent voice still holds them.
     applyPendingParameters();
@@ -113,12 +113,9 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
     oscillator.oversampled = true;
     oscillator.setOscillatorSampleRate (oscillator.baseRate);
 
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) std::max (1, blockSize), (juce::uint32) std::max (1, numChannels) };
-
     for (auto* filter : { &bandFilter1, &bandFilter2 })
     {
-        filter->prepare (spec);
-        filter->setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+        filter->prepare (rate);
         filter->setResonance (initialFilterResonance);
     }
 
@@ -583,6 +580,23 @@ int SynthVoiceMPE::steadyGroupKind() const noexcept
 
 bool SynthVoiceMPE::takeSteadyRun (int startSample, int count, float* envelopeLevels, float* amplitudes, int stride) noexcept
 {
+    // A sustain without a gain ramp: every sample has the same level and amplitude.
+    if (envelope.state == VoiceEnvelope::sustainState && gainRampLength == 0)
+    {
+        const float level = envelope.sustainLevel;
+        const float amplitude = 1.0f * velocityGain * gain;
+
+        for (int n = 0; n < count; ++n)
+        {
+            envelopeLevels[n * stride] = level;
+            amplitudes[n * stride] = amplitude;
+        }
+
+        envelope.level = level;
+        lfo.skipTicks (count);
+        return true;
+    }
+
     // The envelope and the gain do not depend on the oscillator: they are run first, on a
     // copy, so that a note ending inside the run leaves the voice untouched.
     VoiceEnvelope ahead = envelope;
@@ -773,7 +787,7 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexc
     return applyDcBlockerAndSaturator (x * filterGainComp);
 }
 
-void SynthVoiceMPE::setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept
+void SynthVoiceMPE::setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept
 {
     // A new cutoff costs a tangent; an unchanged one gives the same coefficients.
     const float cutoff = std::max (frequency, lowestFilterHz);
@@ -822,7 +836,7 @@ float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcep
     setFilterCutoff (bandFilter1, filterCutoff1, filterFreq1);
     setFilterCutoff (bandFilter2, filterCutoff2, filterFreq2);
 
-    return bandFilter1.processSample (0, y) + bandFilter2.processSample (0, y);
+    return bandFilter1.processSample (y) + bandFilter2.processSample (y);
 }
 
 float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept
@@ -832,34 +846,21 @@ float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept
     y = flushDenormal (y);
     dcBlocker.state = y;
 
-    // "Sat" switches on or off only where the signal falls through zero.
-    if (y > 0.0f)
-    {
-        satPositive = true;
-    }
-    else
-    {
-        if (satPositive)
-            satActive = satOn;
-
-        satPositive = false;
-    }
+    // "Sat" switches on or off only where the signal falls through zero. Without branches:
+    // the sign of an audio signal is anybody's guess.
+    const bool positive = y > 0.0f;
+    satActive = (satPositive && ! positive) ? satOn : satActive;
+    satPositive = positive;
 
     if (! satActive)
         return y;
 
+    // Both ends of the curve and the curve itself, then the one that applies.
     const float p = saturatorDrive * y;
-    float shaped;
-
-    if (p < -1.0f)
-        shaped = -saturatorLimit;
-    else if (p > 1.0f)
-        shaped = saturatorLimit;
-    else
-    {
-        const float q = saturatorDriveSquared * y * y * p;
-        shaped = p - p * q * (saturatorSeventhScale * q);
-    }
+    const float q = saturatorDriveSquared * y * y * p;
+    const float curve = p - p * q * (saturatorSeventhScale * q);
+    float shaped = p > 1.0f ? saturatorLimit : curve;
+    shaped = p < -1.0f ? -saturatorLimit : shaped;
 
     const float out = shaped - 0.5f * saturatorHistory[1];
     saturatorHistory[1] = saturatorHistory[0];

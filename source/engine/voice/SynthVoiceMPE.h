@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/DspHelpers.h"
+#include "engine/voice/BandPassFilter.h"
 #include "engine/voice/GinSynthesiserVoice.h"
 #include "engine/voice/LFO.h"
 #include "engine/voice/SteadyLaneGroup.h"
@@ -218,10 +219,10 @@ private:
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
     float applyDcBlockerAndSaturator (float x) noexcept;
     void updateSweepEnd (float lfoValue) noexcept;
-    void setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept;
+    void setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept;
     void useLfoTable (int shape, LfoTable table) noexcept;
 
-    juce::dsp::StateVariableTPTFilter<float> bandFilter1, bandFilter2;
+    BandPassFilter bandFilter1, bandFilter2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };
