@@ -846,21 +846,35 @@ float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept
     y = flushDenormal (y);
     dcBlocker.state = y;
 
-    // "Sat" switches on or off only where the signal falls through zero. Without branches:
-    // the sign of an audio signal is anybody's guess.
-    const bool positive = y > 0.0f;
-    satActive = (satPositive && ! positive) ? satOn : satActive;
-    satPositive = positive;
+    // "Sat" switches on or off only where the signal falls through zero. These stay branches:
+    // forms with masks, and with the curve computed at every sample, measured slower here.
+    if (y > 0.0f)
+    {
+        satPositive = true;
+    }
+    else
+    {
+        if (satPositive)
+            satActive = satOn;
+
+        satPositive = false;
+    }
 
     if (! satActive)
         return y;
 
-    // Both ends of the curve and the curve itself, then the one that applies.
     const float p = saturatorDrive * y;
-    const float q = saturatorDriveSquared * y * y * p;
-    const float curve = p - p * q * (saturatorSeventhScale * q);
-    float shaped = p > 1.0f ? saturatorLimit : curve;
-    shaped = p < -1.0f ? -saturatorLimit : shaped;
+    float shaped;
+
+    if (p < -1.0f)
+        shaped = -saturatorLimit;
+    else if (p > 1.0f)
+        shaped = saturatorLimit;
+    else
+    {
+        const float q = saturatorDriveSquared * y * y * p;
+        shaped = p - p * q * (saturatorSeventhScale * q);
+    }
 
     const float out = shaped - 0.5f * saturatorHistory[1];
     saturatorHistory[1] = saturatorHistory[0];
