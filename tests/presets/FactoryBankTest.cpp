@@ -2,6 +2,7 @@
 // preset seeds an empty product folder, loads cleanly through the preset manager, is written
 // exactly as the instrument writes presets, and sounds.
 
+#include "common/BankLevels.h"
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
@@ -50,6 +51,34 @@ std::map<juce::String, double> valuesOf (const juce::File& file)
 }
 
 juce::int64 samplesOf (double seconds) { return (juce::int64) std::llround (seconds * sampleRate); }
+
+/** A processor whose empty product folder (of the current HOME) was seeded from the factory
+    folder by the preset manager, with the preset of `file` loaded through its manager. */
+std::unique_ptr<ProcessorHarness> loadFromFactoryFolder (const juce::File& file, double rate, int blockSize,
+                                                         const quenlor::Preset** loaded = nullptr)
+{
+    auto rig = std::make_unique<ProcessorHarness> (rate, blockSize);
+    auto& presets = rig->processor().presetManager;
+
+    {
+        const quenlor::PresetManager seeding (rig->processor().parameters, factoryFolder);
+    }
+
+    presets.rescanPresets();
+    const quenlor::Preset* found = nullptr;
+
+    for (const auto& entry : presets.getPresets())
+        if (entry->file.getFileName() == file.getFileName())
+            found = entry.get();
+
+    presets.loadPreset (found);
+    rig->processor().parameters.copyState(); // writes pending values into the tree, as JUCE's timer does
+
+    if (loaded != nullptr)
+        *loaded = found;
+
+    return rig;
+}
 
 //==============================================================================
 struct FactoryCase
@@ -106,24 +135,9 @@ protected:
     quenlor::PresetManager& manager() { return harness->processor().presetManager; }
     bool isType (const char* type) const { return GetParam().type == type; }
 
-    std::unique_ptr<ProcessorHarness> loadFactoryPreset()
+    std::unique_ptr<ProcessorHarness> loadFactoryPreset (double rate = sampleRate, int blockSize = 512)
     {
-        auto rig = std::make_unique<ProcessorHarness> (sampleRate, 512);
-        auto& presets = rig->processor().presetManager;
-
-        {
-            const quenlor::PresetManager seeding (rig->processor().parameters, factoryFolder);
-        }
-
-        presets.rescanPresets();
-
-        for (const auto& entry : presets.getPresets())
-            if (entry->file.getFileName() == GetParam().file.getFileName())
-                loaded = entry.get();
-
-        presets.loadPreset (loaded);
-        rig->processor().parameters.copyState(); // writes pending values into the tree, as JUCE's timer does
-        return rig;
+        return loadFromFactoryFolder (GetParam().file, rate, blockSize, &loaded);
     }
 
     juce::AudioBuffer<float> renderHeld (std::initializer_list<int> notes, double holdSeconds)
@@ -185,13 +199,76 @@ TEST_P (FactoryPreset, SoundsWithoutClippingThroughout)
         clipped += std::abs (held.getSample (0, i)) >= 0.999f ? 1 : 0;
 
     EXPECT_TRUE (allFiniteAndNormal (held));
-    EXPECT_GT (peak (held), 0.05f) << "silent";
+    // The levelled bank plays C4 near -28 dB RMS (the basses' C2 a few dB lower): a held note
+    // peaking below -34 dB has lost its sound.
+    EXPECT_GT (peak (held), 0.02f) << "silent";
     EXPECT_GT (rms (held, 0), 0.003f) << "next to silent";
     EXPECT_LT (clipped, held.getNumSamples() / 100) << "clipped";
 }
 
 //==============================================================================
 INSTANTIATE_TEST_SUITE_P (Bank, FactoryPreset, ::testing::ValuesIn (allPresets()), CaseName());
+
+//==============================================================================
+/** Every sound ends: after the note-off the voices stop and the output, the effect's tail
+    included, comes to exact silence and stays there, at low and high rates and in short and
+    long blocks. */
+class EndingFactoryPreset : public FactoryPreset {};
+
+TEST_P (EndingFactoryPreset, EndsInExactSilence)
+{
+    constexpr double holdSeconds = 0.6, chunkSeconds = 0.5, quietSecondsToStop = 3.0;
+
+    // The longest release in the bank is 4 s; at the bank's feedback the space effect's echoes
+    // reach the delay lines' flush within about 20 s.
+    constexpr double longestTailSeconds = 40.0;
+
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        for (const int blockSize : { 64, 512 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, blocks of " + juce::String (blockSize));
+            harness = loadFactoryPreset (rate, blockSize);
+
+            const auto hold = (juce::int64) std::llround (holdSeconds * rate);
+            const auto chunk = (juce::int64) std::llround (chunkSeconds * rate);
+            std::vector<TimedMidi> events;
+
+            for (const auto note : isType ("Arp") ? std::vector<int> { 60, 64, 67 } : std::vector<int> { isType ("Bass") ? 36 : 60 })
+            {
+                events.push_back ({ 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) });
+                events.push_back ({ hold, juce::MidiMessage::noteOff (1, note) });
+            }
+
+            juce::int64 rendered = 0, lastSound = 0;
+            float lastLevel = 0.0f;
+            const auto end = hold + (juce::int64) std::llround (longestTailSeconds * rate);
+
+            while (rendered < end && (rendered - lastSound < (juce::int64) (quietSecondsToStop * rate) || harness->activeVoices() > 0))
+            {
+                const auto buffer = harness->render (chunk, events);
+
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    if (buffer.getSample (0, i) != 0.0f || buffer.getSample (1, i) != 0.0f)
+                    {
+                        lastSound = rendered + i + 1;
+                        lastLevel = std::max (std::abs (buffer.getSample (0, i)), std::abs (buffer.getSample (1, i)));
+                    }
+                }
+
+                rendered += chunk;
+            }
+
+            EXPECT_EQ (harness->activeVoices(), 0) << "voices still playing " << (double) (rendered - hold) / rate << " s after the note-off";
+            EXPECT_GE (rendered - lastSound, (juce::int64) (quietSecondsToStop * rate))
+                << "still sounding at " << juce::Decibels::gainToDecibels (lastLevel, -400.0f) << " dBFS "
+                << (double) (lastSound - hold) / rate << " s after the note-off";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bank, EndingFactoryPreset, ::testing::ValuesIn (allPresets()), CaseName());
 
 //==============================================================================
 /** The fundamental of a held note lies on the note across the keyboard. */
@@ -269,6 +346,28 @@ TEST (FactoryBank, HoldsAtLeastSixteenPresetsWithDistinctNamesAndFullMetadata)
     }
 
     EXPECT_GE (names.size(), 16u);
+}
+
+// A musician can play the bank as it comes: no preset is much louder or quieter than the rest,
+// and none reaches the hard clip on a full chord played hard.
+TEST (FactoryBank, IsLevelledAroundItsMedianAndNoChordReachesTheClip)
+{
+    ScopedTemporaryHome home;
+    std::vector<double> loudness;
+    std::vector<juce::String> names;
+
+    for (const auto& file : factoryFiles())
+    {
+        names.push_back (file.getFileNameWithoutExtension());
+        loudness.push_back (presetLoudnessDb (*loadFromFactoryFolder (file, sampleRate, 512)));
+        EXPECT_LT (chordPeak (*loadFromFactoryFolder (file, sampleRate, 512)), 1.0f)
+            << names.back() << ": a six-note chord at velocity 127 reaches the hard clip";
+    }
+
+    const double middle = median (loudness);
+
+    for (size_t i = 0; i < loudness.size(); ++i)
+        EXPECT_NEAR (loudness[i], middle, bankLoudnessSpreadDb) << names[i] << " against the bank's median of " << middle << " dB";
 }
 
 TEST (FactoryBank, FilesHaveThePresetLayout)

@@ -1,11 +1,13 @@
 #include "FactoryBankAnalysis.h"
 
+#include "common/BankLevels.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -347,6 +349,16 @@ SoundReport analysePreset (const quenlor::PresetMetadata& metadata)
 
     {
         auto harness = loadPreset (metadata);
+        report.loudnessDb = test::presetLoudnessDb (*harness);
+    }
+
+    {
+        auto harness = loadPreset (metadata);
+        report.chordPeak = test::chordPeak (*harness);
+    }
+
+    {
+        auto harness = loadPreset (metadata);
         const auto events = phraseFor (metadata);
         const auto length = std::max_element (events.begin(), events.end(), [] (auto& a, auto& b) { return a.sample < b.sample; })->sample;
         const auto phrase = harness->render (length + samplesOf (3.0), events);
@@ -386,13 +398,64 @@ juce::StringArray problemsOf (const SoundReport& r)
     if (! r.finite)
         problems.add ("NaN, infinity or denormal");
 
-    if (r.peak < 0.05f)
+    // The levelled bank plays C4 near -28 dB RMS; a held note peaking below -34 dB is a mistake.
+    if (r.peak < 0.02f)
         problems.add ("next to silent");
 
     if (r.clipPercent > 0.0 || r.phraseClipPercent > 0.0)
         problems.add ("clips");
 
+    if (r.chordPeak >= 1.0f && ! r.metadata.name.startsWith ("[init]"))
+        problems.add ("a six-note chord at velocity 127 reaches the hard clip");
+
     return problems;
+}
+
+/** The bank's loudness median, and per preset how far it lies from it; true when every preset
+    lies within the allowed spread. */
+bool printLevels (const std::vector<SoundReport>& reports, std::ostream& out)
+{
+    // The default sound the maker measures beside the bank is no part of it.
+    const auto inBank = [] (const SoundReport& r) { return ! r.metadata.name.startsWith ("[init]"); };
+    std::vector<double> loudness;
+
+    for (const auto& r : reports)
+        if (inBank (r))
+            loudness.push_back (r.loudnessDb);
+
+    const double median = test::median (loudness);
+    const auto [quietest, loudest] = std::minmax_element (loudness.begin(), loudness.end());
+    bool allWithin = true;
+    int clipping = 0;
+
+    out << "\nLevels: loudest 400 ms RMS of C4 at velocity 100 against the bank's median; peak of a six-note chord "
+           "(C3 E3 G3 C4 E4 G4) at velocity 127\n";
+
+    for (const auto& r : reports)
+    {
+        if (! inBank (r))
+            continue;
+
+        const double offset = r.loudnessDb - median;
+        const bool within = std::abs (offset) <= test::bankLoudnessSpreadDb;
+        allWithin = allWithin && within;
+        clipping += r.chordPeak >= 1.0f ? 1 : 0;
+
+        out << "  " << std::left << std::setw (22) << r.metadata.name << std::right << std::setw (7) << r.loudnessDb
+            << " dB  " << std::showpos << std::setw (5) << offset << std::noshowpos << " dB from the median"
+            << (within ? "" : " (OUT)") << "   chord peak " << std::setprecision (2) << r.chordPeak
+            << std::setprecision (1) << (r.chordPeak >= 1.0f ? " CLIPS" : "") << "\n";
+    }
+
+    out << "The bank's median loudness is " << median << " dB; the presets span " << *quietest << " to " << *loudest
+        << " dB (" << *loudest - *quietest << " dB); the allowed spread is +/-" << test::bankLoudnessSpreadDb
+        << " dB around the median. " << clipping << " of " << loudness.size()
+        << " presets reach the hard clip on the chord.\n";
+
+    if (! allWithin)
+        out << "PROBLEM the bank's loudness spreads beyond +/-" << test::bankLoudnessSpreadDb << " dB of its median\n";
+
+    return allWithin;
 }
 } // namespace
 
@@ -447,7 +510,7 @@ bool printReports (const std::vector<SoundReport>& reports, std::ostream& out)
         out << "\n";
     }
 
-    bool allPass = true;
+    bool allPass = printLevels (reports, out);
 
     for (const auto& r : reports)
     {

@@ -35,6 +35,8 @@ struct SoundReport
     std::vector<double> envelopeDb;  // of the held sound, 100 ms steps
     float phrasePeak = 0.0f;         // of the phrase, chords included
     double phraseClipPercent = 0.0;
+    double loudnessDb = -200.0;      // loudest 400 ms of C4 at velocity 100, as the bank is levelled
+    float chordPeak = 0.0f;          // of a six-note chord at velocity 127; 1 is the hard clip
 };
 
 /** Loads the preset named in `metadata` from the product folder of the current HOME, renders
@@ -42,7 +44,8 @@ struct SoundReport
     phrase written as "<name>.wav" where the test support writes its WAV files) and measures it. */
 SoundReport analysePreset (const quenlor::PresetMetadata& metadata);
 
-/** A few lines per preset with the nearest neighbour of each by sound, then the presets that
+/** A few lines per preset with the nearest neighbour of each by sound, then the bank's levels
+    (each preset's loudness against the bank's median, and its chord peak), then the presets that
     fail a check; true when none does. */
 bool printReports (const std::vector<SoundReport>& reports, std::ostream& out);
 } // namespace nemora::factory

@@ -11,8 +11,15 @@
 // The report lists, per preset, the level and peak of a held note, how much of it clips, its
 // attack, sustain and release, its brightness (spectral centroid), its tuning across the
 // keyboard (cents off, of the period and of the partial nearest the note) and its nearest
-// neighbour in the bank by sound; it ends with the presets that fail a check (a load that shows
-// as edited, NaN, silence, clipping) and exits with 1 when there are any.
+// neighbour in the bank by sound. Then the bank's levels: each preset's loudness (the loudest
+// 400 ms RMS of C4 at velocity 100) against the bank's median, which must hold every preset
+// within +/-3 dB, and the peak of a six-note chord at velocity 127, which must stay below the
+// hard clip. The bank is levelled by "Gain" (by "main out" where "Sat" follows the gain, so that
+// the saturation keeps its drive) to a median of -28.5 dB: the quietest presets, whose chords
+// peak highest against their loudness (Tom Drop, Kalimba, Glass Pluck), sit up to 2.5 dB below
+// it with their chords near -1 dB, and the basses up to 2 dB above it, since the output's
+// high-pass takes some of their low notes. It ends with the presets that fail a check (a load
+// that shows as edited, NaN, silence, clipping, levels) and exits with 1 when there are any.
 
 #include "FactoryBank.h"
 #include "FactoryBankAnalysis.h"

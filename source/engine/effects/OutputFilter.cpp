@@ -3,6 +3,7 @@
 #include "engine/dsp/DspHelpers.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -122,6 +123,9 @@ void OutputFilter::prepareOutputFilter (double newSampleRate)
     notchMadeFor = highPassMadeFor = -1.0f;
     rateMadeFor = -1.0;
     chainQuietRun = notchQuietRun = 2;
+
+    for (auto* stage : { &lowPassFade, &dipFade, &notchFade, &highPassFade })
+        stage->run = 0;
 }
 
 void OutputFilter::updateMovingFilters (float notchHz, float highPassHz) noexcept
@@ -201,17 +205,17 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexce
         }
 
         const float x = (right[i] + left[i]) * 0.5f;
-        const float lowPassed = lowPassRun.process (x);
-        const float dipped = dipRun.process (lowPassed);
+        const float lowPassed = lowPassFade.note (x, lowPassRun.process (x));
+        const float dipped = dipFade.note (lowPassed, dipRun.process (lowPassed));
         float notched = dipped;
 
         if (notchOn)
         {
-            notched = notchRun.process (dipped);
+            notched = notchFade.note (dipped, notchRun.process (dipped));
             notchQuietRun = nextQuietRun (notchQuietRun, dipped == 0.0f && notched == 0.0f);
         }
 
-        const float y = highPassRun.process (notched);
+        const float y = highPassFade.note (notched, highPassRun.process (notched));
         const bool quiet = x == 0.0f && lowPassed == 0.0f && dipped == 0.0f && notched == 0.0f && y == 0.0f;
         chainQuietRun = nextQuietRun (chainQuietRun, quiet);
 
@@ -225,9 +229,20 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexce
     highPassRun.store (highPass);
 
     buffer.applyGain (0, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
-
-    for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
-        filter->snapToZero();
-
+    endFadedTails();
     return false;
+}
+
+void OutputFilter::endFadedTails() noexcept
+{
+    // A filter's states are cleared together or not at all. Clearing one alone (the framework's
+    // snap of each state below 1e-8) re-injects the others: the 20 Hz high-pass answers a lone
+    // state of 1e-8 with a swing of about 1e-6 that decays below the bound again, and was fed
+    // in anew, block after block, for as long as the instrument ran.
+    const std::pair<const TailWatch*, Filter*> stages[] { { &lowPassFade, &lowPass12k }, { &dipFade, &dip2k },
+                                                         { &notchFade, &notch }, { &highPassFade, &highPass } };
+
+    for (const auto& [watch, filter] : stages)
+        if (watch->hasFaded())
+            filter->reset();
 }

@@ -5,6 +5,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+#include <cmath>
+
 /** The output stage: mono sum, fixed 12 kHz low-pass and broad 2 kHz dip, optional notch,
     high-pass with make-up gain; writes one filtered signal to both channels. */
 class OutputFilter
@@ -36,11 +39,6 @@ public:
         float state[2] {};
 
         void reset() noexcept { state[0] = state[1] = 0.0f; }
-        void snapToZero() noexcept
-        {
-            juce::dsp::util::snapToZero (state[0]);
-            juce::dsp::util::snapToZero (state[1]);
-        }
     };
 
     Filter lowPass12k, dip2k, notch, highPass;
@@ -69,6 +67,34 @@ private:
     // samples a biquad's state is exactly zero, and stays so while its input does. The notch
     // keeps its own count because it holds its state while it is switched off.
     int chainQuietRun = 2, notchQuietRun = 2;
+
+    /** Watches one filter for the end of its tail: samples in a row in which both its input
+        and its output stayed within the bound below which the tail is ended. Two such samples
+        would already bound a biquad's states (they follow from its last two inputs and
+        outputs), but not what its recursion can still make of them: the 20 Hz high-pass turns
+        a state near 1e-8 into a swing near 1e-6. A run of 64 samples also rules out a slow
+        swing that merely passes through zero. */
+    struct TailWatch
+    {
+        int run = 0;
+
+        static constexpr float bound = 1.0e-8f;
+        static constexpr int samplesToEnd = 64;
+
+        float note (float input, float output) noexcept
+        {
+            const bool small = std::abs (input) <= bound && std::abs (output) <= bound;
+            run = small ? std::min (run + 1, samplesToEnd) : 0;
+            return output;
+        }
+
+        bool hasFaded() const noexcept { return run >= samplesToEnd; }
+    };
+
+    TailWatch lowPassFade, dipFade, notchFade, highPassFade;
+
+    /** Clears the states of every filter whose tail has faded below the bound. */
+    void endFadedTails() noexcept;
 
     // The values the moving filters' coefficients were last made for.
     float notchMadeFor = -1.0f, highPassMadeFor = -1.0f;

@@ -72,6 +72,8 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
     pitchShifter.oscillator.rate = (float) (shimmerCrossfadeRadiansPerSecond / (double) pitchShifter.sampleRate);
 
     delayRamp.reset ((int) std::floor (delayGlideSeconds * (double) sampleRate));
+    quietRun = 0;
+    quietSamplesBeforeClear = (int) sampleRate;
 
     juce::Reverb::Parameters room;
     room.roomSize = reverbRoomSize;
@@ -100,6 +102,30 @@ void ShimmerDelay::clearRunningState() noexcept
     reverb.reset();
     highPass1.reset();
     highPass2.reset();
+    quietRun = 0;
+}
+
+void ShimmerDelay::endReverbTail() noexcept
+{
+    // The framework's reverb rounds its comb and all-pass states to steps of about 7.5e-9, and
+    // at its feedback of 0.714 a single step rounds back to itself: once the sound has gone, a
+    // few steps stay in the combs for ever and hum near -130 dB. A second after the delay lines
+    // went quiet its real tail has fallen by far more than that (its combs lose about 100 dB a
+    // second), so what is left is only that residue, and it is cleared, once per quiet spell.
+    const bool quiet = std::abs (delay1Out) <= quietBound && std::abs (delay2Out) <= quietBound;
+
+    if (! quiet)
+    {
+        quietRun = 0;
+        return;
+    }
+
+    if (quietRun < quietSamplesBeforeClear && ++quietRun == quietSamplesBeforeClear)
+    {
+        reverb.reset();
+        highPass1.reset();
+        highPass2.reset();
+    }
 }
 
 double ShimmerDelay::getLongestDelaySeconds() const noexcept
@@ -156,6 +182,7 @@ void ShimmerDelay::processShimmerDelay (float x, float& left, float& right) noex
     const float y2 = delayLine2->readModulatedDelay (y1 * feedback + in);
     delay1Out = flushDenormal (y1);
     delay2Out = flushDenormal (y2);
+    endReverbTail();
 
     float a = highPass1.processSample (delay1Out);
     float b = highPass2.processSample (delay2Out);

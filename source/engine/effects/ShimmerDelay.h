@@ -70,9 +70,20 @@ public:
     /** The rates of the delay modulators at "mod" 0; "mod" 1 doubles them. */
     static constexpr float modLfo1Hz = 0.5f, modLfo2Hz = 1.2f;
 
+    /** Delay outputs within this bound count as silence for the reverb (see endReverbTail). */
+    static constexpr float quietBound = 1.0e-8f;
+
 private:
     /** Equal-power weights of delays and reverb for the present `shimmerAmount`. */
     void updateBlend() noexcept;
+
+    /** Clears the reverb and the high-passes before it once the delay lines have fed them
+        nothing but silence for a second (see the definition). */
+    void endReverbTail() noexcept;
+
+    /** Samples in a row in which both delay outputs stayed within quietBound, up to one second. */
+    int quietRun = 0;
+    int quietSamplesBeforeClear = (int) fallbackSampleRate;
 
     float blendMadeFor = -1.0f;
     float delayWeight = 1.0f, reverbWeight = 0.0f;

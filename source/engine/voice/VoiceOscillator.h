@@ -90,7 +90,8 @@ public:
         return { heldGain, gateGain, sineGateGain, squareGateGain };
     }
 
-    /** Restarts the noise generator from `seed` (tests that compare two renders with noise). */
+    /** Starts the noise source's sequence afresh from `seed`, so that two runs with noise can
+        be compared sample for sample. */
     void seedNoise (juce::int64 seed) noexcept { noise.setSeed (seed); }
 
     /** One raw wave step at the effective rate. */

@@ -222,3 +222,76 @@ TEST_F (SilentBlockShortcut, WritesWhatTheFiltersWouldHaveWritten)
     run (0.5f, 0.5f, true, 200.0f, 20.0f);
 }
 } // namespace
+
+namespace
+{
+struct TailCase
+{
+    double rate;
+    int blockSize;
+};
+
+void PrintTo (const TailCase& c, std::ostream* os) { *os << c.rate << " Hz in blocks of " << c.blockSize; }
+
+class OutputFilterTail : public ::testing::TestWithParam<TailCase> {};
+
+// After the sound stops, the filters' tails die away to exact zero and stay there. The slowest
+// of them is the 20 Hz high-pass, whose slow pole near 2 Hz takes about 80 ms per factor of e.
+TEST_P (OutputFilterTail, EndsInExactSilence)
+{
+    const auto [rate, blockSize] = GetParam();
+    OutputFilter filter;
+    filter.prepareOutputFilter (rate);
+    filter.sampleRate = rate;
+    filter.hpFreq.setCurrentAndTargetValue (20.0f);
+
+    // A low note that stops dead, then silence, in the host's blocks.
+    const int soundLength = (int) (0.3 * rate), total = (int) (8.0 * rate);
+    juce::AudioBuffer<float> block (2, blockSize);
+    int lastSound = -1;
+    float lastLevel = 0.0f;
+
+    for (int done = 0; done < total; done += blockSize)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float x = done + i < soundLength ? 0.7f * (float) std::sin (2.0 * M_PI * 41.2 * (done + i) / rate) : 0.0f;
+            block.setSample (0, i, x);
+            block.setSample (1, i, x);
+        }
+
+        filter.processOutputFilter (block);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (block.getSample (0, i) != 0.0f)
+            {
+                lastSound = done + i;
+                lastLevel = std::abs (block.getSample (0, i));
+            }
+        }
+    }
+
+    EXPECT_LT (lastSound, soundLength + (int) (3.0 * rate))
+        << "still sounding at " << juce::Decibels::gainToDecibels (lastLevel, -400.0f) << " dBFS, "
+        << (lastSound - soundLength) / rate << " s after the sound stopped";
+}
+
+std::vector<TailCase> tailCases()
+{
+    std::vector<TailCase> cases;
+
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        for (const int blockSize : { 1, 17, 32, 64, 128, 256, 512, 1024 })
+            cases.push_back ({ rate, blockSize });
+
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, OutputFilterTail, ::testing::ValuesIn (tailCases()),
+                          [] (const auto& testInfo)
+                          {
+                              return "at_" + std::to_string ((int) testInfo.param.rate) + "_Hz_in_blocks_of_"
+                                     + std::to_string (testInfo.param.blockSize);
+                          });
+} // namespace

@@ -171,6 +171,53 @@ TEST (PitchShifter, ReadBeforeTheRingStartWrapsAround)
 }
 
 //==============================================================================
+struct EndingCase
+{
+    const char* name;
+    float rate;
+    float shim;
+};
+
+void PrintTo (const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class ShimmerDelayEnding : public ::testing::TestWithParam<EndingCase> {};
+
+// After the input stops, the echoes, the shimmer and the reverb die away to exact silence and
+// stay there (the block processing runs with denormals flushed, and so does this test).
+TEST_P (ShimmerDelayEnding, FallsToExactSilence)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto& c = GetParam();
+    auto fx = makeEffect (c.rate, 0.5f, 0.6f, c.shim, 0.05f, 0.05);
+    const int second = (int) c.rate;
+
+    auto input = makeNoise (15 * second, 0.5f, 1);
+    input.clear (0, second / 3, input.getNumSamples() - second / 3);
+    const auto output = run (*fx, input);
+
+    int lastSound = 0;
+
+    for (int i = 0; i < output.getNumSamples(); ++i)
+        if (output.getSample (0, i) != 0.0f || output.getSample (1, i) != 0.0f)
+            lastSound = i;
+
+    // At this feedback the echoes lose about 10 dB every 0.1 s: they reach the delay lines'
+    // flush within six seconds.
+    EXPECT_LT (lastSound, second / 3 + 10 * second)
+        << "still sounding at " << juce::Decibels::gainToDecibels (std::abs (output.getSample (0, lastSound)), -400.0f) << " dBFS";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ShimmerDelayEnding,
+    ::testing::Values (EndingCase { "echoes_only_44k", 44100.0f, 0.0f },
+                       EndingCase { "shimmer_22k", 22050.0f, 1.0f },
+                       EndingCase { "shimmer_44k", 44100.0f, 1.0f },
+                       EndingCase { "half_shimmer_48k", 48000.0f, 0.5f },
+                       EndingCase { "shimmer_96k", 96000.0f, 0.8f },
+                       EndingCase { "shimmer_192k", 192000.0f, 0.3f }),
+    CaseName());
+
+//==============================================================================
 struct RegenCase
 {
     const char* name;

@@ -7,6 +7,8 @@
 #include "engine/dsp/DspHelpers.h"
 #include "engine/voice/PitchRatioTable.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,8 @@ struct ReferenceOscillator
         double c = 1, s = 0, lastSync = 0, radPerHz = 1, rate = 48000, increment = 0;
     } subA, subB;
 
-    float noiseLevel = 0.1f; // noise stays off: the oracle compares deterministic output
+    float noiseLevel = 0.1f;
+    bool noiseOn = false;
     float modMix = 0, currentFrequency = 1, gateCounter = 0, gatePeriod = 400, baseFrequency = 2000;
     float effectiveRate = 48000, heldValue = 0, sweepStart = 0, sweepEnd = 0, sweepIncrement = 0;
     float sweepEndRatio = 1, sweepPosition = 0, threshold = 1;
@@ -28,6 +31,9 @@ struct ReferenceOscillator
     bool oversampled = false;
     float baseRate = 48000, widthSquared = 1, pitch = 1;
     double gain = 1, feedback = 0, state1 = 0, state2 = 0;
+
+    // The noise source; seeded as the oscillator's, it gives the same numbers in the same order.
+    juce::Random noise;
 
     static float advance (Sub& sub, double sync)
     {
@@ -105,10 +111,14 @@ struct ReferenceOscillator
         const float g = ratio * std::max (f, 1.0f) * bendRatio;
         currentFrequency = g;
 
-        // Noise is off in the oracle: the gate of mode 0 does not follow the note.
-        const float fA = pitchMode == 0 ? (1 + beating) * baseFrequency : (baseFrequency + beating) * g;
+        // The gate of mode 0 follows the note only while the noise is on; in modes other than
+        // 0 to 2 its increment keeps its value.
+        if (pitchMode >= 0 && pitchMode <= 2)
+        {
+            const float fA = pitchMode == 0 && ! noiseOn ? (1 + beating) * baseFrequency : (baseFrequency + beating) * g;
+            subA.increment = (double) (float) std::min ((double) fA, subA.rate * 0.25) * subA.radPerHz;
+        }
 
-        subA.increment = (double) (float) std::min ((double) fA, subA.rate * 0.25) * subA.radPerHz;
         subB.increment = (double) (float) std::min ((double) g, subB.rate * 0.25) * subB.radPerHz;
         const float period = pitchMode == 0 ? (1 + beating) * baseFrequency : g * (1 + beating) * baseFrequency;
         gatePeriod = effectiveRate / period;
@@ -149,11 +159,19 @@ struct ReferenceOscillator
 
     float next()
     {
+        float n = 0, a = 1;
+
+        if (noiseOn)
+        {
+            n = (noise.nextFloat() + 1) * 0.5f * noiseLevel;
+            a = 1 + n;
+        }
+
         float result = 0;
 
         for (int i = 0; i < (oversampled ? 4 : 1); ++i)
         {
-            const float x = wave() * 1.0f + 0.0f;
+            const float x = wave() * a + n;
             state1 = flushDenormal ((double) x * gain + state1 * feedback);
             state2 = flushDenormal ((double) (float) state1 * gain + state2 * feedback);
 

@@ -20,6 +20,8 @@ struct OscillatorCase
     bool oversampled;
     float sweepStart, sweepEnd, sweepIncrement;
     float rate, frequency;
+    bool noiseOn = false;
+    float noiseLevel = 0.1f;
 };
 
 void PrintTo (const OscillatorCase& c, std::ostream* os) { *os << c.name; }
@@ -33,6 +35,8 @@ void configure (VoiceOscillator& o, ReferenceOscillator& r, const OscillatorCase
     o.modMix = r.modMix = c.modMix;
     o.beating = r.beating = c.beating;
     o.oversampled = r.oversampled = c.oversampled;
+    o.noiseOn = r.noiseOn = c.noiseOn;
+    o.noiseLevel = r.noiseLevel = c.noiseLevel;
     o.sweepStartSemitones = r.sweepStart = c.sweepStart;
     o.sweepEndSemitones = r.sweepEnd = c.sweepEnd;
     o.sweepEndRatio = r.sweepEndRatio = std::pow (2.0f, c.sweepEnd / 12.0f);
@@ -41,12 +45,25 @@ void configure (VoiceOscillator& o, ReferenceOscillator& r, const OscillatorCase
     r.setSampleRate (c.rate);
     o.resetOscillator();
     r.reset();
+
+    constexpr juce::int64 seed = 0x5eed;
+    o.seedNoise (seed);
+    r.noise.setSeed (seed);
+}
+
+/** Writes a pitch mode into both and tells both, as the voice does. */
+void setMode (VoiceOscillator& o, ReferenceOscillator& r, int mode)
+{
+    o.pitchMode = r.pitchMode = mode;
+    o.updateOscillatorMode();
+    r.updateMode();
 }
 
 class OscillatorAgainstOracle : public ::testing::TestWithParam<OscillatorCase> {};
 
 // The engine keeps the sines, powers and increments that a step does not change; it must
-// render what the plain form of the algorithm renders, also while Width and Mod Mix move.
+// render exactly what the plain form of the algorithm renders, also while Width, Mod Mix,
+// bend and Beating move, while oversampling is switched, and in pitch modes outside 0 to 2.
 TEST_P (OscillatorAgainstOracle, RendersTheSameSamples)
 {
     const auto& c = GetParam();
@@ -54,9 +71,7 @@ TEST_P (OscillatorAgainstOracle, RendersTheSameSamples)
     ReferenceOscillator oracle;
     configure (oscillator, oracle, c);
 
-    double largest = 0.0;
-
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 24000; ++i)
     {
         if (i >= 10000 && i < 16000 && i % 7 == 0) // the voice writes Width every sample, Mod Mix every block
         {
@@ -66,26 +81,46 @@ TEST_P (OscillatorAgainstOracle, RendersTheSameSamples)
             oracle.updateMode();
         }
 
+        if (i >= 3000 && i < 6000 && i % 64 == 0) // a pitch wheel moved, a value per block
+            oscillator.bendRatio = oracle.bendRatio = std::pow (1.0594631f, 2.0f * std::sin ((float) i * 0.002f));
+
+        if (i == 6000)
+            oscillator.bendRatio = oracle.bendRatio = 1.0f;
+
+        if (i >= 6500 && i < 9000 && i % 128 == 0) // Beating moved across its range
+            oscillator.beating = oracle.beating = 0.005f * std::sin ((float) i * 0.01f);
+
+        if (i == 8000 || i == 13000) // oversampling switched during the run
+        {
+            oscillator.oversampled = oracle.oversampled = ! oracle.oversampled;
+            oscillator.setOscillatorSampleRate (oscillator.baseRate);
+            oracle.setSampleRate (oracle.baseRate);
+        }
+
         if (i == 15000)
             oscillator.modMix = oracle.modMix = 1.0f - c.modMix;
 
         if (i == 17000) // a change of "PitchTrack" with everything else held
-        {
-            oscillator.pitchMode = oracle.pitchMode = (c.mode + 1) % 3;
-            oscillator.updateOscillatorMode();
-            oracle.updateMode();
-        }
+            setMode (oscillator, oracle, (c.mode + 1) % 3);
 
-        const float f = c.frequency * (i < 12000 ? 1.0f : 1.5f);
+        if (i == 19000) // modes outside 0 to 2 keep the gate where the last mode left it
+            setMode (oscillator, oracle, 7);
+
+        if (i == 21000)
+            setMode (oscillator, oracle, 3);
+
+        if (i == 22000)
+            oscillator.noiseOn = oracle.noiseOn = ! c.noiseOn;
+
+        const float f = c.frequency * (i < 12000 ? 1.0f : 1.5f) * (i >= 20000 ? 0.75f : 1.0f);
         oscillator.updateOscillatorPitch (f);
         oracle.updatePitch (f);
         const float a = oscillator.nextOscillatorSample();
         const float b = oracle.next();
         ASSERT_TRUE (std::isfinite (a)) << "at sample " << i;
-        largest = std::max (largest, (double) std::abs (a - b));
+        ASSERT_EQ (a, b) << "at sample " << i;
+        ASSERT_EQ (oscillator.subA.increment, oracle.subA.increment) << "at sample " << i;
     }
-
-    EXPECT_LE (largest, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -97,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P (
         OscillatorCase { "mode0_high_gate", 0, 1.0f, 0.9f, 1.0f, 0.0f, false, -24, 24, 1.0f / 5000, 48000, 110 },
         OscillatorCase { "mode2_ratio7", 2, 1.0f, 0.5f, 0.3f, 0.001f, true, 36, 0, 1.0f / 20000, 96000, 1000 },
         OscillatorCase { "mode2_sixth", 2, 0.09f, 0.0f, 0.0f, 0.0f, false, 0, 7, 1.0f / 512, 8000, 5000 },
-        OscillatorCase { "mode1_carrier_above_quarter", 1, 0.5f, 1.0f, 0.0f, 0.0f, false, 0, 0, 1.0f / 512, 44100, 15000 }),
+        OscillatorCase { "mode1_carrier_above_quarter", 1, 0.5f, 1.0f, 0.0f, 0.0f, false, 0, 0, 1.0f / 512, 44100, 15000 },
+        OscillatorCase { "mode0_noise", 0, 0.6f, 0.5f, 0.5f, 0.002f, true, 0, 0, 1.0f / 512, 44100, 220, true, 0.5f },
+        OscillatorCase { "mode1_noise_plain", 1, 0.3f, 0.8f, 0.2f, -0.003f, false, 7, 0, 1.0f / 2000, 48000, 440, true, 0.8f },
+        OscillatorCase { "mode2_noise", 2, 0.7f, 0.4f, 0.6f, 0.0f, true, 0, -12, 1.0f / 4000, 96000, 330, true, 0.05f },
+        OscillatorCase { "mode3", 3, 0.5f, 0.5f, 0.5f, 0.001f, false, 0, 0, 1.0f / 512, 44100, 440 },
+        OscillatorCase { "mode7_noise", 7, 0.2f, 0.6f, 0.7f, -0.002f, true, 12, 0, 1.0f / 1000, 48000, 262, true, 0.3f }),
     nemora::test::CaseName());
 
 //==============================================================================
