@@ -12,9 +12,10 @@ void SteadyLaneRenderer::prepare (int maxVoices, int maxBlockSize)
     rows.assign ((size_t) capacity * (size_t) rowLength, 0.0f);
     rendered.assign ((size_t) capacity, 0);
 
-    // At worst every voice in a group of its own.
-    groups.assign ((size_t) capacity, SteadyLaneGroup {});
-    laneInputs.assign ((size_t) capacity * 2 * SteadyLaneGroup::maxLanes * (size_t) rowLength, 0.0f);
+    // The groups of one kind at a time: at most one per two voices.
+    const auto maxGroups = (size_t) (capacity + 1) / 2;
+    groups.assign (maxGroups, SteadyLaneGroup {});
+    laneInputs.assign (maxGroups * 2 * SteadyLaneGroup::maxLanes * (size_t) rowLength, 0.0f);
     candidates.assign ((size_t) capacity, Candidate {});
 }
 
@@ -25,7 +26,7 @@ bool SteadyLaneRenderer::processorHasAvx2() noexcept
 
 int SteadyLaneRenderer::getLaneWidth() const noexcept
 {
-    switch (mode)
+    switch (mode.load (std::memory_order_relaxed))
     {
         case SteadyLaneMode::off:    return 0;
         case SteadyLaneMode::sse2:   return 2;

@@ -3,6 +3,7 @@
 #include "engine/voice/GinSynthesiser.h"
 #include "engine/voice/SteadyLaneGroup.h"
 
+#include <atomic>
 #include <vector>
 
 class SynthVoiceMPE;
@@ -30,8 +31,8 @@ public:
         thread: it allocates). A longer sub-block is left to the voices one by one. */
     void prepare (int maxVoices, int maxBlockSize);
 
-    void setMode (SteadyLaneMode newMode) noexcept { mode = newMode; }
-    SteadyLaneMode getMode() const noexcept { return mode; }
+    void setMode (SteadyLaneMode newMode) noexcept { mode.store (newMode, std::memory_order_relaxed); }
+    SteadyLaneMode getMode() const noexcept { return mode.load (std::memory_order_relaxed); }
 
     /** Lanes per register the mode gives on this processor; 0 when the group path is off. */
     int getLaneWidth() const noexcept;
@@ -61,7 +62,7 @@ private:
     void renderAlone (SynthVoiceMPE& voice, const Candidate& c, int startSample, int numSamples) noexcept;
     float* rowOf (int voiceIndex) noexcept { return rows.data() + (size_t) voiceIndex * (size_t) rowLength; }
 
-    SteadyLaneMode mode = SteadyLaneMode::automatic;
+    std::atomic<SteadyLaneMode> mode { SteadyLaneMode::automatic };
     int capacity = 0, rowLength = 0;
     bool hasAvx2 = false;      // asked once, in prepare
 
