@@ -127,6 +127,16 @@ int SteadyLaneRenderer::runBucket (juce::MPESynthesiserVoice* const* voices, int
     const int count = numSamples - from;
     int numGroups = 0;
 
+    // One or two voices fill a two-lane group; four lanes with two or three of them idle
+    // cost more than they give.
+    int members = 0;
+
+    for (int n = 0; n < numCandidates; ++n)
+        members += (candidates[(size_t) n].kind == kind && candidates[(size_t) n].from == from) ? 1 : 0;
+
+    if (members <= 2)
+        width = 2;
+
     for (int n = 0; n < numCandidates; ++n)
     {
         auto& c = candidates[(size_t) n];
