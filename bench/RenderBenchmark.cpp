@@ -1,6 +1,7 @@
 // Renders fixed cases offline through processBlock and prints the real-time factor of each:
-// how many seconds of audio one core renders per second. Run it from a Release build:
-//     build/bench/NemoraRenderBench [filter]
+// how many seconds of audio one core renders per second, with the group path (steady voices
+// stepped side by side in lanes) off and on. Run it from a Release build, pinned to one core:
+//     taskset -c 2 build/bench/NemoraRenderBench [filter] [--forms=off,auto,sse2,avx2]
 #include "engine/processor/RarorAvezaAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -39,9 +40,10 @@ std::function<void (juce::MidiBuffer&, int)> holdNotes (std::vector<int> notes, 
     };
 }
 
-double runCase (const RenderCase& c)
+double runCase (const RenderCase& c, SteadyLaneMode mode)
 {
     RarorAvezaAudioProcessor processor;
+    processor.setSteadyLaneMode (mode);
     processor.setRateAndBufferSizeDetails (c.sampleRate, c.blockSize);
     processor.prepareToPlay (c.sampleRate, c.blockSize);
 
@@ -81,6 +83,13 @@ std::vector<RenderCase> makeCases()
     cases.push_back ({ "idle, default 64-voice pool", 44100.0, 512, 60.0, nullptr, nullptr });
     cases.push_back ({ "16-note chord, default sound, 512", 44100.0, 512, 20.0, nullptr,
                        holdNotes ({ 40, 43, 46, 49, 52, 55, 58, 61, 64, 67, 70, 73, 76, 79, 82, 85 }), 16 });
+    std::vector<int> chord25;
+
+    for (int i = 0; i < 25; ++i)
+        chord25.push_back (36 + 2 * i);
+
+    cases.push_back ({ "25-note chord, default sound, 25 voices, 512", 44100.0, 512, 10.0,
+                       [] (auto& p) { setParameter (p, param::numvoices, 25.0f); }, holdNotes (chord25), 25 });
     cases.push_back ({ "one voice, default sound (oversampled)", 44100.0, 512, 20.0,
                        [] (auto& p) { setParameter (p, param::oversmpld, 1.0f); }, holdNotes ({ 60 }), 1 });
 
@@ -140,26 +149,73 @@ std::vector<RenderCase> makeCases()
 
     return cases;
 }
+
+struct Form
+{
+    const char* name;
+    SteadyLaneMode mode;
+};
+
+std::vector<Form> formsFrom (const juce::String& list)
+{
+    const Form all[] = { { "off", SteadyLaneMode::off }, { "auto", SteadyLaneMode::automatic },
+                         { "sse2", SteadyLaneMode::sse2 }, { "avx2", SteadyLaneMode::avx2 } };
+    std::vector<Form> forms;
+
+    for (const auto& token : juce::StringArray::fromTokens (list, ",", ""))
+        for (const auto& f : all)
+            if (token.trim() == f.name)
+                forms.push_back (f);
+
+    return forms;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const juce::String filter = argc > 1 ? juce::String (argv[1]) : juce::String();
+    juce::String filter;
+    auto forms = formsFrom ("off,auto");
 
-    std::printf ("%-60s %12s %16s\n", "case", "realtime x", "voices per core");
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+
+        if (arg.startsWith ("--forms="))
+            forms = formsFrom (arg.fromFirstOccurrenceOf ("=", false, false));
+        else
+            filter = arg;
+    }
+
+    std::printf ("group path: \"auto\" is %s here\n", SteadyLaneRenderer::processorHasAvx2() ? "AVX2, 4 lanes" : "SSE2, 2 lanes");
+    std::printf ("%-56s %-5s %11s %10s %15s\n", "case", "group", "realtime x", "vs off", "voices per core");
 
     for (const auto& c : makeCases())
     {
         if (filter.isNotEmpty() && ! juce::String (c.name).containsIgnoreCase (filter))
             continue;
 
-        const double factor = runCase (c);
-        if (c.voices > 0)
-            std::printf ("%-60s %12.1f %16.1f\n", c.name, factor, factor * c.voices);
-        else
-            std::printf ("%-60s %12.1f %16s\n", c.name, factor, "-");
-        std::fflush (stdout);
+        double offFactor = 0.0;
+
+        for (const auto& form : forms)
+        {
+            const double factor = runCase (c, form.mode);
+
+            if (form.mode == SteadyLaneMode::off)
+                offFactor = factor;
+
+            char ratio[32] = "-";
+
+            if (offFactor > 0.0 && form.mode != SteadyLaneMode::off)
+                std::snprintf (ratio, sizeof (ratio), "%.2fx", factor / offFactor);
+
+            if (c.voices > 0)
+                std::printf ("%-56s %-5s %11.1f %10s %15.1f\n", c.name, form.name, factor, ratio, factor * c.voices);
+            else
+                std::printf ("%-56s %-5s %11.1f %10s %15s\n", c.name, form.name, factor, ratio, "-");
+
+            std::fflush (stdout);
+        }
     }
 
     return 0;

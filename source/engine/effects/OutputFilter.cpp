@@ -57,6 +57,34 @@ int nextQuietRun (int run, bool quiet) noexcept
     return quiet ? std::min (run + 1, 2) : 0;
 }
 
+/** A Filter's coefficients and state in locals for a run of samples. */
+struct BiquadRun
+{
+    explicit BiquadRun (const OutputFilter::Filter& f) noexcept : s0 (f.state[0]), s1 (f.state[1]) { takeCoefficients (f); }
+
+    void takeCoefficients (const OutputFilter::Filter& f) noexcept
+    {
+        const auto* c = f.coefficients->getRawCoefficients();
+        b0 = c[0]; b1 = c[1]; b2 = c[2]; a1 = c[3]; a2 = c[4];
+    }
+
+    float process (float x) noexcept
+    {
+        const float out = (b0 * x) + s0;
+        s0 = (b1 * x) - (a1 * out) + s1;
+        s1 = (b2 * x) - (a2 * out);
+        return out;
+    }
+
+    void store (OutputFilter::Filter& f) const noexcept
+    {
+        f.state[0] = s0;
+        f.state[1] = s1;
+    }
+
+    float b0, b1, b2, a1, a2, s0, s1;
+};
+
 template <size_t Num>
 void setCoefficients (OutputFilter::Filter& filter, const std::array<float, Num>& values) noexcept
 {
@@ -162,6 +190,8 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexce
     if (! gliding)
         updateMovingFilters (notchFreq.getCurrentValue(), hpFreq.getCurrentValue());
 
+    BiquadRun lowPassRun (lowPass12k), dipRun (dip2k), notchRun (notch), highPassRun (highPass);
+
     for (int i = 0; i < numSamples; ++i)
     {
         // The glides advance once every two samples.
@@ -170,26 +200,33 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexce
             const float notchHz = notchFreq.getNextValue();
             const float highPassHz = hpFreq.getNextValue();
             updateMovingFilters (notchHz, highPassHz);
+            notchRun.takeCoefficients (notch);
+            highPassRun.takeCoefficients (highPass);
         }
 
         const float x = (right[i] + left[i]) * 0.5f;
-        const float lowPassed = lowPassFade.note (x, lowPass12k.processSample (x));
-        const float dipped = dipFade.note (lowPassed, dip2k.processSample (lowPassed));
+        const float lowPassed = lowPassFade.note (x, lowPassRun.process (x));
+        const float dipped = dipFade.note (lowPassed, dipRun.process (lowPassed));
         float notched = dipped;
 
         if (notchOn)
         {
-            notched = notchFade.note (dipped, notch.processSample (dipped));
+            notched = notchFade.note (dipped, notchRun.process (dipped));
             notchQuietRun = nextQuietRun (notchQuietRun, dipped == 0.0f && notched == 0.0f);
         }
 
-        const float y = highPassFade.note (notched, highPass.processSample (notched));
+        const float y = highPassFade.note (notched, highPassRun.process (notched));
         const bool quiet = x == 0.0f && lowPassed == 0.0f && dipped == 0.0f && notched == 0.0f && y == 0.0f;
         chainQuietRun = nextQuietRun (chainQuietRun, quiet);
 
         left[i] = y;
         right[i] = y;
     }
+
+    lowPassRun.store (lowPass12k);
+    dipRun.store (dip2k);
+    notchRun.store (notch);
+    highPassRun.store (highPass);
 
     buffer.applyGain (0, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
     endFadedTails();

@@ -31,7 +31,16 @@ public:
     float hpAmount = 0.0f;                      // "hp filter" normalised through its skew
     bool notchOn = false;
 
-    using Filter = juce::dsp::IIR::Filter<float>;
+    /** A second-order section whose coefficients the framework makes and normalises; the
+        block runs it inline, with the framework's operations in the framework's order. */
+    struct Filter
+    {
+        juce::dsp::IIR::Coefficients<float>::Ptr coefficients { new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f) };
+        float state[2] {};
+
+        void reset() noexcept { state[0] = state[1] = 0.0f; }
+    };
+
     Filter lowPass12k, dip2k, notch, highPass;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> notchFreq { 109.0f };

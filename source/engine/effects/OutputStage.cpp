@@ -9,7 +9,6 @@
 namespace
 {
 constexpr float meterReleaseMs = 600.0f;
-constexpr int initialBlockSize = 512;
 
 float gainOf (float decibels) noexcept
 {
@@ -17,22 +16,40 @@ float gainOf (float decibels) noexcept
 }
 } // namespace
 
-OutputStage::OutputStage()
+//==============================================================================
+float OutputStage::LevelMeter::coefficientFor (float timeMs) const noexcept
 {
-    // The meter keeps the framework's defaults until prepare; it is sized now so that a block
-    // arriving before prepare cannot index past its state.
-    levelMeter.prepare ({ fallbackSampleRate, (juce::uint32) initialBlockSize, 1 });
+    return timeMs < 1.0e-3f ? 0.0f : (float) std::exp (expFactor / timeMs);
 }
 
-void OutputStage::prepare (double sampleRate, int blockSize)
+void OutputStage::LevelMeter::prepare (double sampleRate) noexcept
+{
+    expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / sampleRate;
+    state = 0.0f;
+}
+
+void OutputStage::LevelMeter::setTimes (float attackMs, float releaseMs) noexcept
+{
+    attackCoefficient = coefficientFor (attackMs);
+    releaseCoefficient = coefficientFor (releaseMs);
+}
+
+//==============================================================================
+OutputStage::OutputStage()
+{
+    // Until prepare the meter has the framework's defaults: peak, 1 ms up, 100 ms down.
+    levelMeter.prepare (fallbackSampleRate);
+    levelMeter.setTimes (1.0f, 100.0f);
+}
+
+void OutputStage::prepare (double sampleRate, int /*blockSize*/)
 {
     outputFilter.prepareOutputFilter (sampleRate);
 
-    levelMeter.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, blockSize), 1 });
-    levelMeter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
-    levelMeter.reset();
-    levelMeter.setAttackTime (0.0f);
-    levelMeter.setReleaseTime (meterReleaseMs);
+    // RMS, instant rise, 600 ms fall, at rest.
+    levelMeter.prepare (sampleRate);
+    levelMeter.rms = true;
+    levelMeter.setTimes (0.0f, meterReleaseMs);
     hasLastGain = false;
 }
 
@@ -93,7 +110,19 @@ void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSa
 
     const auto* left = buffer.getReadPointer (0);
     const auto* right = buffer.getReadPointer (1);
+    auto& m = levelMeter;
+    float y = m.state;
 
     for (int i = 0; i < numSamples; ++i)
-        level.store (levelMeter.processSample (0, (left[i] + right[i]) * 0.5f));
+    {
+        float x = (left[i] + right[i]) * 0.5f;
+        x = m.rms ? x * x : std::abs (x);
+        const float coefficient = x > y ? m.attackCoefficient : m.releaseCoefficient;
+        y = x + coefficient * (y - x);
+    }
+
+    m.state = y;
+
+    if (numSamples > 0)
+        level.store (m.rms ? std::sqrt (y) : y);
 }

@@ -30,7 +30,7 @@ public:
     };
 
     /** Runs the stages on the first `numSamples` of the block in place, storing the meter's
-        reading (after the gain, before the clip) in `level` at every sample. A new "main out"
+        reading (after the gain, before the clip) in `level` at the end of the block. A new "main out"
         ramps across the block from the last block's gain, so that a move does not click. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept;
 
@@ -39,8 +39,25 @@ public:
 private:
     void applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples, float mainOutDb, std::atomic<float>& level) noexcept;
 
+    /** The framework's ballistics filter on one channel, with its operations in its order, but
+        without the square root and the store at every sample: the reading that the block's
+        last sample leaves is the only one anybody sees. */
+    struct LevelMeter
+    {
+        void prepare (double sampleRate) noexcept;
+        void setTimes (float attackMs, float releaseMs) noexcept;
+
+        bool rms = false;                       // peak until prepared, as the framework's
+        double expFactor = -0.142;
+        float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
+        float state = 0.0f;
+
+    private:
+        float coefficientFor (float timeMs) const noexcept;
+    };
+
     OutputFilter outputFilter;
-    juce::dsp::BallisticsFilter<float> levelMeter;
+    LevelMeter levelMeter;
 
     /** The gain of the last block, from which a new "main out" ramps; none before the first. */
     float lastGain = 0.0f;

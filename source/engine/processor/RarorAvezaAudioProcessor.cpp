@@ -72,6 +72,17 @@ void RarorAvezaAudioProcessor::buildVoicePool()
     }
 
     prepareVoices (getSampleRate(), preparedBlockSize, false, voicePool.size());
+
+    steadyLanes.prepare (largestPool, preparedBlockSize);
+    synth.setSubBlockRenderer (&steadyLanes);
+}
+
+void RarorAvezaAudioProcessor::seedVoiceNoise (juce::int64 seed) noexcept
+{
+    const juce::ScopedLock lock (synth.getVoicesLock());
+
+    for (size_t i = 0; i < voicePool.size(); ++i)
+        voicePool[i]->seedNoise (seed + (juce::int64) i);
 }
 
 void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn, size_t count)
@@ -99,6 +110,11 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     synth.reserveInstrumentNotes();
 
     outputStage.prepare (sampleRate, samplesPerBlock);
+
+    {
+        const juce::ScopedLock lock (synth.getVoicesLock());
+        steadyLanes.prepare ((int) voicePool.size(), std::max (samplesPerBlock, initialBlockSize));
+    }
     shimmerDelay.prepareShimmerDelay ((float) sampleRate);
     displayLfo.setLfoSampleRate ((float) sampleRate);
     arpeggiator.prepare (sampleRate);

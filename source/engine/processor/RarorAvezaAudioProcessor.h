@@ -6,6 +6,7 @@
 #include "engine/processor/ParameterTable.h"
 #include "engine/processor/TransportState.h"
 #include "engine/voice/GinSynthesiser.h"
+#include "engine/voice/SteadyLaneRenderer.h"
 #include "engine/voice/LFO.h"
 #include "presets/PresetManager.h"
 
@@ -97,6 +98,14 @@ public:
 
     // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
     const gin::Synthesiser& getSynth() const noexcept { return synth; }
+
+    /** The group path's form; tests and the benchmark force each form and switch it off. */
+    void setSteadyLaneMode (SteadyLaneMode mode) noexcept { steadyLanes.setMode (mode); }
+    const SteadyLaneRenderer& getSteadyLanes() const noexcept { return steadyLanes; }
+
+    /** Restarts every voice's noise generator, voice i from `seed + i`, so that two renders of
+        a sound with noise can be compared sample for sample (tests). */
+    void seedVoiceNoise (juce::int64 seed) noexcept;
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
     const LFO& getDisplayLfo() const noexcept { return displayLfo; }
     ShimmerDelay& getShimmerDelay() noexcept { return shimmerDelay; }
@@ -146,6 +155,7 @@ private:
     std::atomic<double> currentSampleRate { fallbackSampleRate };
 
     gin::Synthesiser synth;
+    SteadyLaneRenderer steadyLanes;
     OutputStage outputStage;
     ShimmerDelay shimmerDelay;
     LFO displayLfo { (float) fallbackSampleRate };

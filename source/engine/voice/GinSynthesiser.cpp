@@ -346,6 +346,19 @@ juce::MPESynthesiserVoice* Synthesiser::findVoiceToSteal (juce::MPENote note) co
 }
 
 //==============================================================================
+void Synthesiser::renderNextSubBlock (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    const juce::ScopedLock sl (voicesLock);
+
+    if (subBlockRenderer != nullptr
+        && subBlockRenderer->renderVoices (outputAudio, startSample, numSamples, voices.begin(), voices.size()))
+        return;
+
+    for (auto* voice : voices)
+        if (voice->isActive())
+            voice->renderNextBlock (outputAudio, startSample, numSamples);
+}
+
 void Synthesiser::renderBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, int numSamples)
 {
     eventCopy.clear();

@@ -66,6 +66,20 @@ public:
     /** Where the stack keeps its notes: reserved once, so that playing does not allocate. */
     const juce::MPENote* getNoteStackStorage() const noexcept { return noteStack.data(); }
 
+    /** Renders the voices of a sub-block in place of the framework's loop, which has each
+        active voice add its samples in turn. It runs under the voice lock, and must render
+        the same samples; it returns false to leave the sub-block to that loop. */
+    class SubBlockRenderer
+    {
+    public:
+        virtual ~SubBlockRenderer() = default;
+        virtual bool renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                                   juce::MPESynthesiserVoice* const* voices, int numVoices) noexcept = 0;
+    };
+
+    /** The renderer for sub-blocks (nullptr: the framework's loop). Set it before playing. */
+    void setSubBlockRenderer (SubBlockRenderer* renderer) noexcept { subBlockRenderer = renderer; }
+
     /** Voices that may sound before a new note steals one. */
     int voiceLimit = 32;
 
@@ -77,6 +91,8 @@ protected:
     void noteTimbreChanged (juce::MPENote changedNote) override;
     void noteKeyStateChanged (juce::MPENote changedNote) override;
     juce::MPESynthesiserVoice* findVoiceToSteal (juce::MPENote noteToStealVoiceFor = juce::MPENote()) const override;
+    void renderNextSubBlock (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    using MPESynthesiser::renderNextSubBlock;
 
 private:
     void addMonoNote (juce::MPENote newNote);
@@ -93,6 +109,7 @@ private:
     juce::MidiBuffer eventCopy;
     std::vector<juce::MPENote> noteStack;
     bool mono = false;
+    SubBlockRenderer* subBlockRenderer = nullptr;
 
     // Candidates of findVoiceToSteal, kept so that stealing does not allocate.
     mutable juce::Array<SynthesiserVoice*> stealCandidates;

@@ -59,6 +59,10 @@ public:
     /** The value at the present phase, then one step on. */
     float tickLfo() noexcept;
 
+    /** `count` ticks whose values nobody reads (any shape but the random one, whose walk
+        must take every step): the phase moves as far as `count` ticks would move it. */
+    void skipTicks (int count) noexcept { phase += (uint32_t) count * phaseIncrement; }
+
     int getShape() const noexcept { return shape; }
     uint32_t getPhaseIncrement() const noexcept { return phaseIncrement; }
     float getSampleRate() const noexcept { return sampleRate; }

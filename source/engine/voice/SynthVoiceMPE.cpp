@@ -84,7 +84,7 @@ void SynthVoiceMPE::resetToNewVoice() noexcept
 }
 
 //==============================================================================
-void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numChannels, bool shouldGlide)
+void SynthVoiceMPE::prepareVoice (double requestedRate, int /*blockSize*/, int /*numChannels*/, bool shouldGlide)
 {
     // The last block's values came before this prepare; a silent voice still holds them.
     applyPendingParameters();
@@ -113,12 +113,9 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int blockSize, int numCh
     oscillator.oversampled = true;
     oscillator.setOscillatorSampleRate (oscillator.baseRate);
 
-    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) std::max (1, blockSize), (juce::uint32) std::max (1, numChannels) };
-
     for (auto* filter : { &bandFilter1, &bandFilter2 })
     {
-        filter->prepare (spec);
-        filter->setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+        filter->prepare (rate);
         filter->setResonance (initialFilterResonance);
     }
 
@@ -526,30 +523,169 @@ void SynthVoiceMPE::renderNextBlock (juce::AudioBuffer<float>& output, int start
             return;
         }
 
-        float out;
-
-        const float gainNow = gainAt (i);
-
-        if (steady)
-        {
-            out = renderSteadySample (gainNow);
-        }
-        else
-        {
-            const float frequency = glideOn ? glideSmoother.getNextValue() : noteFrequency;
-            oscillator.updateOscillatorPitch (frequency);
-
-            const float lfoValue = lfo.tickLfo();
-            const float envelopeLevel = envelope.tickEnvelope();
-            out = renderSample (lfoValue, envelopeLevel, gainNow);
-
-            // After one full sample of this run the rest may take the short way.
-            steady = skipUnchangedWork && isSteady();
-        }
+        const float out = renderNextSample (i, steady);
 
         for (int channel = 0; channel < numChannels; ++channel)
             channels[channel][i] += out;
     }
+}
+
+float SynthVoiceMPE::renderNextSample (int i, bool& steady) noexcept
+{
+    const float gainNow = gainAt (i);
+
+    if (steady)
+        return renderSteadySample (gainNow);
+
+    const float frequency = glideOn ? glideSmoother.getNextValue() : noteFrequency;
+    oscillator.updateOscillatorPitch (frequency);
+
+    const float lfoValue = lfo.tickLfo();
+    const float envelopeLevel = envelope.tickEnvelope();
+    const float out = renderSample (lfoValue, envelopeLevel, gainNow);
+
+    // After one full sample of this run the rest may take the short way.
+    steady = skipUnchangedWork && isSteady();
+    return out;
+}
+
+//==============================================================================
+int SynthVoiceMPE::renderIntoRow (float* row, int startSample, int numSamples, bool stopWhenGroupable, bool steady) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (envelope.isIdle())
+        {
+            clearCurrentNote();
+            return n;
+        }
+
+        row[n] = renderNextSample (startSample + n, steady);
+
+        if (stopWhenGroupable && steady && steadyGroupKind() >= 0)
+            return n + 1;
+    }
+
+    return numSamples;
+}
+
+int SynthVoiceMPE::steadyGroupKind() const noexcept
+{
+    if (! skipUnchangedWork || oscillator.noiseOn || lfo.getShape() == LFO::random || satOn || satActive
+        || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0)
+        return -1;
+
+    return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);
+}
+
+bool SynthVoiceMPE::takeSteadyRun (int startSample, int count, float* envelopeLevels, float* amplitudes, int stride) noexcept
+{
+    // A sustain without a gain ramp: every sample has the same level and amplitude.
+    if (envelope.state == VoiceEnvelope::sustainState && gainRampLength == 0)
+    {
+        const float level = envelope.sustainLevel;
+        const float amplitude = 1.0f * velocityGain * gain;
+
+        for (int n = 0; n < count; ++n)
+        {
+            envelopeLevels[n * stride] = level;
+            amplitudes[n * stride] = amplitude;
+        }
+
+        envelope.level = level;
+        lfo.skipTicks (count);
+        return true;
+    }
+
+    // The envelope and the gain do not depend on the oscillator: they are run first, on a
+    // copy, so that a note ending inside the run leaves the voice untouched.
+    VoiceEnvelope ahead = envelope;
+
+    for (int n = 0; n < count; ++n)
+    {
+        if (ahead.isIdle())
+            return false;
+
+        envelopeLevels[n * stride] = ahead.tickEnvelope();
+        amplitudes[n * stride] = 1.0f * velocityGain * gainAt (startSample + n);
+    }
+
+    envelope = ahead;
+    lfo.skipTicks (count);
+    return true;
+}
+
+void SynthVoiceMPE::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
+{
+    auto& o = oscillator;
+    const auto gains = o.getMixGains();
+
+    g.cosA[lane] = o.subA.cosState;
+    g.sinA[lane] = o.subA.sinState;
+    g.cosB[lane] = o.subB.cosState;
+    g.sinB[lane] = o.subB.sinState;
+    g.incrementA[lane] = o.subA.increment;
+    g.incrementB[lane] = o.subB.increment;
+    g.state1[lane] = o.smoother1.state;
+    g.state2[lane] = o.smoother2.state;
+    g.gain1[lane] = o.smoother1.gain;
+    g.feedback1[lane] = o.smoother1.feedback;
+    g.gain2[lane] = o.smoother2.gain;
+    g.feedback2[lane] = o.smoother2.feedback;
+
+    g.held[lane] = o.heldValue;
+    g.counter[lane] = o.gateCounter;
+    g.period[lane] = o.gatePeriod;
+    g.squareLength[lane] = o.gatePeriod * o.threshold * 0.5f;
+    g.threshold[lane] = o.threshold;
+    g.sineGateGain[lane] = gains.sineGate;
+    g.squareGateGain[lane] = gains.squareGate;
+    g.heldGain[lane] = gains.held;
+    g.gateGain[lane] = gains.gate;
+
+    g.filterGainComp[lane] = filterGainComp;
+    g.dcState[lane] = dcBlocker.state;
+    g.dcPrevious[lane] = dcBlocker.previousInput;
+    g.dcCoefficient[lane] = dcBlocker.coefficient;
+}
+
+void SynthVoiceMPE::takeFromLane (const SteadyLaneGroup& g, int lane, int count) noexcept
+{
+    auto& o = oscillator;
+    o.subA.cosState = g.cosA[lane];
+    o.subA.sinState = g.sinA[lane];
+    o.subB.cosState = g.cosB[lane];
+    o.subB.sinState = g.sinB[lane];
+    o.smoother1.state = g.state1[lane];
+    o.smoother2.state = g.state2[lane];
+    o.heldValue = g.held[lane];
+    o.gateCounter = g.counter[lane];
+
+    dcBlocker.state = g.dcState[lane];
+    dcBlocker.previousInput = g.dcPrevious[lane];
+
+    // With the saturator off and inactive, the zero-crossing watch only remembers the sign.
+    if (count > 0)
+        satPositive = g.rows[lane][count - 1] > 0.0f;
+}
+
+float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane& s) noexcept
+{
+    auto& o = static_cast<SynthVoiceMPE*> (voicePointer)->oscillator;
+    o.subA.cosState = s.cosA;
+    o.subA.sinState = s.sinA;
+    o.subB.cosState = s.cosB;
+    o.subB.sinState = s.sinB;
+    o.smoother1.state = s.state1;
+    o.smoother2.state = s.state2;
+    o.heldValue = s.held;
+    o.gateCounter = s.counter;
+
+    const float out = o.nextOscillatorSample();
+
+    s = { o.subA.cosState, o.subA.sinState, o.subB.cosState, o.subB.sinState,
+          o.smoother1.state, o.smoother2.state, o.heldValue, o.gateCounter };
+    return out;
 }
 
 bool SynthVoiceMPE::isSteady() const noexcept
@@ -651,7 +787,7 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexc
     return applyDcBlockerAndSaturator (x * filterGainComp);
 }
 
-void SynthVoiceMPE::setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept
+void SynthVoiceMPE::setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept
 {
     // A new cutoff costs a tangent; an unchanged one gives the same coefficients.
     const float cutoff = std::max (frequency, lowestFilterHz);
@@ -700,7 +836,7 @@ float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcep
     setFilterCutoff (bandFilter1, filterCutoff1, filterFreq1);
     setFilterCutoff (bandFilter2, filterCutoff2, filterFreq2);
 
-    return bandFilter1.processSample (0, y) + bandFilter2.processSample (0, y);
+    return bandFilter1.processSample (y) + bandFilter2.processSample (y);
 }
 
 float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept
@@ -710,7 +846,8 @@ float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept
     y = flushDenormal (y);
     dcBlocker.state = y;
 
-    // "Sat" switches on or off only where the signal falls through zero.
+    // "Sat" switches on or off only where the signal falls through zero. These stay branches:
+    // forms with masks, and with the curve computed at every sample, measured slower here.
     if (y > 0.0f)
     {
         satPositive = true;

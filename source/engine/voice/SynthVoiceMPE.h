@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/dsp/DspHelpers.h"
+#include "engine/voice/BandPassFilter.h"
 #include "engine/voice/GinSynthesiserVoice.h"
 #include "engine/voice/LFO.h"
+#include "engine/voice/SteadyLaneGroup.h"
 #include "engine/voice/VoiceEnvelope.h"
 #include "engine/voice/VoiceOscillator.h"
 #include "engine/voice/VoiceParameters.h"
@@ -149,9 +151,41 @@ public:
     float getCurrentNote() override { return currentNote; }
     void resetToNewVoice() noexcept override;
 
+    //==============================================================================
+    // The group path: steady voices stepped side by side (SteadyLaneRenderer). Together these
+    // render the same samples as renderNextBlock.
+
+    /** Renders samples from `startSample` on into `row` (row[0] is `startSample`) as
+        renderNextBlock renders them, until the end of the run, the end of the note or, with
+        `stopWhenGroupable`, the first sample after which the voice may join a group. Returns
+        the number of samples rendered. `steady` continues a run that renderIntoRow has left
+        steady, so that its samples take the path they would have taken without the stop. */
+    int renderIntoRow (float* row, int startSample, int numSamples, bool stopWhenGroupable, bool steady = false) noexcept;
+
+    /** The kind of group a steady voice may join (voices of one kind share oversampling and
+        gate), or -1 when it renders on its own: noise, the random LFO shape (its draws from the
+        shared generator stay in voice order) and the saturator keep it out. */
+    int steadyGroupKind() const noexcept;
+    static constexpr int steadyGroupKinds = 4;
+
+    /** Advances the envelope and the LFO over the steady run [startSample, startSample + count)
+        ahead of the oscillator, writing each sample's envelope level and amplitude at
+        [i * stride]. False, with nothing changed, when the note would end inside the run. */
+    bool takeSteadyRun (int startSample, int count, float* envelopeLevels, float* amplitudes, int stride) noexcept;
+
+    /** The voice's state into a lane of a group, and back after the run. */
+    void copyIntoLane (SteadyLaneGroup& group, int lane) noexcept;
+    void takeFromLane (const SteadyLaneGroup& group, int lane, int count) noexcept;
+
+    /** The SteadySampleRedo of these voices. */
+    static float redoSteadySample (void* voice, SteadyOscillatorLane& lane) noexcept;
+
     /** When false, every sample takes the full path (the reference for the short path of a
         steady run, which must render the same samples). */
     bool skipUnchangedWork = true;
+
+    /** Restarts the oscillator's noise generator from `seed` (tests that compare renders). */
+    void seedNoise (juce::int64 seed) noexcept { oscillator.seedNoise (seed); }
 
     // Read access for tests and the allocation logic.
     const VoiceEnvelope& getEnvelope() const noexcept { return envelope; }
@@ -181,13 +215,14 @@ private:
     float renderSample (float lfoValue, float envelopeLevel, float gainNow) noexcept;
     bool isSteady() const noexcept;
     float renderSteadySample (float gainNow) noexcept;
+    float renderNextSample (int sampleInBlock, bool& steady) noexcept;
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
     float applyDcBlockerAndSaturator (float x) noexcept;
     void updateSweepEnd (float lfoValue) noexcept;
-    void setFilterCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float& lastCutoff, float frequency) noexcept;
+    void setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept;
     void useLfoTable (int shape, LfoTable table) noexcept;
 
-    juce::dsp::StateVariableTPTFilter<float> bandFilter1, bandFilter2;
+    BandPassFilter bandFilter1, bandFilter2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };

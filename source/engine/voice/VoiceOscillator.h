@@ -77,6 +77,19 @@ public:
     /** One output sample (one or four wave steps). */
     float nextOscillatorSample() noexcept;
 
+    /** The gains of the held carrier and the gate, and of the gate's sine and square, as the
+        next sample will use them. */
+    struct MixGains
+    {
+        float held, gate, sineGate, squareGate;
+    };
+
+    MixGains getMixGains() noexcept
+    {
+        refreshMixGains();
+        return { heldGain, gateGain, sineGateGain, squareGateGain };
+    }
+
     /** Starts the noise source's sequence afresh from `seed`, so that two runs with noise can
         be compared sample for sample. */
     void seedNoise (juce::int64 seed) noexcept { noise.setSeed (seed); }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cmath>
+
+/** The framework's state-variable TPT filter (juce::dsp::StateVariableTPTFilter) in band-pass
+    form on one channel: the same coefficients from the same operations, and the same step. It
+    keeps 1/Q from the last resonance and g + 1/Q from the last cutoff, which the framework
+    computes again at every change of either, and the voice calls it inline. */
+class BandPassFilter
+{
+public:
+    BandPassFilter() noexcept
+    {
+        setResonance (resonance);
+        setCutoffFrequency (cutoff);
+    }
+
+    void prepare (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        reset();
+        setCutoffFrequency (cutoff);
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0f; }
+
+    void setResonance (float newResonance) noexcept
+    {
+        resonance = newResonance;
+        R2 = static_cast<float> (1.0 / resonance);
+        updateGains();
+    }
+
+    void setCutoffFrequency (float hz) noexcept
+    {
+        cutoff = hz;
+        g = static_cast<float> (std::tan (3.141592653589793 * cutoff / sampleRate));
+        updateGains();
+    }
+
+    float processSample (float x) noexcept
+    {
+        const float yHP = h * (x - s1 * gPlusR2 - s2);
+        const float yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+        const float yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
+        return yBP;
+    }
+
+    float getResonance() const noexcept { return resonance; }
+
+private:
+    void updateGains() noexcept
+    {
+        h = static_cast<float> (1.0 / (1.0 + R2 * g + g * g));
+        gPlusR2 = g + R2;
+    }
+
+    double sampleRate = 44100.0;
+    float cutoff = 1000.0f;
+    float resonance = static_cast<float> (1.0 / std::sqrt (2.0));
+    float g = 0.0f, h = 0.0f, R2 = 0.0f, gPlusR2 = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+// Plain data shared by the lane kernels and the voices. Free of JUCE and of inline code, so
+// that the kernel compiled for AVX2 emits no function another file could link to.
+
+/** The oscillator state of one voice that a steady sample changes. */
+struct SteadyOscillatorLane
+{
+    double cosA, sinA, cosB, sinB;
+    double state1, state2;
+    float held, counter;
+};
+
+/** Puts a lane's state before a sample into its voice, renders that sample on the voice's own
+    path, reads the state back and returns the oscillator's output. */
+using SteadySampleRedo = float (*) (void* voice, SteadyOscillatorLane& lane);
+
+/** Up to four steady voices stepped side by side over a run of samples: the same oversampling
+    and gate kind, each voice with its own state in its own lane and its own output row. */
+struct SteadyLaneGroup
+{
+    static constexpr int maxLanes = 4;
+
+    // Sub-oscillators (A: gate sine, B: carrier) and the two output smoothers.
+    alignas (32) double cosA[maxLanes], sinA[maxLanes], cosB[maxLanes], sinB[maxLanes];
+    alignas (32) double incrementA[maxLanes], incrementB[maxLanes];
+    alignas (32) double state1[maxLanes], state2[maxLanes];
+    alignas (32) double gain1[maxLanes], feedback1[maxLanes], gain2[maxLanes], feedback2[maxLanes];
+
+    // Gate and mix.
+    alignas (16) float held[maxLanes], counter[maxLanes], period[maxLanes], squareLength[maxLanes];
+    alignas (16) float threshold[maxLanes], sineGateGain[maxLanes], squareGateGain[maxLanes];
+    alignas (16) float heldGain[maxLanes], gateGain[maxLanes];
+
+    // After the oscillator: filter gain compensation and the DC blocker.
+    alignas (16) float filterGainComp[maxLanes];
+    alignas (16) float dcState[maxLanes], dcPrevious[maxLanes], dcCoefficient[maxLanes];
+
+    /** The envelope level and the amplitude (velocity gain times gain) of each sample,
+        interleaved: sample i of lane l at [i * lanes + l]. */
+    const float* envelope = nullptr;
+    const float* amplitude = nullptr;
+
+    /** Each lane's output row; the run's first sample at [0]. */
+    float* rows[maxLanes] {};
+
+    void* voices[maxLanes] {};
+    SteadySampleRedo redo = nullptr;
+
+    int lanes = 0;          // register width: 2 or 4
+    int usedLanes = 0;      // lanes that hold a voice; the others repeat lane 0 and are dropped
+    int steps = 1;          // wave steps per sample: 4 when oversampled
+    bool thresholdGate = false;
+
+    /** Samples redone on the voice's own path (for tests and the benchmark). */
+    long redoneSamples = 0;
+};
+
+/** Runs `count` samples of every group, the groups interleaved sample by sample so that their
+    dependency chains overlap. Every group has 2 lanes (SSE2) or 4 lanes (AVX2). */
+void runSteadyLanesSse2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept;
+void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept;
+
+/** Whether the AVX2 form was built and the processor that runs it has AVX2. */
+bool steadyLanesAvx2Available() noexcept;

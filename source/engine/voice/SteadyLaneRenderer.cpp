@@ -1,0 +1,225 @@
+#include "engine/voice/SteadyLaneRenderer.h"
+
+#include "engine/voice/SynthVoiceMPE.h"
+
+#include <algorithm>
+
+void SteadyLaneRenderer::prepare (int maxVoices, int maxBlockSize)
+{
+    capacity = std::max (0, maxVoices);
+    rowLength = std::max (1, maxBlockSize);
+    hasAvx2 = processorHasAvx2();
+    rows.assign ((size_t) capacity * (size_t) rowLength, 0.0f);
+    rendered.assign ((size_t) capacity, 0);
+
+    // The groups of one kind at a time: at most one per two voices.
+    const auto maxGroups = (size_t) (capacity + 1) / 2;
+    groups.assign (maxGroups, SteadyLaneGroup {});
+    laneInputs.assign (maxGroups * 2 * SteadyLaneGroup::maxLanes * (size_t) rowLength, 0.0f);
+    candidates.assign ((size_t) capacity, Candidate {});
+}
+
+bool SteadyLaneRenderer::processorHasAvx2() noexcept
+{
+    return steadyLanesAvx2Available();
+}
+
+int SteadyLaneRenderer::getLaneWidth() const noexcept
+{
+    switch (mode.load (std::memory_order_relaxed))
+    {
+        case SteadyLaneMode::off:    return 0;
+        case SteadyLaneMode::sse2:   return 2;
+        case SteadyLaneMode::avx2:
+        case SteadyLaneMode::automatic:
+        default:                     return hasAvx2 ? 4 : 2;
+    }
+}
+
+bool SteadyLaneRenderer::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                                       juce::MPESynthesiserVoice* const* voices, int numVoices) noexcept
+{
+    const int width = getLaneWidth();
+
+    // The whole sub-block at once: voices with the random LFO shape draw from the shared
+    // generator, and must draw all their samples one voice after another.
+    if (width == 0 || numVoices > capacity || numSamples > rowLength)
+        return false;
+
+    renderAll (buffer, startSample, numSamples, voices, numVoices, width);
+    return true;
+}
+
+void SteadyLaneRenderer::renderAll (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                                    juce::MPESynthesiserVoice* const* voices, int numVoices, int width) noexcept
+{
+    numCandidates = 0;
+
+    // Each voice on its own path up to the sample after which it is steady. No voice's
+    // samples depend on another's (the voices that draw from the shared generator never
+    // stop early, so they draw in voice order), so the groups may run afterwards.
+    for (int v = 0; v < numVoices; ++v)
+    {
+        rendered[(size_t) v] = 0;
+        auto& voice = *static_cast<SynthVoiceMPE*> (voices[v]);
+
+        if (! voice.isActive())
+            continue;
+
+        const int done = voice.renderIntoRow (rowOf (v), startSample, numSamples, true);
+        rendered[(size_t) v] = done;
+
+        if (done < numSamples && voice.isActive())
+            candidates[(size_t) numCandidates++] = { v, done, voice.steadyGroupKind() };
+    }
+
+    formGroupsAndRun (startSample, numSamples, voices, width);
+
+    // The rows in voice order, as the voices would have added their samples.
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const int length = rendered[(size_t) v];
+
+        if (length == 0)
+            continue;
+
+        const float* row = rowOf (v);
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            auto* out = buffer.getWritePointer (channel, startSample);
+
+            for (int i = 0; i < length; ++i)
+                out[i] += row[i];
+        }
+    }
+}
+
+void SteadyLaneRenderer::formGroupsAndRun (int startSample, int numSamples, juce::MPESynthesiserVoice* const* voices, int width) noexcept
+{
+    // Voices of one kind that turned steady at the same sample run together; usually all of
+    // them did so after the sub-block's first sample. A key of -1 marks a candidate as placed.
+    while (true)
+    {
+        int key = -1;
+
+        for (int n = 0; n < numCandidates && key < 0; ++n)
+            if (candidates[(size_t) n].kind >= 0)
+                key = candidates[(size_t) n].kind + SynthVoiceMPE::steadyGroupKinds * candidates[(size_t) n].from;
+
+        if (key < 0)
+            return;
+
+        runBucket (voices, key, startSample, numSamples, width);
+    }
+}
+
+void SteadyLaneRenderer::renderAlone (SynthVoiceMPE& voice, const Candidate& c, int startSample, int numSamples) noexcept
+{
+    float* row = rowOf (c.voice) + c.from;
+    rendered[(size_t) c.voice] = c.from + voice.renderIntoRow (row, startSample + c.from, numSamples - c.from, false, true);
+}
+
+int SteadyLaneRenderer::runBucket (juce::MPESynthesiserVoice* const* voices, int key, int startSample, int numSamples, int width) noexcept
+{
+    const int kind = key % SynthVoiceMPE::steadyGroupKinds;
+    const int from = key / SynthVoiceMPE::steadyGroupKinds;
+    const int count = numSamples - from;
+    int numGroups = 0;
+
+    // One or two voices fill a two-lane group; four lanes with two or three of them idle
+    // cost more than they give.
+    int members = 0;
+
+    for (int n = 0; n < numCandidates; ++n)
+        members += (candidates[(size_t) n].kind == kind && candidates[(size_t) n].from == from) ? 1 : 0;
+
+    if (members <= 2)
+        width = 2;
+
+    for (int n = 0; n < numCandidates; ++n)
+    {
+        auto& c = candidates[(size_t) n];
+
+        if (c.kind != kind || c.from != from)
+            continue;
+
+        c.kind = -1;
+        auto& voice = *static_cast<SynthVoiceMPE*> (voices[c.voice]);
+
+        if (numGroups == 0 || groups[(size_t) (numGroups - 1)].usedLanes == width)
+        {
+            auto& g = groups[(size_t) numGroups];
+            g.lanes = width;
+            g.usedLanes = 0;
+            g.steps = (kind & 2) != 0 ? 4 : 1;
+            g.thresholdGate = (kind & 1) != 0;
+            g.redo = &SynthVoiceMPE::redoSteadySample;
+            g.redoneSamples = 0;
+            float* inputs = laneInputs.data() + (size_t) numGroups * 2 * SteadyLaneGroup::maxLanes * (size_t) rowLength;
+            g.envelope = inputs;
+            g.amplitude = inputs + SteadyLaneGroup::maxLanes * rowLength;
+            ++numGroups;
+        }
+
+        auto& g = groups[(size_t) (numGroups - 1)];
+        const int lane = g.usedLanes;
+        auto* envelope = const_cast<float*> (g.envelope);
+        auto* amplitude = const_cast<float*> (g.amplitude);
+
+        // A note that would end inside the run renders on its own path.
+        if (! voice.takeSteadyRun (startSample + from, count, envelope + lane, amplitude + lane, width))
+        {
+            renderAlone (voice, c, startSample, numSamples);
+
+            if (lane == 0)
+                --numGroups;
+
+            continue;
+        }
+
+        voice.copyIntoLane (g, lane);
+        g.rows[lane] = rowOf (c.voice) + from;
+        g.voices[lane] = &voice;
+        g.usedLanes = lane + 1;
+        rendered[(size_t) c.voice] = numSamples;
+    }
+
+    if (numGroups == 0)
+        return 0;
+
+    // Free lanes repeat lane 0, so that they compute ordinary values; their results are
+    // dropped.
+    auto& last = groups[(size_t) (numGroups - 1)];
+
+    for (int lane = last.usedLanes; lane < width; ++lane)
+    {
+        static_cast<SynthVoiceMPE*> (last.voices[0])->copyIntoLane (last, lane);
+        auto* envelope = const_cast<float*> (last.envelope);
+        auto* amplitude = const_cast<float*> (last.amplitude);
+
+        for (int i = 0; i < count; ++i)
+        {
+            envelope[i * width + lane] = envelope[i * width];
+            amplitude[i * width + lane] = amplitude[i * width];
+        }
+    }
+
+    if (width == 4)
+        runSteadyLanesAvx2 (groups.data(), numGroups, count);
+    else
+        runSteadyLanesSse2 (groups.data(), numGroups, count);
+
+    for (int n = 0; n < numGroups; ++n)
+    {
+        auto& g = groups[(size_t) n];
+
+        for (int lane = 0; lane < g.usedLanes; ++lane)
+            static_cast<SynthVoiceMPE*> (g.voices[lane])->takeFromLane (g, lane, count);
+
+        redoneSamples += g.redoneSamples;
+        groupedSamples += (long long) count * g.usedLanes;
+    }
+
+    return numGroups;
+}

@@ -1,0 +1,216 @@
+// The lane kernel on its own: every lane must render what the oscillator's own path renders
+// from the same state, and a lane that meets a value the denormal flush would change must be
+// rolled back and its sample redone through the voice's callback.
+
+#include "common/CaseName.h"
+#include "engine/voice/SteadyLaneGroup.h"
+#include "engine/voice/SteadyLaneRenderer.h"
+#include "engine/voice/VoiceOscillator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int numSamples = 600;
+
+struct LaneSound
+{
+    float frequency;
+    bool oversampled;
+    int mode;
+    float modMix, widthSquared;
+};
+
+/** An oscillator past its sweep, a few samples into its note. */
+VoiceOscillator makeOscillator (const LaneSound& sound)
+{
+    VoiceOscillator o;
+    o.noiseOn = false;
+    o.oversampled = sound.oversampled;
+    o.pitchMode = sound.mode;
+    o.pitch = 0.4f;
+    o.widthSquared = sound.widthSquared;
+    o.setOscillatorSampleRate (44100.0f);
+    o.modMix = sound.modMix;
+    o.resetOscillator();
+    o.sweepPosition = 2.0f;
+    o.updateOscillatorPitch (sound.frequency);
+
+    for (int i = 0; i < 3; ++i)
+        o.nextOscillatorSample();
+
+    return o;
+}
+
+void copyIntoLane (VoiceOscillator& o, SteadyLaneGroup& g, int lane)
+{
+    const auto gains = o.getMixGains();
+    g.cosA[lane] = o.subA.cosState;
+    g.sinA[lane] = o.subA.sinState;
+    g.cosB[lane] = o.subB.cosState;
+    g.sinB[lane] = o.subB.sinState;
+    g.incrementA[lane] = o.subA.increment;
+    g.incrementB[lane] = o.subB.increment;
+    g.state1[lane] = o.smoother1.state;
+    g.state2[lane] = o.smoother2.state;
+    g.gain1[lane] = o.smoother1.gain;
+    g.feedback1[lane] = o.smoother1.feedback;
+    g.gain2[lane] = o.smoother2.gain;
+    g.feedback2[lane] = o.smoother2.feedback;
+    g.held[lane] = o.heldValue;
+    g.counter[lane] = o.gateCounter;
+    g.period[lane] = o.gatePeriod;
+    g.squareLength[lane] = o.gatePeriod * o.threshold * 0.5f;
+    g.threshold[lane] = o.threshold;
+    g.sineGateGain[lane] = gains.sineGate;
+    g.squareGateGain[lane] = gains.squareGate;
+    g.heldGain[lane] = gains.held;
+    g.gateGain[lane] = gains.gate;
+    g.filterGainComp[lane] = 1.0f;
+    g.dcState[lane] = 0.0f;
+    g.dcPrevious[lane] = 0.0f;
+    g.dcCoefficient[lane] = 0.99f;
+}
+
+/** The redo callback of this test: the lane's own oscillator, with the lane's state put in. */
+struct RedoTarget
+{
+    VoiceOscillator oscillator;
+    int calls = 0;
+};
+
+float redoOnOscillator (void* target, SteadyOscillatorLane& s)
+{
+    auto& t = *static_cast<RedoTarget*> (target);
+    auto& o = t.oscillator;
+    ++t.calls;
+    o.subA.cosState = s.cosA;
+    o.subA.sinState = s.sinA;
+    o.subB.cosState = s.cosB;
+    o.subB.sinState = s.sinB;
+    o.smoother1.state = s.state1;
+    o.smoother2.state = s.state2;
+    o.heldValue = s.held;
+    o.gateCounter = s.counter;
+
+    const float out = o.nextOscillatorSample();
+    s = { o.subA.cosState, o.subA.sinState, o.subB.cosState, o.subB.sinState,
+          o.smoother1.state, o.smoother2.state, o.heldValue, o.gateCounter };
+    return out;
+}
+
+bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
+/** Runs `sounds` (one lane each, all of one oversampling and gate kind) through the kernel of
+    `width` lanes, lane `tinyLane` starting from a sine state of exactly 0, and compares every
+    lane with its oscillator's own path followed by the same amplitude and DC blocker. */
+void checkKernel (int width, const std::vector<LaneSound>& sounds, int tinyLane)
+{
+    SteadyLaneGroup g;
+    std::vector<VoiceOscillator> references;
+    std::vector<RedoTarget> targets (sounds.size());
+    std::vector<std::vector<float>> rows (sounds.size(), std::vector<float> (numSamples));
+    std::vector<float> envelope ((size_t) (numSamples * width)), amplitude ((size_t) (numSamples * width));
+
+    for (size_t lane = 0; lane < sounds.size(); ++lane)
+    {
+        auto o = makeOscillator (sounds[lane]);
+
+        if ((int) lane == tinyLane)
+            o.subA.sinState = 0.0;
+
+        references.push_back (o);
+        targets[lane].oscillator = o;
+        copyIntoLane (o, g, (int) lane);
+        g.rows[lane] = rows[lane].data();
+        g.voices[lane] = &targets[lane];
+    }
+
+    for (int lane = (int) sounds.size(); lane < width; ++lane)
+        copyIntoLane (references[0], g, lane);
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int lane = 0; lane < width; ++lane)
+        {
+            envelope[(size_t) (i * width + lane)] = 0.5f + 0.0007f * (float) i;
+            amplitude[(size_t) (i * width + lane)] = 0.8f - 0.0003f * (float) lane;
+        }
+
+    g.envelope = envelope.data();
+    g.amplitude = amplitude.data();
+    g.redo = &redoOnOscillator;
+    g.lanes = width;
+    g.usedLanes = (int) sounds.size();
+    g.steps = sounds[0].oversampled ? 4 : 1;
+    g.thresholdGate = sounds[0].mode == 1;
+
+    if (width == 4)
+        runSteadyLanesAvx2 (&g, 1, numSamples);
+    else
+        runSteadyLanesSse2 (&g, 1, numSamples);
+
+    for (size_t lane = 0; lane < sounds.size(); ++lane)
+    {
+        auto& o = references[lane];
+        float state = 0.0f, previous = 0.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float s = o.nextOscillatorSample();
+            const float e = envelope[(size_t) (i * width) + lane], a = amplitude[(size_t) (i * width) + lane];
+            const float x = (a * (s * e)) * 1.0f;
+            float y = 0.99f * state + (x - previous);
+            previous = x;
+            y = std::abs (y) <= 1.17549435e-29f ? 0.0f : y;
+            state = y;
+
+            ASSERT_TRUE (sameBits (rows[lane][(size_t) i], y)) << "lane " << lane << ", sample " << i << ": "
+                                                               << rows[lane][(size_t) i] << " against " << y;
+        }
+
+        // The lane that starts on a zero sine state is redone at once (other lanes may be
+        // redone too, where their held value is exactly zero).
+        if ((int) lane == tinyLane)
+        {
+            EXPECT_GE (targets[lane].calls, 1) << "lane " << lane;
+        }
+    }
+}
+
+struct KernelCase
+{
+    std::string name;
+    bool oversampled;
+    int mode;
+};
+
+class SteadyLaneKernel : public ::testing::TestWithParam<KernelCase> {};
+
+TEST_P (SteadyLaneKernel, EveryLaneRendersWhatItsOscillatorRenders)
+{
+    const auto& c = GetParam();
+    const std::vector<LaneSound> four { { 110.0f, c.oversampled, c.mode, 0.0f, 0.49f },
+                                        { 261.6f, c.oversampled, c.mode, 0.3f, 0.2f },
+                                        { 523.3f, c.oversampled, c.mode, 0.7f, 0.81f },
+                                        { 1760.0f, c.oversampled, c.mode, 1.0f, 0.05f } };
+
+    checkKernel (2, { four[0], four[1] }, 1);
+    checkKernel (2, { four[2] }, -1);
+
+    if (SteadyLaneRenderer::processorHasAvx2())
+    {
+        checkKernel (4, four, 2);
+        checkKernel (4, { four[0], four[1], four[3] }, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SteadyLaneKernel,
+                          ::testing::Values (KernelCase { "square_gate_oversampled", true, 0 },
+                                             KernelCase { "threshold_gate_oversampled", true, 1 },
+                                             KernelCase { "square_gate", false, 2 },
+                                             KernelCase { "threshold_gate", false, 1 }),
+                          nemora::test::CaseName());
+} // namespace
