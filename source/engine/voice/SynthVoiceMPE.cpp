@@ -617,31 +617,7 @@ bool SynthVoiceMPE::takeSteadyRun (int startSample, int count, float* envelopeLe
 
 void SynthVoiceMPE::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
 {
-    auto& o = oscillator;
-    const auto gains = o.getMixGains();
-
-    g.cosA[lane] = o.subA.cosState;
-    g.sinA[lane] = o.subA.sinState;
-    g.cosB[lane] = o.subB.cosState;
-    g.sinB[lane] = o.subB.sinState;
-    g.incrementA[lane] = o.subA.increment;
-    g.incrementB[lane] = o.subB.increment;
-    g.state1[lane] = o.smoother1.state;
-    g.state2[lane] = o.smoother2.state;
-    g.gain1[lane] = o.smoother1.gain;
-    g.feedback1[lane] = o.smoother1.feedback;
-    g.gain2[lane] = o.smoother2.gain;
-    g.feedback2[lane] = o.smoother2.feedback;
-
-    g.held[lane] = o.heldValue;
-    g.counter[lane] = o.gateCounter;
-    g.period[lane] = o.gatePeriod;
-    g.squareLength[lane] = o.gatePeriod * o.threshold * 0.5f;
-    g.threshold[lane] = o.threshold;
-    g.sineGateGain[lane] = gains.sineGate;
-    g.squareGateGain[lane] = gains.squareGate;
-    g.heldGain[lane] = gains.held;
-    g.gateGain[lane] = gains.gate;
+    oscillator.copyIntoLane (g, lane);
 
     g.filterGainComp[lane] = filterGainComp;
     g.dcState[lane] = dcBlocker.state;
@@ -671,21 +647,7 @@ void SynthVoiceMPE::takeFromLane (const SteadyLaneGroup& g, int lane, int count)
 
 float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane& s) noexcept
 {
-    auto& o = static_cast<SynthVoiceMPE*> (voicePointer)->oscillator;
-    o.subA.cosState = s.cosA;
-    o.subA.sinState = s.sinA;
-    o.subB.cosState = s.cosB;
-    o.subB.sinState = s.sinB;
-    o.smoother1.state = s.state1;
-    o.smoother2.state = s.state2;
-    o.heldValue = s.held;
-    o.gateCounter = s.counter;
-
-    const float out = o.nextOscillatorSample();
-
-    s = { o.subA.cosState, o.subA.sinState, o.subB.cosState, o.subB.sinState,
-          o.smoother1.state, o.smoother2.state, o.heldValue, o.gateCounter };
-    return out;
+    return static_cast<SynthVoiceMPE*> (voicePointer)->oscillator.redoSteadySample (s);
 }
 
 bool SynthVoiceMPE::isSteady() const noexcept

@@ -3,6 +3,7 @@
 #include "engine/dsp/DspHelpers.h"
 #include "engine/voice/PitchRatioTable.h"
 #include "engine/voice/SinePair.h"
+#include "engine/voice/SteadyLaneGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -350,4 +351,50 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
     smoother1.state = state1;
     smoother2.state = state2;
     return true;
+}
+
+void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
+{
+    const auto gains = getMixGains();
+
+    g.cosA[lane] = subA.cosState;
+    g.sinA[lane] = subA.sinState;
+    g.cosB[lane] = subB.cosState;
+    g.sinB[lane] = subB.sinState;
+    g.incrementA[lane] = subA.increment;
+    g.incrementB[lane] = subB.increment;
+    g.state1[lane] = smoother1.state;
+    g.state2[lane] = smoother2.state;
+    g.gain1[lane] = smoother1.gain;
+    g.feedback1[lane] = smoother1.feedback;
+    g.gain2[lane] = smoother2.gain;
+    g.feedback2[lane] = smoother2.feedback;
+
+    g.held[lane] = heldValue;
+    g.counter[lane] = gateCounter;
+    g.period[lane] = gatePeriod;
+    g.squareLength[lane] = gatePeriod * threshold * 0.5f;
+    g.threshold[lane] = threshold;
+    g.sineGateGain[lane] = gains.sineGate;
+    g.squareGateGain[lane] = gains.squareGate;
+    g.heldGain[lane] = gains.held;
+    g.gateGain[lane] = gains.gate;
+}
+
+float VoiceOscillator::redoSteadySample (SteadyOscillatorLane& s) noexcept
+{
+    subA.cosState = s.cosA;
+    subA.sinState = s.sinA;
+    subB.cosState = s.cosB;
+    subB.sinState = s.sinB;
+    smoother1.state = s.state1;
+    smoother2.state = s.state2;
+    heldValue = s.held;
+    gateCounter = s.counter;
+
+    const float out = nextOscillatorSample();
+
+    s = { subA.cosState, subA.sinState, subB.cosState, subB.sinState,
+          smoother1.state, smoother2.state, heldValue, gateCounter };
+    return out;
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <limits>
 
+struct SteadyLaneGroup;
+struct SteadyOscillatorLane;
+
 /** A sine sub-oscillator run as a coupled-form recurrence, restartable by a rising sync. */
 struct QuadratureSine
 {
@@ -89,6 +92,13 @@ public:
         refreshMixGains();
         return { heldGain, gateGain, sineGateGain, squareGateGain };
     }
+
+    /** The oscillator's part of a steady voice's state into a lane of a group. */
+    void copyIntoLane (SteadyLaneGroup& group, int lane) noexcept;
+
+    /** Puts a lane's state before a sample into this oscillator, renders that sample on its
+        own path, reads the state back into the lane and returns the output. */
+    float redoSteadySample (SteadyOscillatorLane& lane) noexcept;
 
     /** Starts the noise source's sequence afresh from `seed`, so that two runs with noise can
         be compared sample for sample. */

@@ -47,28 +47,7 @@ VoiceOscillator makeOscillator (const LaneSound& sound)
 
 void copyIntoLane (VoiceOscillator& o, SteadyLaneGroup& g, int lane)
 {
-    const auto gains = o.getMixGains();
-    g.cosA[lane] = o.subA.cosState;
-    g.sinA[lane] = o.subA.sinState;
-    g.cosB[lane] = o.subB.cosState;
-    g.sinB[lane] = o.subB.sinState;
-    g.incrementA[lane] = o.subA.increment;
-    g.incrementB[lane] = o.subB.increment;
-    g.state1[lane] = o.smoother1.state;
-    g.state2[lane] = o.smoother2.state;
-    g.gain1[lane] = o.smoother1.gain;
-    g.feedback1[lane] = o.smoother1.feedback;
-    g.gain2[lane] = o.smoother2.gain;
-    g.feedback2[lane] = o.smoother2.feedback;
-    g.held[lane] = o.heldValue;
-    g.counter[lane] = o.gateCounter;
-    g.period[lane] = o.gatePeriod;
-    g.squareLength[lane] = o.gatePeriod * o.threshold * 0.5f;
-    g.threshold[lane] = o.threshold;
-    g.sineGateGain[lane] = gains.sineGate;
-    g.squareGateGain[lane] = gains.squareGate;
-    g.heldGain[lane] = gains.held;
-    g.gateGain[lane] = gains.gate;
+    o.copyIntoLane (g, lane);
     g.filterGainComp[lane] = 1.0f;
     g.dcState[lane] = 0.0f;
     g.dcPrevious[lane] = 0.0f;
@@ -85,21 +64,8 @@ struct RedoTarget
 float redoOnOscillator (void* target, SteadyOscillatorLane& s)
 {
     auto& t = *static_cast<RedoTarget*> (target);
-    auto& o = t.oscillator;
     ++t.calls;
-    o.subA.cosState = s.cosA;
-    o.subA.sinState = s.sinA;
-    o.subB.cosState = s.cosB;
-    o.subB.sinState = s.sinB;
-    o.smoother1.state = s.state1;
-    o.smoother2.state = s.state2;
-    o.heldValue = s.held;
-    o.gateCounter = s.counter;
-
-    const float out = o.nextOscillatorSample();
-    s = { o.subA.cosState, o.subA.sinState, o.subB.cosState, o.subB.sinState,
-          o.smoother1.state, o.smoother2.state, o.heldValue, o.gateCounter };
-    return out;
+    return t.oscillator.redoSteadySample (s);
 }
 
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
