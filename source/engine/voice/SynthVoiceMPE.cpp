@@ -627,15 +627,7 @@ void SynthVoiceMPE::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
 
 void SynthVoiceMPE::takeFromLane (const SteadyLaneGroup& g, int lane, int count) noexcept
 {
-    auto& o = oscillator;
-    o.subA.cosState = g.cosA[lane];
-    o.subA.sinState = g.sinA[lane];
-    o.subB.cosState = g.cosB[lane];
-    o.subB.sinState = g.sinB[lane];
-    o.smoother1.state = g.state1[lane];
-    o.smoother2.state = g.state2[lane];
-    o.heldValue = g.held[lane];
-    o.gateCounter = g.counter[lane];
+    oscillator.takeFromLane (g, lane);
 
     dcBlocker.state = g.dcState[lane];
     dcBlocker.previousInput = g.dcPrevious[lane];

@@ -381,6 +381,18 @@ void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
     g.gateGain[lane] = gains.gate;
 }
 
+void VoiceOscillator::takeFromLane (const SteadyLaneGroup& g, int lane) noexcept
+{
+    subA.cosState = g.cosA[lane];
+    subA.sinState = g.sinA[lane];
+    subB.cosState = g.cosB[lane];
+    subB.sinState = g.sinB[lane];
+    smoother1.state = g.state1[lane];
+    smoother2.state = g.state2[lane];
+    heldValue = g.held[lane];
+    gateCounter = g.counter[lane];
+}
+
 float VoiceOscillator::redoSteadySample (SteadyOscillatorLane& s) noexcept
 {
     subA.cosState = s.cosA;

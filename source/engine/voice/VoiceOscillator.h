@@ -96,6 +96,9 @@ public:
     /** The oscillator's part of a steady voice's state into a lane of a group. */
     void copyIntoLane (SteadyLaneGroup& group, int lane) noexcept;
 
+    /** The state a run of steady samples left in a lane, back into the oscillator. */
+    void takeFromLane (const SteadyLaneGroup& group, int lane) noexcept;
+
     /** Puts a lane's state before a sample into this oscillator, renders that sample on its
         own path, reads the state back into the lane and returns the output. */
     float redoSteadySample (SteadyOscillatorLane& lane) noexcept;
