@@ -37,16 +37,16 @@ inline constexpr double smallest = 0x1p-500;
 inline constexpr double d = 0x1p-33;
 } // namespace exact_tangent
 
-/** static_cast<float> (std::tan (x)), the same float for every x, mostly without calling
-    std::tan: a rational approximation, accepted when its result, widened on both sides by
-    more than its error and std::tan's, rounds to one float; otherwise (near a float rounding
-    midpoint, and outside 0 < x < pi/2) std::tan itself. */
-inline float tangentAsFloat (double x) noexcept
+/** The fast path alone: true, with static_cast<float> (std::tan (x)) in `result`, when the
+    rational approximation, widened on both sides by more than its own error and std::tan's,
+    rounds to one float; false near a float rounding midpoint, where the approximation cannot
+    tell which float std::tan's result rounds to, and outside 0 < x < pi/2. */
+inline bool tryFastTangentAsFloat (double x, float& result) noexcept
 {
     using namespace exact_tangent;
 
     if (! (x >= smallest && x <= pio2Hi))
-        return static_cast<float> (std::tan (x));
+        return false;
 
     // Above pi/4, tan (x) = 1 / tan (pi/2 - x); pio2Hi - x is exact (x lies within a factor of
     // two of pio2Hi), so y has one rounding.
@@ -63,9 +63,18 @@ inline float tangentAsFloat (double x) noexcept
 
     const float below = static_cast<float> (t * (1.0 - d));
     const float above = static_cast<float> (t * (1.0 + d));
+    result = below;
+    return below == above;
+}
 
-    if (below == above)
-        return below;
+/** static_cast<float> (std::tan (x)), the same float for every x, mostly without calling
+    std::tan: the fast path where it decides, std::tan itself elsewhere. */
+inline float tangentAsFloat (double x) noexcept
+{
+    float result = 0.0f;
+
+    if (tryFastTangentAsFloat (x, result))
+        return result;
 
     return static_cast<float> (std::tan (x));
 }
