@@ -13,7 +13,7 @@ measured on the rounded ones, with mpmath at 50 digits:
   E_fit    the largest relative error of y P / Q (exact arithmetic, rounded coefficients),
            sampled densely in y and refined around each sampled peak;
   E_eval   a first-order bound on the roundings of the double evaluation (z, z^2, Estrin for
-           P and Q, y * P and the division), including how z's rounding moves f;
+           y P and Q, and the division);
   E_reduce the error the reduction pi/2 - x adds above pi/4 (one rounding of y, and the part of
            pi/2 that the high and low doubles miss), scaled by how much cot amplifies it.
 
@@ -111,19 +111,21 @@ def largest_fit_error (p, q):
 
 def evaluation_bound (p, q):
     """First-order bound of the roundings in
-           z = y*y; z2 = z*z; P = (p0 + p1*z) + p2*z2; Q = (1 + q1*z) + q2*z2; t = (y*P) / Q
-       (the far side divides the other way round: the same operations). Each of P and Q takes
-       at most three roundings on any term (a product, then two sums) plus what z and z2 carry,
-       so |P^ - P| <= (3 + 2) u * sum |pi| z^i (z carries one rounding, z2 two more, which count
-       at most twice on the z^2 term); the same for Q. y * P and the division add one each. A
-       fused multiply-add only removes roundings, so the bound holds with contraction too."""
+           z = y*y; z2 = z*z; yP = (y*p0 + (y*p1)*z) + (y*p2)*z2; Q = (1 + q1*z) + q2*z2;
+           t = yP / Q
+       (the far side divides the other way round: the same operations). Counting the roundings
+       each term of yP passes through: y p0 three (its product, two sums), y p1 z five (y*p1,
+       z, their product, two sums), y p2 z^2 six (y*p2, z counted twice in z2, z2 itself, the
+       product, the last sum); of Q: 1 two, q1 z four, q2 z^2 five. So
+       |yP^ - yP| <= 6 u sum |y pi z^i| and |Q^ - Q| <= 5 u sum |qi z^i|, and the division adds
+       one. A fused multiply-add only removes roundings, so the bound holds with contraction."""
     worst = mp.mpf(0)
 
     for k in range(2001):
         z = Z_MAX * k / 2000
         pa = sum(abs(c) * z ** i for i, c in enumerate(p))
         qa = sum(abs(c) * z ** i for i, c in enumerate(q))
-        roundings = 5 * U * (pa / abs(poly(p, z)) + qa / abs(poly(q, z))) + 2 * U
+        roundings = 6 * U * pa / abs(poly(p, z)) + 5 * U * qa / abs(poly(q, z)) + U
         worst = max(worst, roundings)
 
     return worst

@@ -22,7 +22,7 @@ inline constexpr double pio4 = 0.5 * pio2Hi;
 inline constexpr double smallest = 0x1p-500;
 
 /* The relative error of the approximation t against the exact tangent of the double x is at
-   most E = 2.21e-11 (2^-35.4): the fit 2.2088e-11, the roundings of the evaluation 1.83e-15, the
+   most E = 2.21e-11 (2^-35.4): the fit 2.2088e-11, the roundings of the evaluation 1.85e-15, the
    reduction pi/2 - x above pi/4 2.13e-16 (the script derives each). std::tan is within an ulp of
    double, 2^-52. So with d = 2^-33 = 1.16e-10, about five times E,
        (1 + E) (1 - d) (1 + 2^-53) < 1 - 2^-52  and  (1 - E) (1 + d) (1 - 2^-53) > 1 + 2^-52:
@@ -53,17 +53,19 @@ inline bool tryFastTangentAsFloat (double x, float& result) noexcept
     const bool far = x > pio4;
     const double y = far ? (pio2Hi - x) + pio2Lo : x;
 
-    // Estrin's form: P and Q side by side, each a short chain.
+    // Estrin's form, y folded into P's coefficients: y P and Q side by side, each a chain of
+    // four operations from y, so that the division starts early.
     const double z = y * y;
     const double z2 = z * z;
-    const double p = (p0 + p1 * z) + p2 * z2;
+    const double yp = (y * p0 + (y * p1) * z) + (y * p2) * z2;
     const double q = (1.0 + q1 * z) + q2 * z2;
-    const double yp = y * p;
     const double t = far ? q / yp : yp / q;
 
+    // t (1 - d) <= t <= t (1 + d) after rounding too, so when the two bounds round to one
+    // float, t rounds to it: the result need not wait for the check.
+    result = static_cast<float> (t);
     const float below = static_cast<float> (t * (1.0 - d));
     const float above = static_cast<float> (t * (1.0 + d));
-    result = below;
     return below == above;
 }
 
