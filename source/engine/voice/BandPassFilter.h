@@ -7,8 +7,9 @@
 /** The framework's state-variable TPT filter (juce::dsp::StateVariableTPTFilter) in band-pass
     form on one channel: the same coefficients from the same operations, and the same step. It
     keeps 1/Q from the last resonance and g + 1/Q from the last cutoff, which the framework
-    computes again at every change of either, and the voice calls it inline. Its tangent is
-    tangentAsFloat, the same float as the framework's std::tan rounded to float, for less. */
+    computes again at every change of either, and the voice calls it inline. Its tangent comes
+    from CutoffTangent: the same float as the framework's std::tan (pi * cutoff / rate) rounded to
+    float, for less. */
 class BandPassFilter
 {
 public:
@@ -20,7 +21,7 @@ public:
 
     void prepare (double newSampleRate) noexcept
     {
-        sampleRate = newSampleRate;
+        tangent = CutoffTangent (newSampleRate);
         reset();
         setCutoffFrequency (cutoff);
     }
@@ -37,7 +38,7 @@ public:
     void setCutoffFrequency (float hz) noexcept
     {
         cutoff = hz;
-        g = tangentAsFloat (3.141592653589793 * cutoff / sampleRate);
+        g = tangent (cutoff);
         updateGains();
     }
 
@@ -60,7 +61,7 @@ private:
         gPlusR2 = g + R2;
     }
 
-    double sampleRate = 44100.0;
+    CutoffTangent tangent { 44100.0 };
     float cutoff = 1000.0f;
     float resonance = static_cast<float> (1.0 / std::sqrt (2.0));
     float g = 0.0f, h = 0.0f, R2 = 0.0f, gPlusR2 = 0.0f;
