@@ -6,7 +6,9 @@ namespace exact_tangent
 {
 // tan (y) ~ y P (y^2) / Q (y^2) on 0 <= y <= 0.7854 (just past pi/4), fitted for the smallest
 // largest relative error by tools/fit_tangent.py, which prints these constants and the bounds
-// quoted below. The hexadecimal literals are the doubles themselves.
+// quoted below. The hexadecimal literals are the doubles themselves. Degree 2 over 2 leaves
+// about 0.3 % of the filters' arguments to std::tan; 1 over 2 errs near 1e-8 and would leave it
+// most of them, and 2 over 3 would lengthen the chain for a share already too small to matter.
 inline constexpr double p0 = 0x1.0000000018492p+0;   //  1.0000000000220877
 inline constexpr double p1 = -0x1.c822eefe13129p-4;  // -0.11136144024311946
 inline constexpr double p2 = 0x1.19d869a002803p-10;  //  0.0010751547306449012
