@@ -42,8 +42,11 @@ public:
     /** Samples of grouped voices redone on their own path, since the start. */
     long getRedoneSamples() const noexcept { return redoneSamples; }
 
-    /** Samples rendered in groups, since the start. */
+    /** Samples rendered in steady groups, since the start. */
     long long getGroupedSamples() const noexcept { return groupedSamples; }
+
+    /** Samples of voices whose oscillators were stepped in moving groups, since the start. */
+    long long getMovingSamples() const noexcept { return movingSamples; }
 
     bool renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
                        juce::MPESynthesiserVoice* const* voices, int numVoices) noexcept override;
@@ -59,6 +62,11 @@ private:
                     juce::MPESynthesiserVoice* const* voices, int numVoices, int width) noexcept;
     void formGroupsAndRun (int startSample, int numSamples, juce::MPESynthesiserVoice* const* voices, int width) noexcept;
     int runBucket (juce::MPESynthesiserVoice* const* voices, int key, int startSample, int numSamples, int width) noexcept;
+    int runMovingBucket (juce::MPESynthesiserVoice* const* voices, int key, int startSample, int numSamples, int width) noexcept;
+    void runMoving (int numGroups, int startSample, int from, int numSamples, int width) noexcept;
+    int widthFor (int kind, int from, int width) const noexcept;
+    SteadyLaneGroup& openGroup (int index, int kind, int width) noexcept;
+    void fillFreeLanes (SteadyLaneGroup& group, int width) noexcept;
     void renderAlone (SynthVoiceMPE& voice, const Candidate& c, int startSample, int numSamples) noexcept;
     float* rowOf (int voiceIndex) noexcept { return rows.data() + (size_t) voiceIndex * (size_t) rowLength; }
 
@@ -71,8 +79,10 @@ private:
     std::vector<SteadyLaneGroup> groups;
     std::vector<float> laneInputs;         // envelope and amplitude, per group
     std::vector<Candidate> candidates;
+    std::vector<int> movingVoices;         // the voice index of each lane of a moving run
     int numCandidates = 0;
 
     long redoneSamples = 0;
     long long groupedSamples = 0;
+    long long movingSamples = 0;
 };

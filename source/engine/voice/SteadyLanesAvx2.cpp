@@ -51,6 +51,11 @@ void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noex
     runSteadyLanes<Avx2Lanes> (groups, numGroups, count);
 }
 
+void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept
+{
+    runMovingLanes<Avx2Lanes> (groups, numGroups);
+}
+
 bool steadyLanesAvx2Available() noexcept
 {
     return __builtin_cpu_supports ("avx2");
@@ -62,6 +67,11 @@ bool steadyLanesAvx2Available() noexcept
 void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept
 {
     runSteadyLanesSse2 (groups, numGroups, count);
+}
+
+void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept
+{
+    stepMovingLanesSse2 (groups, numGroups);
 }
 
 bool steadyLanesAvx2Available() noexcept

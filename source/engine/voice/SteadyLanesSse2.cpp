@@ -47,3 +47,8 @@ void runSteadyLanesSse2 (SteadyLaneGroup* groups, int numGroups, int count) noex
 {
     runSteadyLanes<Sse2Lanes> (groups, numGroups, count);
 }
+
+void stepMovingLanesSse2 (SteadyLaneGroup* groups, int numGroups) noexcept
+{
+    runMovingLanes<Sse2Lanes> (groups, numGroups);
+}

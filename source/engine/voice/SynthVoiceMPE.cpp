@@ -561,12 +561,22 @@ int SynthVoiceMPE::renderIntoRow (float* row, int startSample, int numSamples, b
         }
 
         row[n] = renderNextSample (startSample + n, steady);
+        rowEndedSteady = steady;
 
-        if (stopWhenGroupable && steady && steadyGroupKind() >= 0)
+        if (stopWhenGroupable && groupKind() >= 0)
             return n + 1;
     }
 
     return numSamples;
+}
+
+int SynthVoiceMPE::groupKind() const noexcept
+{
+    if (const int steadyKind = rowEndedSteady ? steadyGroupKind() : -1; steadyKind >= 0)
+        return steadyKind;
+
+    const int movingKind = movingGroupKind();
+    return movingKind >= 0 ? steadyGroupKinds + movingKind : -1;
 }
 
 int SynthVoiceMPE::steadyGroupKind() const noexcept
@@ -637,6 +647,51 @@ void SynthVoiceMPE::takeFromLane (const SteadyLaneGroup& g, int lane, int count)
         satPositive = g.rows[lane][count - 1] > 0.0f;
 }
 
+int SynthVoiceMPE::movingGroupKind() const noexcept
+{
+    // The oscillator's steps take nothing from the rest of the voice but the settings the
+    // sample before them sets, so any voice may have its oscillator stepped in a lane but for
+    // noise and random LFO draws (kept in voice order) and a pending sync restart.
+    if (oscillator.noiseOn || lfo.getShape() == LFO::random || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0)
+        return -1;
+
+    return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);
+}
+
+void SynthVoiceMPE::beginMovingRun (SteadyLaneGroup& g, int lane) noexcept
+{
+    oscillator.bindLane (g, lane);
+}
+
+bool SynthVoiceMPE::startLaneSample (int sampleInBlock) noexcept
+{
+    if (envelope.isIdle())
+    {
+        clearCurrentNote();
+        oscillator.unbindLane();
+        return false;
+    }
+
+    // renderNextSample's full path up to the oscillator.
+    laneSample.gainNow = gainAt (sampleInBlock);
+    oscillator.updateOscillatorPitch (glideOn ? glideSmoother.getNextValue() : noteFrequency);
+    laneSample.lfoValue = lfo.tickLfo();
+    laneSample.envelopeLevel = envelope.tickEnvelope();
+    laneSample.lfoGain = prepareOscillatorSample (laneSample.lfoValue, laneSample.envelopeLevel);
+    oscillator.copyParametersIntoLane();
+    return true;
+}
+
+float SynthVoiceMPE::finishLaneSample (float oscillatorOut) noexcept
+{
+    return finishSample (oscillatorOut, laneSample.lfoGain, laneSample.lfoValue, laneSample.envelopeLevel, laneSample.gainNow);
+}
+
+void SynthVoiceMPE::endMovingRun() noexcept
+{
+    oscillator.unbindLane();
+}
+
 float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane& s) noexcept
 {
     return static_cast<SynthVoiceMPE*> (voicePointer)->oscillator.redoSteadySample (s);
@@ -645,9 +700,10 @@ float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane&
 bool SynthVoiceMPE::isSteady() const noexcept
 {
     // Within one run of a block nothing moves the pitch, the width, Mod Mix or the filters
-    // when none of them glides, sweeps or follows the LFO or the envelope: every sample would
-    // compute the values of the one before. The LFO and the envelope still advance.
-    return ! glideOn && oscillator.sweepPosition > 1.0f && envHar == 0.0f
+    // when none of them glides, sweeps or follows the LFO or the envelope, and the last sample
+    // found the pitch where it was: every sample would compute the values of the one before.
+    // The LFO and the envelope still advance.
+    return ! glideOn && oscillator.sweepPosition > 1.0f && ! oscillator.pitchMovedLastSample() && envHar == 0.0f
            && lfoPitchDepth == 0.0f && lfoDepth2 == 0.0f && lfoMixDepth == 0.0f && lfoGainDepth == 0.0f
            && filterMode == 0 && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f
            && widthSettled;
@@ -677,6 +733,13 @@ void SynthVoiceMPE::updateSweepEnd (float lfoValue) noexcept
 }
 
 float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexcept
+{
+    const float g = prepareOscillatorSample (lfoValue, e);
+    const float s = oscillator.nextOscillatorSample();
+    return finishSample (s, g, lfoValue, e, gainNow);
+}
+
+float SynthVoiceMPE::prepareOscillatorSample (float lfoValue, float e) noexcept
 {
     const auto modulation = [lfoValue] (float depth) { return lfoValue * depth + 1.0f; };
 
@@ -725,8 +788,11 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexc
     // The LFO acts on Mod Mix with the opposite sign.
     oscillator.modMix = std::clamp (modulation (-lfoMixDepth) * modMixSquared, 0.0f, 1.0f);
 
-    const float g = modulation (lfoGainDepth);
-    const float s = oscillator.nextOscillatorSample();
+    return modulation (lfoGainDepth);
+}
+
+float SynthVoiceMPE::finishSample (float s, float g, float lfoValue, float e, float gainNow) noexcept
+{
     float x = (g * velocityGain * gainNow) * (s * e);
 
     filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);

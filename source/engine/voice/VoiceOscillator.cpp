@@ -190,7 +190,9 @@ void VoiceOscillator::updatePitchFully (float frequency) noexcept
     const float g = ratio * std::max (frequency, 1.0f) * bendRatio;
     currentFrequency = g;
 
-    if (g == pitchCache.g && ! pitchCache.stale (*this))
+    pitchMoved = ! (g == pitchCache.g && ! pitchCache.stale (*this));
+
+    if (! pitchMoved)
         return;
 
     pitchCache.g = g;
@@ -205,12 +207,36 @@ void VoiceOscillator::updatePitchFully (float frequency) noexcept
         setIncrement (subA, (baseFrequency + beating) * g);
 
     setIncrement (subB, g);
-    keepSineBounded (subA);
-    keepSineBounded (subB);
+    keepSinesBounded();
 
     const float period = pitchMode == 0 ? (1.0f + beating) * baseFrequency
                                         : g * (1.0f + beating) * baseFrequency;
     gatePeriod = effectiveRate / period;
+}
+
+void VoiceOscillator::keepSinesBounded() noexcept
+{
+    // In a moving run the sines' state is the lane's.
+    if (laneGroup != nullptr)
+    {
+        auto& g = *laneGroup;
+        subA.cosState = g.cosA[laneIndex];
+        subA.sinState = g.sinA[laneIndex];
+        subB.cosState = g.cosB[laneIndex];
+        subB.sinState = g.sinB[laneIndex];
+    }
+
+    keepSineBounded (subA);
+    keepSineBounded (subB);
+
+    if (laneGroup != nullptr)
+    {
+        auto& g = *laneGroup;
+        g.cosA[laneIndex] = subA.cosState;
+        g.sinA[laneIndex] = subA.sinState;
+        g.cosB[laneIndex] = subB.cosState;
+        g.sinB[laneIndex] = subB.sinState;
+    }
 }
 
 //==============================================================================
@@ -355,23 +381,29 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
 
 void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
 {
-    const auto gains = getMixGains();
-
     g.cosA[lane] = subA.cosState;
     g.sinA[lane] = subA.sinState;
     g.cosB[lane] = subB.cosState;
     g.sinB[lane] = subB.sinState;
-    g.incrementA[lane] = subA.increment;
-    g.incrementB[lane] = subB.increment;
     g.state1[lane] = smoother1.state;
     g.state2[lane] = smoother2.state;
     g.gain1[lane] = smoother1.gain;
     g.feedback1[lane] = smoother1.feedback;
     g.gain2[lane] = smoother2.gain;
     g.feedback2[lane] = smoother2.feedback;
-
     g.held[lane] = heldValue;
     g.counter[lane] = gateCounter;
+
+    writeParameters (g, lane);
+}
+
+void VoiceOscillator::writeParameters (SteadyLaneGroup& g, int lane) noexcept
+{
+    // What the next sample's steps take from the settings, as renderSmoothedSteps takes it.
+    const auto gains = getMixGains();
+
+    g.incrementA[lane] = subA.increment;
+    g.incrementB[lane] = subB.increment;
     g.period[lane] = gatePeriod;
     g.squareLength[lane] = gatePeriod * threshold * 0.5f;
     g.threshold[lane] = threshold;
@@ -379,6 +411,26 @@ void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
     g.squareGateGain[lane] = gains.squareGate;
     g.heldGain[lane] = gains.held;
     g.gateGain[lane] = gains.gate;
+}
+
+void VoiceOscillator::bindLane (SteadyLaneGroup& g, int lane) noexcept
+{
+    copyIntoLane (g, lane);
+    laneGroup = &g;
+    laneIndex = lane;
+}
+
+void VoiceOscillator::unbindLane() noexcept
+{
+    if (laneGroup != nullptr)
+        takeFromLane (*laneGroup, laneIndex);
+
+    laneGroup = nullptr;
+}
+
+void VoiceOscillator::copyParametersIntoLane() noexcept
+{
+    writeParameters (*laneGroup, laneIndex);
 }
 
 void VoiceOscillator::takeFromLane (const SteadyLaneGroup& g, int lane) noexcept
