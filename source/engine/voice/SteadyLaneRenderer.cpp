@@ -56,7 +56,8 @@ void SteadyLaneRenderer::renderAll (juce::AudioBuffer<float>& buffer, int startS
 {
     numCandidates = 0;
 
-    // Each voice on its own path up to the sample after which it is steady. No voice's
+    // Each voice on its own path up to the sample after which it may join a group (a voice
+    // that cannot turn steady may join a moving group at once). No voice's
     // samples depend on another's (the voices that draw from the shared generator never
     // stop early, so they draw in voice order), so the groups may run afterwards.
     for (int v = 0; v < numVoices; ++v)
@@ -66,6 +67,12 @@ void SteadyLaneRenderer::renderAll (juce::AudioBuffer<float>& buffer, int startS
 
         if (! voice.isActive())
             continue;
+
+        if (const int kind = voice.groupKindBeforeRun(); kind >= 0)
+        {
+            candidates[(size_t) numCandidates++] = { v, 0, kind };
+            continue;
+        }
 
         const int done = voice.renderIntoRow (rowOf (v), startSample, numSamples, true);
         rendered[(size_t) v] = done;

@@ -570,6 +570,16 @@ int SynthVoiceMPE::renderIntoRow (float* row, int startSample, int numSamples, b
     return numSamples;
 }
 
+int SynthVoiceMPE::groupKindBeforeRun() const noexcept
+{
+    // A voice that glides or follows the LFO or the envelope is never steady within a run: it
+    // may join a moving group before its first sample.
+    const bool moves = glideOn || envHar != 0.0f || filterMode != 0 || lfoPitchDepth != 0.0f || lfoDepth2 != 0.0f
+                       || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f;
+    const int movingKind = moves ? movingGroupKind() : -1;
+    return movingKind >= 0 ? steadyGroupKinds + movingKind : -1;
+}
+
 int SynthVoiceMPE::groupKind() const noexcept
 {
     if (const int steadyKind = rowEndedSteady ? steadyGroupKind() : -1; steadyKind >= 0)

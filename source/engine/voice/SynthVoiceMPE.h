@@ -173,6 +173,11 @@ public:
     int groupKind() const noexcept;
     static constexpr int groupKinds = 2 * steadyGroupKinds;
 
+    /** Before a run: the moving kind (as groupKind gives it) of a voice that cannot turn
+        steady in the run, so that it may join a moving group from the run's first sample;
+        else -1, and renderIntoRow tells after a first sample. */
+    int groupKindBeforeRun() const noexcept;
+
     /** Advances the envelope and the LFO over the steady run [startSample, startSample + count)
         ahead of the oscillator, writing each sample's envelope level and amplitude at
         [i * stride]. False, with nothing changed, when the note would end inside the run. */

@@ -36,16 +36,16 @@ void setIncrement (QuadratureSine& sub, float hz) noexcept
     Every change of k changes it, by up to a factor of about 4.7 at a single step; steps again
     and again (a host automating the pitch at every block) can pump it up without end. Past
     16 the sine is brought back to its level after a reset, before it can overflow. */
-void keepSineBounded (QuadratureSine& sub) noexcept
+void keepSineBounded (double& cosState, double& sinState, double increment) noexcept
 {
-    const double c = sub.cosState, s = sub.sinState;
-    const double energy = c * c + s * s - sub.increment * c * s;
+    const double c = cosState, s = sinState;
+    const double energy = c * c + s * s - increment * c * s;
 
     if (energy > 16.0)
     {
         const double scale = 1.0 / std::sqrt (energy);
-        sub.cosState = c * scale;
-        sub.sinState = s * scale;
+        cosState = c * scale;
+        sinState = s * scale;
     }
 }
 } // namespace
@@ -220,22 +220,13 @@ void VoiceOscillator::keepSinesBounded() noexcept
     if (laneGroup != nullptr)
     {
         auto& g = *laneGroup;
-        subA.cosState = g.cosA[laneIndex];
-        subA.sinState = g.sinA[laneIndex];
-        subB.cosState = g.cosB[laneIndex];
-        subB.sinState = g.sinB[laneIndex];
+        keepSineBounded (g.cosA[laneIndex], g.sinA[laneIndex], subA.increment);
+        keepSineBounded (g.cosB[laneIndex], g.sinB[laneIndex], subB.increment);
     }
-
-    keepSineBounded (subA);
-    keepSineBounded (subB);
-
-    if (laneGroup != nullptr)
+    else
     {
-        auto& g = *laneGroup;
-        g.cosA[laneIndex] = subA.cosState;
-        g.sinA[laneIndex] = subA.sinState;
-        g.cosB[laneIndex] = subB.cosState;
-        g.sinB[laneIndex] = subB.sinState;
+        keepSineBounded (subA.cosState, subA.sinState, subA.increment);
+        keepSineBounded (subB.cosState, subB.sinState, subB.increment);
     }
 }
 
