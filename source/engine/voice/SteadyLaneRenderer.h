@@ -18,10 +18,14 @@ enum class SteadyLaneMode
 };
 
 /** The group path: renders a sub-block of the synthesiser's voices with the steady ones
-    stepped side by side in lanes, bit for bit as the voices render it one after another.
+    stepped side by side in lanes, and the oscillators of the others too where they may, bit
+    for bit as the voices render it one after another.
 
     Every voice renders into a row of its own: first on its own path, up to the sample after
-    which it is steady, then, if it may, in a group of voices of its kind. The rows are added
+    which it is steady, then, if it may, in a group of voices of its kind. A voice whose pitch,
+    gate or mix moves at every sample joins a moving group instead (from the first sample when
+    it can never turn steady in the run): it does each sample's work itself but for the
+    oscillator's steps, which its group takes for all its voices at once. The rows are added
     to the block in the synthesiser's voice order, so each output sample takes its additions
     in the same order as when each voice adds its samples itself. */
 class SteadyLaneRenderer : public gin::Synthesiser::SubBlockRenderer

@@ -152,8 +152,9 @@ public:
     void resetToNewVoice() noexcept override;
 
     //==============================================================================
-    // The group path: steady voices stepped side by side (SteadyLaneRenderer). Together these
-    // render the same samples as renderNextBlock.
+    // The group path (SteadyLaneRenderer): steady voices stepped side by side, and the
+    // oscillators of voices whose settings move at every sample. Together these render the
+    // same samples as renderNextBlock.
 
     /** Renders samples from `startSample` on into `row` (row[0] is `startSample`) as
         renderNextBlock renders them, until the end of the run, the end of the note or, with
