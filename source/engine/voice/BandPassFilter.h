@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/dsp/ExactTangent.h"
+
 #include <cmath>
 
 /** The framework's state-variable TPT filter (juce::dsp::StateVariableTPTFilter) in band-pass
     form on one channel: the same coefficients from the same operations, and the same step. It
     keeps 1/Q from the last resonance and g + 1/Q from the last cutoff, which the framework
-    computes again at every change of either, and the voice calls it inline. */
+    computes again at every change of either, and the voice calls it inline. Its tangent is
+    tangentAsFloat, the same float as the framework's std::tan rounded to float, for less. */
 class BandPassFilter
 {
 public:
@@ -34,7 +37,7 @@ public:
     void setCutoffFrequency (float hz) noexcept
     {
         cutoff = hz;
-        g = static_cast<float> (std::tan (3.141592653589793 * cutoff / sampleRate));
+        g = tangentAsFloat (3.141592653589793 * cutoff / sampleRate);
         updateGains();
     }
 
