@@ -12,8 +12,10 @@
 // changed is rolled back, and its sample is redone on the voice's own path. The DC blocker's
 // flush is applied exactly, with a mask.
 
+#include "engine/dsp/ExactTangent.h"
 #include "engine/voice/SteadyLaneGroup.h"
 
+#include <cmath>
 #include <immintrin.h>
 
 namespace
@@ -180,10 +182,55 @@ inline void stepSteadyLanes (SteadyLaneGroup& g, int i) noexcept
         g.rows[lane][i] = out[lane];
 }
 
-/** One moving sample of group `g`: the oscillator alone, its outputs left in the group. */
+/** The tangents the group's voices asked for, each the float std::tan rounded to float gives:
+    tryFastTangentAsFloat's operations lane by lane (only its constants are taken from it, so
+    that no inline function is compiled here), and std::tan where it cannot decide. */
+template <typename V>
+inline void laneTangents (SteadyLaneGroup& g) noexcept
+{
+    using D = typename V::D;
+    using F = typename V::F;
+    using Ops = LaneOps<V>;
+    namespace t = exact_tangent;
+    constexpr int width = V::width;
+
+    for (int base = 0; base < 2 * g.lanes; base += width)
+    {
+        const int wanted = (g.tangentsWanted >> base) & ((1 << width) - 1);
+
+        if (wanted == 0)
+            continue;
+
+        const D x = V::loadD (g.tangentArgument + base);
+        const D inRange = V::andD (V::cmpGeD (x, V::setD (t::smallest)), V::cmpLeD (x, V::setD (t::pio2Hi)));
+        const D far = V::cmpGtD (x, V::setD (t::pio4));
+        const D y = Ops::selectD (far, V::addD (V::subD (V::setD (t::pio2Hi), x), V::setD (t::pio2Lo)), x);
+        const D z = V::mulD (y, y);
+        const D z2 = V::mulD (z, z);
+        const D yp = V::addD (V::addD (V::mulD (y, V::setD (t::p0)), V::mulD (V::mulD (y, V::setD (t::p1)), z)),
+                              V::mulD (V::mulD (y, V::setD (t::p2)), z2));
+        const D q = V::addD (V::addD (V::setD (1.0), V::mulD (V::setD (t::q1), z)), V::mulD (V::setD (t::q2), z2));
+        const D tangent = V::divD (Ops::selectD (far, q, yp), Ops::selectD (far, yp, q));
+
+        const F below = V::toF (V::mulD (tangent, V::setD (1.0 - t::d)));
+        const F above = V::toF (V::mulD (tangent, V::setD (1.0 + t::d)));
+        const int decided = V::maskD (inRange) & V::maskF (V::cmpEqF (below, above));
+        V::storeF (g.tangent + base, V::toF (tangent));
+
+        for (int j = 0; j < width; ++j)
+            if (((wanted & ~decided) >> j) & 1)
+                g.tangent[base + j] = static_cast<float> (std::tan (g.tangentArgument[base + j]));
+    }
+}
+
+/** One moving sample of group `g`: the tangents and the oscillator, their results left in the
+    group. */
 template <typename V, bool thresholdGate, int steps>
 inline void stepMovingLanes (SteadyLaneGroup& g) noexcept
 {
+    if (g.tangentsWanted != 0)
+        laneTangents<V> (g);
+
     V::storeF (g.oscillatorOut, stepLaneOscillators<V, thresholdGate, steps> (g));
 }
 

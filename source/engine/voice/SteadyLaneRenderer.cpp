@@ -307,6 +307,7 @@ void SteadyLaneRenderer::runMoving (int numGroups, int startSample, int from, in
         for (int n = 0; n < numGroups; ++n)
         {
             auto& g = groups[(size_t) n];
+            g.tangentsWanted = 0;
 
             for (int lane = 0; lane < g.usedLanes; ++lane)
             {

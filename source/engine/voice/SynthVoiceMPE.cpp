@@ -671,6 +671,8 @@ int SynthVoiceMPE::movingGroupKind() const noexcept
 void SynthVoiceMPE::beginMovingRun (SteadyLaneGroup& g, int lane) noexcept
 {
     oscillator.bindLane (g, lane);
+    movingGroup = &g;
+    movingLane = lane;
 }
 
 bool SynthVoiceMPE::startLaneSample (int sampleInBlock) noexcept
@@ -678,7 +680,7 @@ bool SynthVoiceMPE::startLaneSample (int sampleInBlock) noexcept
     if (envelope.isIdle())
     {
         clearCurrentNote();
-        oscillator.unbindLane();
+        endMovingRun();
         return false;
     }
 
@@ -689,17 +691,60 @@ bool SynthVoiceMPE::startLaneSample (int sampleInBlock) noexcept
     laneSample.envelopeLevel = envelope.tickEnvelope();
     laneSample.lfoGain = prepareOscillatorSample (laneSample.lfoValue, laneSample.envelopeLevel);
     oscillator.copyParametersIntoLane();
+
+    // The band filters' cutoffs do not depend on the oscillator: they are found now, and the
+    // group works out the tangents of the new ones for all its voices at once.
+    laneSample.blend = nextFilterBlend();
+    laneSample.newCutoffs = 0;
+
+    if (laneSample.blend > 0.0f)
+    {
+        updateFilterFrequencies (laneSample.envelopeLevel, laneSample.lfoValue);
+        requestTangent (0, bandFilter1, filterCutoff1, filterFreq1);
+        requestTangent (1, bandFilter2, filterCutoff2, filterFreq2);
+    }
+
     return true;
+}
+
+void SynthVoiceMPE::requestTangent (int index, const BandPassFilter& filter, float& lastCutoff, float frequency) noexcept
+{
+    // As setFilterCutoff: an unchanged cutoff keeps its coefficients.
+    const float cutoff = std::max (frequency, lowestFilterHz);
+
+    if (cutoff != lastCutoff)
+    {
+        lastCutoff = cutoff;
+        const int slot = SteadyLaneGroup::tangentSlot (movingLane, index);
+        movingGroup->tangentArgument[slot] = filter.tangentArgument (cutoff);
+        movingGroup->tangentsWanted |= 1 << slot;
+        laneSample.newCutoffs |= 1 << index;
+    }
 }
 
 float SynthVoiceMPE::finishLaneSample (float oscillatorOut) noexcept
 {
-    return finishSample (oscillatorOut, laneSample.lfoGain, laneSample.lfoValue, laneSample.envelopeLevel, laneSample.gainNow);
+    float x = (laneSample.lfoGain * velocityGain * laneSample.gainNow) * (oscillatorOut * laneSample.envelopeLevel);
+
+    if (laneSample.blend > 0.0f)
+    {
+        if ((laneSample.newCutoffs & 1) != 0)
+            bandFilter1.setCutoffWithTangent (filterCutoff1, movingGroup->tangent[SteadyLaneGroup::tangentSlot (movingLane, 0)]);
+
+        if ((laneSample.newCutoffs & 2) != 0)
+            bandFilter2.setCutoffWithTangent (filterCutoff2, movingGroup->tangent[SteadyLaneGroup::tangentSlot (movingLane, 1)]);
+
+        const float y = filterDrive * x;
+        x = blendFiltered (x, laneSample.blend, bandFilter1.processSample (y) + bandFilter2.processSample (y));
+    }
+
+    return applyDcBlockerAndSaturator (x * filterGainComp);
 }
 
 void SynthVoiceMPE::endMovingRun() noexcept
 {
     oscillator.unbindLane();
+    movingGroup = nullptr;
 }
 
 float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane& s) noexcept
@@ -804,17 +849,23 @@ float SynthVoiceMPE::prepareOscillatorSample (float lfoValue, float e) noexcept
 float SynthVoiceMPE::finishSample (float s, float g, float lfoValue, float e, float gainNow) noexcept
 {
     float x = (g * velocityGain * gainNow) * (s * e);
-
-    filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);
-    const float blend = filterBlend.getNextValue();
+    const float blend = nextFilterBlend();
 
     if (blend > 0.0f)
-    {
-        const float filtered = applyBandFilters (filterDrive * x, e, lfoValue);
-        x = filtered * 0.5f * blend + (1.0f - blend) * x;
-    }
+        x = blendFiltered (x, blend, applyBandFilters (filterDrive * x, e, lfoValue));
 
     return applyDcBlockerAndSaturator (x * filterGainComp);
+}
+
+float SynthVoiceMPE::nextFilterBlend() noexcept
+{
+    filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);
+    return filterBlend.getNextValue();
+}
+
+float SynthVoiceMPE::blendFiltered (float x, float blend, float filtered) noexcept
+{
+    return filtered * 0.5f * blend + (1.0f - blend) * x;
 }
 
 void SynthVoiceMPE::setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept
@@ -830,6 +881,14 @@ void SynthVoiceMPE::setFilterCutoff (BandPassFilter& filter, float& lastCutoff, 
 }
 
 float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcept
+{
+    updateFilterFrequencies (e, lfoValue);
+    setFilterCutoff (bandFilter1, filterCutoff1, filterFreq1);
+    setFilterCutoff (bandFilter2, filterCutoff2, filterFreq2);
+    return bandFilter1.processSample (y) + bandFilter2.processSample (y);
+}
+
+void SynthVoiceMPE::updateFilterFrequencies (float e, float lfoValue) noexcept
 {
     const float f = oscillator.currentFrequency;
     const float ne = envFilter * e;
@@ -862,11 +921,6 @@ float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcep
     const float limit = sampleRate * 0.5f - nyquistMarginHz;
     filterFreq1 = std::min (limit, r * lo);
     filterFreq2 = std::min (limit, r * hi);
-
-    setFilterCutoff (bandFilter1, filterCutoff1, filterFreq1);
-    setFilterCutoff (bandFilter2, filterCutoff2, filterFreq2);
-
-    return bandFilter1.processSample (y) + bandFilter2.processSample (y);
 }
 
 float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept

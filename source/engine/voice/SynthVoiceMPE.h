@@ -245,6 +245,10 @@ private:
     float renderSteadySample (float gainNow) noexcept;
     float renderNextSample (int sampleInBlock, bool& steady) noexcept;
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
+    void updateFilterFrequencies (float envelopeLevel, float lfoValue) noexcept;
+    float nextFilterBlend() noexcept;
+    static float blendFiltered (float x, float blend, float filtered) noexcept;
+    void requestTangent (int index, const BandPassFilter& filter, float& lastCutoff, float frequency) noexcept;
     float applyDcBlockerAndSaturator (float x) noexcept;
     void updateSweepEnd (float lfoValue) noexcept;
     void setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept;
@@ -255,8 +259,12 @@ private:
     /** What a moving run's sample carries from before the oscillator's steps to after them. */
     struct LaneSample
     {
-        float gainNow = 0.0f, lfoValue = 0.0f, envelopeLevel = 0.0f, lfoGain = 1.0f;
+        float gainNow = 0.0f, lfoValue = 0.0f, envelopeLevel = 0.0f, lfoGain = 1.0f, blend = 0.0f;
+        int newCutoffs = 0;   // bit 0: band filter 1 has a new cutoff, bit 1: band filter 2
     } laneSample;
+
+    SteadyLaneGroup* movingGroup = nullptr;
+    int movingLane = 0;
 
     bool rowEndedSteady = false;   // whether renderIntoRow's last sample left the run steady
 
