@@ -42,6 +42,17 @@ public:
         updateGains();
     }
 
+    /** The angle whose tangent a cutoff of `hz` takes. */
+    double tangentArgument (float hz) const noexcept { return 3.141592653589793 * hz / sampleRate; }
+
+    /** setCutoffFrequency (hz), given the float tangent of tangentArgument (hz). */
+    void setCutoffWithTangent (float hz, float tangent) noexcept
+    {
+        cutoff = hz;
+        g = tangent;
+        updateGains();
+    }
+
     float processSample (float x) noexcept
     {
         const float yHP = h * (x - s1 * gPlusR2 - s2);

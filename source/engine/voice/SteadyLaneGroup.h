@@ -47,8 +47,20 @@ struct SteadyLaneGroup
     void* voices[maxLanes] {};
     SteadySampleRedo redo = nullptr;
 
+    /** A moving run's oscillator outputs of the last sample, one per lane. */
+    alignas (16) float oscillatorOut[maxLanes] {};
+
+    /** A moving run's band filter tangents: the angles the voices ask for in this sample (slot
+        tangentSlot (lane, filter), bit of that slot set in `tangentsWanted`) and the float
+        tangent of each, as std::tan rounded to float gives it. */
+    static constexpr int tangentSlot (int lane, int filter) noexcept { return 2 * lane + filter; }
+    alignas (32) double tangentArgument[2 * maxLanes] {};
+    alignas (16) float tangent[2 * maxLanes] {};
+    int tangentsWanted = 0;
+
     int lanes = 0;          // register width: 2 or 4
     int usedLanes = 0;      // lanes that hold a voice; the others repeat lane 0 and are dropped
+    int liveLanes = 0;      // bit mask of the lanes whose voice still sounds (only these are redone)
     int steps = 1;          // wave steps per sample: 4 when oversampled
     bool thresholdGate = false;
 
@@ -60,6 +72,12 @@ struct SteadyLaneGroup
     dependency chains overlap. Every group has 2 lanes (SSE2) or 4 lanes (AVX2). */
 void runSteadyLanesSse2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept;
 void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept;
+
+/** One sample of the oscillators of every group, for voices whose settings move from sample to
+    sample: each voice writes its lane's increments, gate and mix gains first, and reads its
+    output from `oscillatorOut` after; likewise the tangents it asked for. */
+void stepMovingLanesSse2 (SteadyLaneGroup* groups, int numGroups) noexcept;
+void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept;
 
 /** Whether the AVX2 form was built and the processor that runs it has AVX2. */
 bool steadyLanesAvx2Available() noexcept;

@@ -12,8 +12,10 @@
 // changed is rolled back, and its sample is redone on the voice's own path. The DC blocker's
 // flush is applied exactly, with a mask.
 
+#include "engine/dsp/ExactTangent.h"
 #include "engine/voice/SteadyLaneGroup.h"
 
+#include <cmath>
 #include <immintrin.h>
 
 namespace
@@ -36,9 +38,10 @@ struct LaneOps
     static F tinyF (F x) noexcept { return V::cmpLeF (V::andF (x, V::absMaskF()), V::setF (laneDenormalBoundFloat)); }
 };
 
-/** One steady sample of group `g` at run position `i`. */
+/** The oscillator's output sample in every lane of group `g`, from the group's state and
+    settings, with lanes that met the denormal floor redone on their voice's own path. */
 template <typename V, bool thresholdGate, int steps>
-inline void stepSteadyLanes (SteadyLaneGroup& g, int i) noexcept
+inline typename V::F stepLaneOscillators (SteadyLaneGroup& g) noexcept
 {
     using D = typename V::D;
     using F = typename V::F;
@@ -104,8 +107,7 @@ inline void stepSteadyLanes (SteadyLaneGroup& g, int i) noexcept
             result = V::toF (state2);
     }
 
-    const int usedMask = (1 << g.usedLanes) - 1;
-    const int redoMask = (V::maskD (tinyDoubles) | V::maskF (tinyFloats)) & usedMask;
+    const int redoMask = (V::maskD (tinyDoubles) | V::maskF (tinyFloats)) & g.liveLanes;
 
     SteadyOscillatorLane before[width];
 
@@ -149,6 +151,19 @@ inline void stepSteadyLanes (SteadyLaneGroup& g, int i) noexcept
         result = V::loadF (results);
     }
 
+    return result;
+}
+
+/** One steady sample of group `g` at run position `i`. */
+template <typename V, bool thresholdGate, int steps>
+inline void stepSteadyLanes (SteadyLaneGroup& g, int i) noexcept
+{
+    using F = typename V::F;
+    using Ops = LaneOps<V>;
+    constexpr int width = V::width;
+
+    const F result = stepLaneOscillators<V, thresholdGate, steps> (g);
+
     // x = (velocity gain * gain) * (s * e), times the filter gain compensation; then the DC
     // blocker with its flush.
     const F e = V::loadF (g.envelope + i * width);
@@ -167,32 +182,105 @@ inline void stepSteadyLanes (SteadyLaneGroup& g, int i) noexcept
         g.rows[lane][i] = out[lane];
 }
 
+/** The tangents the group's voices asked for, each the float std::tan rounded to float gives:
+    tryFastTangentAsFloat's operations lane by lane (only its constants are taken from it, so
+    that no inline function is compiled here), and std::tan where it cannot decide. */
+template <typename V>
+inline void laneTangents (SteadyLaneGroup& g) noexcept
+{
+    using D = typename V::D;
+    using F = typename V::F;
+    using Ops = LaneOps<V>;
+    namespace t = exact_tangent;
+    constexpr int width = V::width;
+
+    for (int base = 0; base < 2 * g.lanes; base += width)
+    {
+        const int wanted = (g.tangentsWanted >> base) & ((1 << width) - 1);
+
+        if (wanted == 0)
+            continue;
+
+        const D x = V::loadD (g.tangentArgument + base);
+        const D inRange = V::andD (V::cmpGeD (x, V::setD (t::smallest)), V::cmpLeD (x, V::setD (t::pio2Hi)));
+        const D far = V::cmpGtD (x, V::setD (t::pio4));
+        const D y = Ops::selectD (far, V::addD (V::subD (V::setD (t::pio2Hi), x), V::setD (t::pio2Lo)), x);
+        const D z = V::mulD (y, y);
+        const D z2 = V::mulD (z, z);
+        const D yp = V::addD (V::addD (V::mulD (y, V::setD (t::p0)), V::mulD (V::mulD (y, V::setD (t::p1)), z)),
+                              V::mulD (V::mulD (y, V::setD (t::p2)), z2));
+        const D q = V::addD (V::addD (V::setD (1.0), V::mulD (V::setD (t::q1), z)), V::mulD (V::setD (t::q2), z2));
+        const D tangent = V::divD (Ops::selectD (far, q, yp), Ops::selectD (far, yp, q));
+
+        const F below = V::toF (V::mulD (tangent, V::setD (1.0 - t::d)));
+        const F above = V::toF (V::mulD (tangent, V::setD (1.0 + t::d)));
+        const int decided = V::maskD (inRange) & V::maskF (V::cmpEqF (below, above));
+        V::storeF (g.tangent + base, V::toF (tangent));
+
+        for (int j = 0; j < width; ++j)
+            if (((wanted & ~decided) >> j) & 1)
+                g.tangent[base + j] = static_cast<float> (std::tan (g.tangentArgument[base + j]));
+    }
+}
+
+/** One moving sample of group `g`: the tangents and the oscillator, their results left in the
+    group. */
+template <typename V, bool thresholdGate, int steps>
+inline void stepMovingLanes (SteadyLaneGroup& g) noexcept
+{
+    if (g.tangentsWanted != 0)
+        laneTangents<V> (g);
+
+    V::storeF (g.oscillatorOut, stepLaneOscillators<V, thresholdGate, steps> (g));
+}
+
+/** Calls Step<V, gate, steps>::run (g, args...) for the group's kind. */
+template <typename V, template <typename, bool, int> class Step, typename... Args>
+inline void forGroupKind (SteadyLaneGroup& g, Args... args) noexcept
+{
+    if (g.thresholdGate)
+    {
+        if (g.steps == 4)
+            Step<V, true, 4>::run (g, args...);
+        else
+            Step<V, true, 1>::run (g, args...);
+    }
+    else
+    {
+        if (g.steps == 4)
+            Step<V, false, 4>::run (g, args...);
+        else
+            Step<V, false, 1>::run (g, args...);
+    }
+}
+
+template <typename V, bool thresholdGate, int steps>
+struct SteadyStep
+{
+    static void run (SteadyLaneGroup& g, int i) noexcept { stepSteadyLanes<V, thresholdGate, steps> (g, i); }
+};
+
+template <typename V, bool thresholdGate, int steps>
+struct MovingStep
+{
+    static void run (SteadyLaneGroup& g) noexcept { stepMovingLanes<V, thresholdGate, steps> (g); }
+};
+
 template <typename V>
 void runSteadyLanes (SteadyLaneGroup* groups, int numGroups, int count) noexcept
 {
     // Sample by sample across the groups: each group's chains wait on their own last step,
     // and the groups in between fill that time.
     for (int i = 0; i < count; ++i)
-    {
         for (int n = 0; n < numGroups; ++n)
-        {
-            auto& g = groups[n];
+            forGroupKind<V, SteadyStep> (groups[n], i);
+}
 
-            if (g.thresholdGate)
-            {
-                if (g.steps == 4)
-                    stepSteadyLanes<V, true, 4> (g, i);
-                else
-                    stepSteadyLanes<V, true, 1> (g, i);
-            }
-            else
-            {
-                if (g.steps == 4)
-                    stepSteadyLanes<V, false, 4> (g, i);
-                else
-                    stepSteadyLanes<V, false, 1> (g, i);
-            }
-        }
-    }
+template <typename V>
+void runMovingLanes (SteadyLaneGroup* groups, int numGroups) noexcept
+{
+    // One sample of every group; the voices have set each lane's pitch, gate and mix for it.
+    for (int n = 0; n < numGroups; ++n)
+        forGroupKind<V, MovingStep> (groups[n]);
 }
 } // namespace

@@ -17,6 +17,7 @@ void SteadyLaneRenderer::prepare (int maxVoices, int maxBlockSize)
     groups.assign (maxGroups, SteadyLaneGroup {});
     laneInputs.assign (maxGroups * 2 * SteadyLaneGroup::maxLanes * (size_t) rowLength, 0.0f);
     candidates.assign ((size_t) capacity, Candidate {});
+    movingVoices.assign (maxGroups * SteadyLaneGroup::maxLanes, 0);
 }
 
 bool SteadyLaneRenderer::processorHasAvx2() noexcept
@@ -55,7 +56,8 @@ void SteadyLaneRenderer::renderAll (juce::AudioBuffer<float>& buffer, int startS
 {
     numCandidates = 0;
 
-    // Each voice on its own path up to the sample after which it is steady. No voice's
+    // Each voice on its own path up to the sample after which it may join a group (a voice
+    // that cannot turn steady may join a moving group at once). No voice's
     // samples depend on another's (the voices that draw from the shared generator never
     // stop early, so they draw in voice order), so the groups may run afterwards.
     for (int v = 0; v < numVoices; ++v)
@@ -66,11 +68,17 @@ void SteadyLaneRenderer::renderAll (juce::AudioBuffer<float>& buffer, int startS
         if (! voice.isActive())
             continue;
 
+        if (const int kind = voice.groupKindBeforeRun(); kind >= 0)
+        {
+            candidates[(size_t) numCandidates++] = { v, 0, kind };
+            continue;
+        }
+
         const int done = voice.renderIntoRow (rowOf (v), startSample, numSamples, true);
         rendered[(size_t) v] = done;
 
         if (done < numSamples && voice.isActive())
-            candidates[(size_t) numCandidates++] = { v, done, voice.steadyGroupKind() };
+            candidates[(size_t) numCandidates++] = { v, done, voice.groupKind() };
     }
 
     formGroupsAndRun (startSample, numSamples, voices, width);
@@ -105,12 +113,15 @@ void SteadyLaneRenderer::formGroupsAndRun (int startSample, int numSamples, juce
 
         for (int n = 0; n < numCandidates && key < 0; ++n)
             if (candidates[(size_t) n].kind >= 0)
-                key = candidates[(size_t) n].kind + SynthVoiceMPE::steadyGroupKinds * candidates[(size_t) n].from;
+                key = candidates[(size_t) n].kind + SynthVoiceMPE::groupKinds * candidates[(size_t) n].from;
 
         if (key < 0)
             return;
 
-        runBucket (voices, key, startSample, numSamples, width);
+        if (key % SynthVoiceMPE::groupKinds < SynthVoiceMPE::steadyGroupKinds)
+            runBucket (voices, key, startSample, numSamples, width);
+        else
+            runMovingBucket (voices, key, startSample, numSamples, width);
     }
 }
 
@@ -122,20 +133,11 @@ void SteadyLaneRenderer::renderAlone (SynthVoiceMPE& voice, const Candidate& c, 
 
 int SteadyLaneRenderer::runBucket (juce::MPESynthesiserVoice* const* voices, int key, int startSample, int numSamples, int width) noexcept
 {
-    const int kind = key % SynthVoiceMPE::steadyGroupKinds;
-    const int from = key / SynthVoiceMPE::steadyGroupKinds;
+    const int kind = key % SynthVoiceMPE::groupKinds;
+    const int from = key / SynthVoiceMPE::groupKinds;
     const int count = numSamples - from;
     int numGroups = 0;
-
-    // One or two voices fill a two-lane group; four lanes with two or three of them idle
-    // cost more than they give.
-    int members = 0;
-
-    for (int n = 0; n < numCandidates; ++n)
-        members += (candidates[(size_t) n].kind == kind && candidates[(size_t) n].from == from) ? 1 : 0;
-
-    if (members <= 2)
-        width = 2;
+    width = widthFor (kind, from, width);
 
     for (int n = 0; n < numCandidates; ++n)
     {
@@ -149,13 +151,7 @@ int SteadyLaneRenderer::runBucket (juce::MPESynthesiserVoice* const* voices, int
 
         if (numGroups == 0 || groups[(size_t) (numGroups - 1)].usedLanes == width)
         {
-            auto& g = groups[(size_t) numGroups];
-            g.lanes = width;
-            g.usedLanes = 0;
-            g.steps = (kind & 2) != 0 ? 4 : 1;
-            g.thresholdGate = (kind & 1) != 0;
-            g.redo = &SynthVoiceMPE::redoSteadySample;
-            g.redoneSamples = 0;
+            auto& g = openGroup (numGroups, kind, width);
             float* inputs = laneInputs.data() + (size_t) numGroups * 2 * SteadyLaneGroup::maxLanes * (size_t) rowLength;
             g.envelope = inputs;
             g.amplitude = inputs + SteadyLaneGroup::maxLanes * rowLength;
@@ -182,19 +178,18 @@ int SteadyLaneRenderer::runBucket (juce::MPESynthesiserVoice* const* voices, int
         g.rows[lane] = rowOf (c.voice) + from;
         g.voices[lane] = &voice;
         g.usedLanes = lane + 1;
+        g.liveLanes = (1 << g.usedLanes) - 1;
         rendered[(size_t) c.voice] = numSamples;
     }
 
     if (numGroups == 0)
         return 0;
 
-    // Free lanes repeat lane 0, so that they compute ordinary values; their results are
-    // dropped.
     auto& last = groups[(size_t) (numGroups - 1)];
+    fillFreeLanes (last, width);
 
     for (int lane = last.usedLanes; lane < width; ++lane)
     {
-        static_cast<SynthVoiceMPE*> (last.voices[0])->copyIntoLane (last, lane);
         auto* envelope = const_cast<float*> (last.envelope);
         auto* amplitude = const_cast<float*> (last.amplitude);
 
@@ -222,4 +217,140 @@ int SteadyLaneRenderer::runBucket (juce::MPESynthesiserVoice* const* voices, int
     }
 
     return numGroups;
+}
+
+int SteadyLaneRenderer::widthFor (int kind, int from, int width) const noexcept
+{
+    // One or two voices fill a two-lane group; four lanes with two or three of them idle
+    // cost more than they give.
+    int members = 0;
+
+    for (int n = 0; n < numCandidates; ++n)
+        members += (candidates[(size_t) n].kind == kind && candidates[(size_t) n].from == from) ? 1 : 0;
+
+    return members <= 2 ? 2 : width;
+}
+
+SteadyLaneGroup& SteadyLaneRenderer::openGroup (int index, int kind, int width) noexcept
+{
+    auto& g = groups[(size_t) index];
+    g.lanes = width;
+    g.usedLanes = 0;
+    g.liveLanes = 0;
+    g.steps = (kind & 2) != 0 ? 4 : 1;
+    g.thresholdGate = (kind & 1) != 0;
+    g.redo = &SynthVoiceMPE::redoSteadySample;
+    g.redoneSamples = 0;
+    return g;
+}
+
+void SteadyLaneRenderer::fillFreeLanes (SteadyLaneGroup& g, int width) noexcept
+{
+    // Free lanes repeat lane 0, so that they compute ordinary values; their results are
+    // dropped and they are never redone.
+    for (int lane = g.usedLanes; lane < width; ++lane)
+        static_cast<SynthVoiceMPE*> (g.voices[0])->copyIntoLane (g, lane);
+}
+
+int SteadyLaneRenderer::runMovingBucket (juce::MPESynthesiserVoice* const* voices, int key, int startSample, int numSamples, int width) noexcept
+{
+    const int kind = key % SynthVoiceMPE::groupKinds;
+    const int from = key / SynthVoiceMPE::groupKinds;
+    width = widthFor (kind, from, width);
+    int numGroups = 0;
+
+    for (int n = 0; n < numCandidates; ++n)
+    {
+        auto& c = candidates[(size_t) n];
+
+        if (c.kind != kind || c.from != from)
+            continue;
+
+        c.kind = -1;
+
+        if (numGroups == 0 || groups[(size_t) (numGroups - 1)].usedLanes == width)
+            openGroup (numGroups++, kind - SynthVoiceMPE::steadyGroupKinds, width);
+
+        auto& g = groups[(size_t) (numGroups - 1)];
+        auto& voice = *static_cast<SynthVoiceMPE*> (voices[c.voice]);
+        const int lane = g.usedLanes;
+
+        voice.beginMovingRun (g, lane);
+        g.rows[lane] = rowOf (c.voice);
+        g.voices[lane] = &voice;
+        g.usedLanes = lane + 1;
+        g.liveLanes |= 1 << lane;
+        rendered[(size_t) c.voice] = numSamples;
+        movingVoices[(size_t) lane + (size_t) SteadyLaneGroup::maxLanes * (size_t) (numGroups - 1)] = c.voice;
+    }
+
+    if (numGroups == 0)
+        return 0;
+
+    fillFreeLanes (groups[(size_t) (numGroups - 1)], width);
+    runMoving (numGroups, startSample, from, numSamples, width);
+    return numGroups;
+}
+
+void SteadyLaneRenderer::runMoving (int numGroups, int startSample, int from, int numSamples, int width) noexcept
+{
+    const auto voiceIn = [this] (int group, int lane) -> SynthVoiceMPE&
+    {
+        return *static_cast<SynthVoiceMPE*> (groups[(size_t) group].voices[lane]);
+    };
+
+    for (int i = from; i < numSamples; ++i)
+    {
+        int live = 0;
+
+        // Each voice's work up to its oscillator, the lanes' steps, then the work after.
+        for (int n = 0; n < numGroups; ++n)
+        {
+            auto& g = groups[(size_t) n];
+            g.tangentsWanted = 0;
+
+            for (int lane = 0; lane < g.usedLanes; ++lane)
+            {
+                if (((g.liveLanes >> lane) & 1) == 0)
+                    continue;
+
+                if (! voiceIn (n, lane).startLaneSample (startSample + i))
+                {
+                    g.liveLanes &= ~(1 << lane);
+                    rendered[(size_t) movingVoices[(size_t) lane + (size_t) SteadyLaneGroup::maxLanes * (size_t) n]] = i;
+                }
+            }
+
+            live |= g.liveLanes;
+        }
+
+        if (live == 0)
+            break;
+
+        if (width == 4)
+            stepMovingLanesAvx2 (groups.data(), numGroups);
+        else
+            stepMovingLanesSse2 (groups.data(), numGroups);
+
+        for (int n = 0; n < numGroups; ++n)
+        {
+            auto& g = groups[(size_t) n];
+
+            for (int lane = 0; lane < g.usedLanes; ++lane)
+                if (((g.liveLanes >> lane) & 1) != 0)
+                    g.rows[lane][i] = voiceIn (n, lane).finishLaneSample (g.oscillatorOut[lane]);
+        }
+    }
+
+    for (int n = 0; n < numGroups; ++n)
+    {
+        auto& g = groups[(size_t) n];
+
+        for (int lane = 0; lane < g.usedLanes; ++lane)
+            if (((g.liveLanes >> lane) & 1) != 0)
+                voiceIn (n, lane).endMovingRun();
+
+        redoneSamples += g.redoneSamples;
+        movingSamples += (long long) (numSamples - from) * g.usedLanes;
+    }
 }

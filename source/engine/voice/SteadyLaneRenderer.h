@@ -18,10 +18,14 @@ enum class SteadyLaneMode
 };
 
 /** The group path: renders a sub-block of the synthesiser's voices with the steady ones
-    stepped side by side in lanes, bit for bit as the voices render it one after another.
+    stepped side by side in lanes, and the oscillators of the others too where they may, bit
+    for bit as the voices render it one after another.
 
     Every voice renders into a row of its own: first on its own path, up to the sample after
-    which it is steady, then, if it may, in a group of voices of its kind. The rows are added
+    which it is steady, then, if it may, in a group of voices of its kind. A voice whose pitch,
+    gate or mix moves at every sample joins a moving group instead (from the first sample when
+    it can never turn steady in the run): it does each sample's work itself but for the
+    oscillator's steps, which its group takes for all its voices at once. The rows are added
     to the block in the synthesiser's voice order, so each output sample takes its additions
     in the same order as when each voice adds its samples itself. */
 class SteadyLaneRenderer : public gin::Synthesiser::SubBlockRenderer
@@ -42,8 +46,11 @@ public:
     /** Samples of grouped voices redone on their own path, since the start. */
     long getRedoneSamples() const noexcept { return redoneSamples; }
 
-    /** Samples rendered in groups, since the start. */
+    /** Samples rendered in steady groups, since the start. */
     long long getGroupedSamples() const noexcept { return groupedSamples; }
+
+    /** Samples of voices whose oscillators were stepped in moving groups, since the start. */
+    long long getMovingSamples() const noexcept { return movingSamples; }
 
     bool renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
                        juce::MPESynthesiserVoice* const* voices, int numVoices) noexcept override;
@@ -59,6 +66,11 @@ private:
                     juce::MPESynthesiserVoice* const* voices, int numVoices, int width) noexcept;
     void formGroupsAndRun (int startSample, int numSamples, juce::MPESynthesiserVoice* const* voices, int width) noexcept;
     int runBucket (juce::MPESynthesiserVoice* const* voices, int key, int startSample, int numSamples, int width) noexcept;
+    int runMovingBucket (juce::MPESynthesiserVoice* const* voices, int key, int startSample, int numSamples, int width) noexcept;
+    void runMoving (int numGroups, int startSample, int from, int numSamples, int width) noexcept;
+    int widthFor (int kind, int from, int width) const noexcept;
+    SteadyLaneGroup& openGroup (int index, int kind, int width) noexcept;
+    void fillFreeLanes (SteadyLaneGroup& group, int width) noexcept;
     void renderAlone (SynthVoiceMPE& voice, const Candidate& c, int startSample, int numSamples) noexcept;
     float* rowOf (int voiceIndex) noexcept { return rows.data() + (size_t) voiceIndex * (size_t) rowLength; }
 
@@ -71,8 +83,10 @@ private:
     std::vector<SteadyLaneGroup> groups;
     std::vector<float> laneInputs;         // envelope and amplitude, per group
     std::vector<Candidate> candidates;
+    std::vector<int> movingVoices;         // the voice index of each lane of a moving run
     int numCandidates = 0;
 
     long redoneSamples = 0;
     long long groupedSamples = 0;
+    long long movingSamples = 0;
 };

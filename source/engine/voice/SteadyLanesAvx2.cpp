@@ -18,10 +18,13 @@ struct Avx2Lanes
     static D addD (D a, D b) noexcept { return _mm256_add_pd (a, b); }
     static D subD (D a, D b) noexcept { return _mm256_sub_pd (a, b); }
     static D mulD (D a, D b) noexcept { return _mm256_mul_pd (a, b); }
+    static D divD (D a, D b) noexcept { return _mm256_div_pd (a, b); }
     static D andD (D a, D b) noexcept { return _mm256_and_pd (a, b); }
     static D andNotD (D mask, D b) noexcept { return _mm256_andnot_pd (mask, b); }
     static D orD (D a, D b) noexcept { return _mm256_or_pd (a, b); }
     static D cmpLeD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_LE_OQ); }
+    static D cmpGeD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_GE_OQ); }
+    static D cmpGtD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_GT_OQ); }
     static D absMaskD() noexcept { return _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL)); }
     static int maskD (D m) noexcept { return _mm256_movemask_pd (m); }
 
@@ -38,6 +41,7 @@ struct Avx2Lanes
     static F cmpLtF (F a, F b) noexcept { return _mm_cmp_ps (a, b, _CMP_LT_OQ); }
     static F cmpGtF (F a, F b) noexcept { return _mm_cmp_ps (a, b, _CMP_GT_OQ); }
     static F cmpGeF (F a, F b) noexcept { return _mm_cmp_ps (a, b, _CMP_GE_OQ); }
+    static F cmpEqF (F a, F b) noexcept { return _mm_cmp_ps (a, b, _CMP_EQ_OQ); }
     static F absMaskF() noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)); }
     static int maskF (F m) noexcept { return _mm_movemask_ps (m); }
 
@@ -51,6 +55,11 @@ void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noex
     runSteadyLanes<Avx2Lanes> (groups, numGroups, count);
 }
 
+void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept
+{
+    runMovingLanes<Avx2Lanes> (groups, numGroups);
+}
+
 bool steadyLanesAvx2Available() noexcept
 {
     return __builtin_cpu_supports ("avx2");
@@ -62,6 +71,11 @@ bool steadyLanesAvx2Available() noexcept
 void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept
 {
     runSteadyLanesSse2 (groups, numGroups, count);
+}
+
+void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept
+{
+    stepMovingLanesSse2 (groups, numGroups);
 }
 
 bool steadyLanesAvx2Available() noexcept

@@ -15,10 +15,13 @@ struct Sse2Lanes
     static D addD (D a, D b) noexcept { return _mm_add_pd (a, b); }
     static D subD (D a, D b) noexcept { return _mm_sub_pd (a, b); }
     static D mulD (D a, D b) noexcept { return _mm_mul_pd (a, b); }
+    static D divD (D a, D b) noexcept { return _mm_div_pd (a, b); }
     static D andD (D a, D b) noexcept { return _mm_and_pd (a, b); }
     static D andNotD (D mask, D b) noexcept { return _mm_andnot_pd (mask, b); }
     static D orD (D a, D b) noexcept { return _mm_or_pd (a, b); }
     static D cmpLeD (D a, D b) noexcept { return _mm_cmple_pd (a, b); }
+    static D cmpGeD (D a, D b) noexcept { return _mm_cmpge_pd (a, b); }
+    static D cmpGtD (D a, D b) noexcept { return _mm_cmpgt_pd (a, b); }
     static D absMaskD() noexcept { return _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL)); }
     static int maskD (D m) noexcept { return _mm_movemask_pd (m); }
 
@@ -35,6 +38,7 @@ struct Sse2Lanes
     static F cmpLtF (F a, F b) noexcept { return _mm_cmplt_ps (a, b); }
     static F cmpGtF (F a, F b) noexcept { return _mm_cmpgt_ps (a, b); }
     static F cmpGeF (F a, F b) noexcept { return _mm_cmpge_ps (a, b); }
+    static F cmpEqF (F a, F b) noexcept { return _mm_cmpeq_ps (a, b); }
     static F absMaskF() noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)); }
     static int maskF (F m) noexcept { return _mm_movemask_ps (m) & 3; }
 
@@ -46,4 +50,9 @@ struct Sse2Lanes
 void runSteadyLanesSse2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept
 {
     runSteadyLanes<Sse2Lanes> (groups, numGroups, count);
+}
+
+void stepMovingLanesSse2 (SteadyLaneGroup* groups, int numGroups) noexcept
+{
+    runMovingLanes<Sse2Lanes> (groups, numGroups);
 }

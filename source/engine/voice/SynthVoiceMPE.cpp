@@ -561,12 +561,32 @@ int SynthVoiceMPE::renderIntoRow (float* row, int startSample, int numSamples, b
         }
 
         row[n] = renderNextSample (startSample + n, steady);
+        rowEndedSteady = steady;
 
-        if (stopWhenGroupable && steady && steadyGroupKind() >= 0)
+        if (stopWhenGroupable && groupKind() >= 0)
             return n + 1;
     }
 
     return numSamples;
+}
+
+int SynthVoiceMPE::groupKindBeforeRun() const noexcept
+{
+    // A voice that glides or follows the LFO or the envelope is never steady within a run: it
+    // may join a moving group before its first sample.
+    const bool moves = glideOn || envHar != 0.0f || filterMode != 0 || lfoPitchDepth != 0.0f || lfoDepth2 != 0.0f
+                       || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f;
+    const int movingKind = moves ? movingGroupKind() : -1;
+    return movingKind >= 0 ? steadyGroupKinds + movingKind : -1;
+}
+
+int SynthVoiceMPE::groupKind() const noexcept
+{
+    if (const int steadyKind = rowEndedSteady ? steadyGroupKind() : -1; steadyKind >= 0)
+        return steadyKind;
+
+    const int movingKind = movingGroupKind();
+    return movingKind >= 0 ? steadyGroupKinds + movingKind : -1;
 }
 
 int SynthVoiceMPE::steadyGroupKind() const noexcept
@@ -637,6 +657,96 @@ void SynthVoiceMPE::takeFromLane (const SteadyLaneGroup& g, int lane, int count)
         satPositive = g.rows[lane][count - 1] > 0.0f;
 }
 
+int SynthVoiceMPE::movingGroupKind() const noexcept
+{
+    // The oscillator's steps take nothing from the rest of the voice but the settings the
+    // sample before them sets, so any voice may have its oscillator stepped in a lane but for
+    // noise and random LFO draws (kept in voice order) and a pending sync restart.
+    if (oscillator.noiseOn || lfo.getShape() == LFO::random || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0)
+        return -1;
+
+    return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);
+}
+
+void SynthVoiceMPE::beginMovingRun (SteadyLaneGroup& g, int lane) noexcept
+{
+    oscillator.bindLane (g, lane);
+    movingGroup = &g;
+    movingLane = lane;
+}
+
+bool SynthVoiceMPE::startLaneSample (int sampleInBlock) noexcept
+{
+    if (envelope.isIdle())
+    {
+        clearCurrentNote();
+        endMovingRun();
+        return false;
+    }
+
+    // renderNextSample's full path up to the oscillator.
+    laneSample.gainNow = gainAt (sampleInBlock);
+    oscillator.updateOscillatorPitch (glideOn ? glideSmoother.getNextValue() : noteFrequency);
+    laneSample.lfoValue = lfo.tickLfo();
+    laneSample.envelopeLevel = envelope.tickEnvelope();
+    laneSample.lfoGain = prepareOscillatorSample (laneSample.lfoValue, laneSample.envelopeLevel);
+    oscillator.copyParametersIntoLane();
+
+    // The band filters' cutoffs do not depend on the oscillator: they are found now, and the
+    // group works out the tangents of the new ones for all its voices at once.
+    laneSample.blend = nextFilterBlend();
+    laneSample.newCutoffs = 0;
+
+    if (laneSample.blend > 0.0f)
+    {
+        updateFilterFrequencies (laneSample.envelopeLevel, laneSample.lfoValue);
+        requestTangent (0, bandFilter1, filterCutoff1, filterFreq1);
+        requestTangent (1, bandFilter2, filterCutoff2, filterFreq2);
+    }
+
+    return true;
+}
+
+void SynthVoiceMPE::requestTangent (int index, const BandPassFilter& filter, float& lastCutoff, float frequency) noexcept
+{
+    // As setFilterCutoff: an unchanged cutoff keeps its coefficients.
+    const float cutoff = std::max (frequency, lowestFilterHz);
+
+    if (cutoff != lastCutoff)
+    {
+        lastCutoff = cutoff;
+        const int slot = SteadyLaneGroup::tangentSlot (movingLane, index);
+        movingGroup->tangentArgument[slot] = filter.tangentArgument (cutoff);
+        movingGroup->tangentsWanted |= 1 << slot;
+        laneSample.newCutoffs |= 1 << index;
+    }
+}
+
+float SynthVoiceMPE::finishLaneSample (float oscillatorOut) noexcept
+{
+    float x = (laneSample.lfoGain * velocityGain * laneSample.gainNow) * (oscillatorOut * laneSample.envelopeLevel);
+
+    if (laneSample.blend > 0.0f)
+    {
+        if ((laneSample.newCutoffs & 1) != 0)
+            bandFilter1.setCutoffWithTangent (filterCutoff1, movingGroup->tangent[SteadyLaneGroup::tangentSlot (movingLane, 0)]);
+
+        if ((laneSample.newCutoffs & 2) != 0)
+            bandFilter2.setCutoffWithTangent (filterCutoff2, movingGroup->tangent[SteadyLaneGroup::tangentSlot (movingLane, 1)]);
+
+        const float y = filterDrive * x;
+        x = blendFiltered (x, laneSample.blend, bandFilter1.processSample (y) + bandFilter2.processSample (y));
+    }
+
+    return applyDcBlockerAndSaturator (x * filterGainComp);
+}
+
+void SynthVoiceMPE::endMovingRun() noexcept
+{
+    oscillator.unbindLane();
+    movingGroup = nullptr;
+}
+
 float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane& s) noexcept
 {
     return static_cast<SynthVoiceMPE*> (voicePointer)->oscillator.redoSteadySample (s);
@@ -645,9 +755,10 @@ float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane&
 bool SynthVoiceMPE::isSteady() const noexcept
 {
     // Within one run of a block nothing moves the pitch, the width, Mod Mix or the filters
-    // when none of them glides, sweeps or follows the LFO or the envelope: every sample would
-    // compute the values of the one before. The LFO and the envelope still advance.
-    return ! glideOn && oscillator.sweepPosition > 1.0f && envHar == 0.0f
+    // when none of them glides, sweeps or follows the LFO or the envelope, and the last sample
+    // found the pitch where it was: every sample would compute the values of the one before.
+    // The LFO and the envelope still advance.
+    return ! glideOn && oscillator.sweepPosition > 1.0f && ! oscillator.pitchMovedLastSample() && envHar == 0.0f
            && lfoPitchDepth == 0.0f && lfoDepth2 == 0.0f && lfoMixDepth == 0.0f && lfoGainDepth == 0.0f
            && filterMode == 0 && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f
            && widthSettled;
@@ -677,6 +788,13 @@ void SynthVoiceMPE::updateSweepEnd (float lfoValue) noexcept
 }
 
 float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexcept
+{
+    const float g = prepareOscillatorSample (lfoValue, e);
+    const float s = oscillator.nextOscillatorSample();
+    return finishSample (s, g, lfoValue, e, gainNow);
+}
+
+float SynthVoiceMPE::prepareOscillatorSample (float lfoValue, float e) noexcept
 {
     const auto modulation = [lfoValue] (float depth) { return lfoValue * depth + 1.0f; };
 
@@ -725,20 +843,29 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexc
     // The LFO acts on Mod Mix with the opposite sign.
     oscillator.modMix = std::clamp (modulation (-lfoMixDepth) * modMixSquared, 0.0f, 1.0f);
 
-    const float g = modulation (lfoGainDepth);
-    const float s = oscillator.nextOscillatorSample();
-    float x = (g * velocityGain * gainNow) * (s * e);
+    return modulation (lfoGainDepth);
+}
 
-    filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);
-    const float blend = filterBlend.getNextValue();
+float SynthVoiceMPE::finishSample (float s, float g, float lfoValue, float e, float gainNow) noexcept
+{
+    float x = (g * velocityGain * gainNow) * (s * e);
+    const float blend = nextFilterBlend();
 
     if (blend > 0.0f)
-    {
-        const float filtered = applyBandFilters (filterDrive * x, e, lfoValue);
-        x = filtered * 0.5f * blend + (1.0f - blend) * x;
-    }
+        x = blendFiltered (x, blend, applyBandFilters (filterDrive * x, e, lfoValue));
 
     return applyDcBlockerAndSaturator (x * filterGainComp);
+}
+
+float SynthVoiceMPE::nextFilterBlend() noexcept
+{
+    filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);
+    return filterBlend.getNextValue();
+}
+
+float SynthVoiceMPE::blendFiltered (float x, float blend, float filtered) noexcept
+{
+    return filtered * 0.5f * blend + (1.0f - blend) * x;
 }
 
 void SynthVoiceMPE::setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept
@@ -754,6 +881,14 @@ void SynthVoiceMPE::setFilterCutoff (BandPassFilter& filter, float& lastCutoff, 
 }
 
 float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcept
+{
+    updateFilterFrequencies (e, lfoValue);
+    setFilterCutoff (bandFilter1, filterCutoff1, filterFreq1);
+    setFilterCutoff (bandFilter2, filterCutoff2, filterFreq2);
+    return bandFilter1.processSample (y) + bandFilter2.processSample (y);
+}
+
+void SynthVoiceMPE::updateFilterFrequencies (float e, float lfoValue) noexcept
 {
     const float f = oscillator.currentFrequency;
     const float ne = envFilter * e;
@@ -786,11 +921,6 @@ float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcep
     const float limit = sampleRate * 0.5f - nyquistMarginHz;
     filterFreq1 = std::min (limit, r * lo);
     filterFreq2 = std::min (limit, r * hi);
-
-    setFilterCutoff (bandFilter1, filterCutoff1, filterFreq1);
-    setFilterCutoff (bandFilter2, filterCutoff2, filterFreq2);
-
-    return bandFilter1.processSample (y) + bandFilter2.processSample (y);
 }
 
 float SynthVoiceMPE::applyDcBlockerAndSaturator (float x) noexcept

@@ -152,8 +152,9 @@ public:
     void resetToNewVoice() noexcept override;
 
     //==============================================================================
-    // The group path: steady voices stepped side by side (SteadyLaneRenderer). Together these
-    // render the same samples as renderNextBlock.
+    // The group path (SteadyLaneRenderer): steady voices stepped side by side, and the
+    // oscillators of voices whose settings move at every sample. Together these render the
+    // same samples as renderNextBlock.
 
     /** Renders samples from `startSample` on into `row` (row[0] is `startSample`) as
         renderNextBlock renders them, until the end of the run, the end of the note or, with
@@ -168,6 +169,16 @@ public:
     int steadyGroupKind() const noexcept;
     static constexpr int steadyGroupKinds = 4;
 
+    /** After renderIntoRow: the steady kind where the voice is steady and may join a steady
+        group, else steadyGroupKinds plus its moving kind, or -1 when it renders on its own. */
+    int groupKind() const noexcept;
+    static constexpr int groupKinds = 2 * steadyGroupKinds;
+
+    /** Before a run: the moving kind (as groupKind gives it) of a voice that cannot turn
+        steady in the run, so that it may join a moving group from the run's first sample;
+        else -1, and renderIntoRow tells after a first sample. */
+    int groupKindBeforeRun() const noexcept;
+
     /** Advances the envelope and the LFO over the steady run [startSample, startSample + count)
         ahead of the oscillator, writing each sample's envelope level and amplitude at
         [i * stride]. False, with nothing changed, when the note would end inside the run. */
@@ -176,6 +187,21 @@ public:
     /** The voice's state into a lane of a group, and back after the run. */
     void copyIntoLane (SteadyLaneGroup& group, int lane) noexcept;
     void takeFromLane (const SteadyLaneGroup& group, int lane, int count) noexcept;
+
+    /** The kind of moving group (one whose pitch, gate or mix may change at every sample) the
+        voice's oscillator may join, or -1: noise, the random LFO shape and a sync restart still
+        to come keep it out. */
+    int movingGroupKind() const noexcept;
+
+    /** A moving run: the oscillator's state goes into the lane; each sample, startLaneSample
+        does the sample's work up to the oscillator's steps and sets the lane's settings (false,
+        with the lane's state taken back, when the note has ended), the group steps the lanes,
+        and finishLaneSample does the rest with the lane's output. Together these render what
+        renderNextBlock renders on its full path. */
+    void beginMovingRun (SteadyLaneGroup& group, int lane) noexcept;
+    bool startLaneSample (int sampleInBlock) noexcept;
+    float finishLaneSample (float oscillatorOut) noexcept;
+    void endMovingRun() noexcept;
 
     /** The SteadySampleRedo of these voices. */
     static float redoSteadySample (void* voice, SteadyOscillatorLane& lane) noexcept;
@@ -213,16 +239,34 @@ private:
     void applyGlide (int noteNumber) noexcept;
     float gainAt (int sampleInBlock) const noexcept;
     float renderSample (float lfoValue, float envelopeLevel, float gainNow) noexcept;
+    float prepareOscillatorSample (float lfoValue, float envelopeLevel) noexcept;
+    float finishSample (float oscillatorOut, float lfoGain, float lfoValue, float envelopeLevel, float gainNow) noexcept;
     bool isSteady() const noexcept;
     float renderSteadySample (float gainNow) noexcept;
     float renderNextSample (int sampleInBlock, bool& steady) noexcept;
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
+    void updateFilterFrequencies (float envelopeLevel, float lfoValue) noexcept;
+    float nextFilterBlend() noexcept;
+    static float blendFiltered (float x, float blend, float filtered) noexcept;
+    void requestTangent (int index, const BandPassFilter& filter, float& lastCutoff, float frequency) noexcept;
     float applyDcBlockerAndSaturator (float x) noexcept;
     void updateSweepEnd (float lfoValue) noexcept;
     void setFilterCutoff (BandPassFilter& filter, float& lastCutoff, float frequency) noexcept;
     void useLfoTable (int shape, LfoTable table) noexcept;
 
     BandPassFilter bandFilter1, bandFilter2;
+
+    /** What a moving run's sample carries from before the oscillator's steps to after them. */
+    struct LaneSample
+    {
+        float gainNow = 0.0f, lfoValue = 0.0f, envelopeLevel = 0.0f, lfoGain = 1.0f, blend = 0.0f;
+        int newCutoffs = 0;   // bit 0: band filter 1 has a new cutoff, bit 1: band filter 2
+    } laneSample;
+
+    SteadyLaneGroup* movingGroup = nullptr;
+    int movingLane = 0;
+
+    bool rowEndedSteady = false;   // whether renderIntoRow's last sample left the run steady
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };

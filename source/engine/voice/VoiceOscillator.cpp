@@ -36,16 +36,16 @@ void setIncrement (QuadratureSine& sub, float hz) noexcept
     Every change of k changes it, by up to a factor of about 4.7 at a single step; steps again
     and again (a host automating the pitch at every block) can pump it up without end. Past
     16 the sine is brought back to its level after a reset, before it can overflow. */
-void keepSineBounded (QuadratureSine& sub) noexcept
+void keepSineBounded (double& cosState, double& sinState, double increment) noexcept
 {
-    const double c = sub.cosState, s = sub.sinState;
-    const double energy = c * c + s * s - sub.increment * c * s;
+    const double c = cosState, s = sinState;
+    const double energy = c * c + s * s - increment * c * s;
 
     if (energy > 16.0)
     {
         const double scale = 1.0 / std::sqrt (energy);
-        sub.cosState = c * scale;
-        sub.sinState = s * scale;
+        cosState = c * scale;
+        sinState = s * scale;
     }
 }
 } // namespace
@@ -190,7 +190,9 @@ void VoiceOscillator::updatePitchFully (float frequency) noexcept
     const float g = ratio * std::max (frequency, 1.0f) * bendRatio;
     currentFrequency = g;
 
-    if (g == pitchCache.g && ! pitchCache.stale (*this))
+    pitchMoved = ! (g == pitchCache.g && ! pitchCache.stale (*this));
+
+    if (! pitchMoved)
         return;
 
     pitchCache.g = g;
@@ -205,12 +207,27 @@ void VoiceOscillator::updatePitchFully (float frequency) noexcept
         setIncrement (subA, (baseFrequency + beating) * g);
 
     setIncrement (subB, g);
-    keepSineBounded (subA);
-    keepSineBounded (subB);
+    keepSinesBounded();
 
     const float period = pitchMode == 0 ? (1.0f + beating) * baseFrequency
                                         : g * (1.0f + beating) * baseFrequency;
     gatePeriod = effectiveRate / period;
+}
+
+void VoiceOscillator::keepSinesBounded() noexcept
+{
+    // In a moving run the sines' state is the lane's.
+    if (laneGroup != nullptr)
+    {
+        auto& g = *laneGroup;
+        keepSineBounded (g.cosA[laneIndex], g.sinA[laneIndex], subA.increment);
+        keepSineBounded (g.cosB[laneIndex], g.sinB[laneIndex], subB.increment);
+    }
+    else
+    {
+        keepSineBounded (subA.cosState, subA.sinState, subA.increment);
+        keepSineBounded (subB.cosState, subB.sinState, subB.increment);
+    }
 }
 
 //==============================================================================
@@ -355,23 +372,29 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
 
 void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
 {
-    const auto gains = getMixGains();
-
     g.cosA[lane] = subA.cosState;
     g.sinA[lane] = subA.sinState;
     g.cosB[lane] = subB.cosState;
     g.sinB[lane] = subB.sinState;
-    g.incrementA[lane] = subA.increment;
-    g.incrementB[lane] = subB.increment;
     g.state1[lane] = smoother1.state;
     g.state2[lane] = smoother2.state;
     g.gain1[lane] = smoother1.gain;
     g.feedback1[lane] = smoother1.feedback;
     g.gain2[lane] = smoother2.gain;
     g.feedback2[lane] = smoother2.feedback;
-
     g.held[lane] = heldValue;
     g.counter[lane] = gateCounter;
+
+    writeParameters (g, lane);
+}
+
+void VoiceOscillator::writeParameters (SteadyLaneGroup& g, int lane) noexcept
+{
+    // What the next sample's steps take from the settings, as renderSmoothedSteps takes it.
+    const auto gains = getMixGains();
+
+    g.incrementA[lane] = subA.increment;
+    g.incrementB[lane] = subB.increment;
     g.period[lane] = gatePeriod;
     g.squareLength[lane] = gatePeriod * threshold * 0.5f;
     g.threshold[lane] = threshold;
@@ -379,6 +402,26 @@ void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
     g.squareGateGain[lane] = gains.squareGate;
     g.heldGain[lane] = gains.held;
     g.gateGain[lane] = gains.gate;
+}
+
+void VoiceOscillator::bindLane (SteadyLaneGroup& g, int lane) noexcept
+{
+    copyIntoLane (g, lane);
+    laneGroup = &g;
+    laneIndex = lane;
+}
+
+void VoiceOscillator::unbindLane() noexcept
+{
+    if (laneGroup != nullptr)
+        takeFromLane (*laneGroup, laneIndex);
+
+    laneGroup = nullptr;
+}
+
+void VoiceOscillator::copyParametersIntoLane() noexcept
+{
+    writeParameters (*laneGroup, laneIndex);
 }
 
 void VoiceOscillator::takeFromLane (const SteadyLaneGroup& g, int lane) noexcept

@@ -70,12 +70,18 @@ public:
             if (g == pitchCache.g && ! pitchCache.stale (*this))
             {
                 currentFrequency = g;
+                pitchMoved = false;
                 return;
             }
         }
 
         updatePitchFully (frequency);
     }
+
+    /** Whether the last updateOscillatorPitch changed the increments: the sample after it
+        computes them again only if it did (at the end of a sweep, say, the end ratio takes
+        over from the sweep's own). */
+    bool pitchMovedLastSample() const noexcept { return pitchMoved; }
 
     /** One output sample (one or four wave steps). */
     float nextOscillatorSample() noexcept;
@@ -98,6 +104,13 @@ public:
 
     /** The state a run of steady samples left in a lane, back into the oscillator. */
     void takeFromLane (const SteadyLaneGroup& group, int lane) noexcept;
+
+    /** For a moving run: the state lives in the lane until unbindLane (a pitch change that
+        keeps the sines bounded acts on it there), and each sample's increments, gate and mix
+        gains are written into the lane by copyParametersIntoLane. */
+    void bindLane (SteadyLaneGroup& group, int lane) noexcept;
+    void unbindLane() noexcept;
+    void copyParametersIntoLane() noexcept;
 
     /** Puts a lane's state before a sample into this oscillator, renders that sample on its
         own path, reads the state back into the lane and returns the output. */
@@ -144,6 +157,8 @@ private:
     void updateThreshold() noexcept;
     void updateModeAndThreshold() noexcept;
     void updatePitchFully (float frequency) noexcept;
+    void keepSinesBounded() noexcept;
+    void writeParameters (SteadyLaneGroup& group, int lane) noexcept;
 
     template <bool thresholdGate, bool speculative>
     bool renderSmoothedSteps (int steps, float noiseValue, float noiseGain, float& result) noexcept;
@@ -201,4 +216,8 @@ private:
     float sineGateGain = 0.0f, squareGateGain = 1.0f;
 
     juce::Random noise;
+
+    bool pitchMoved = true;
+    SteadyLaneGroup* laneGroup = nullptr;   // set during a moving run
+    int laneIndex = 0;
 };

@@ -110,6 +110,7 @@ void checkKernel (int width, const std::vector<LaneSound>& sounds, int tinyLane)
     g.redo = &redoOnOscillator;
     g.lanes = width;
     g.usedLanes = (int) sounds.size();
+    g.liveLanes = (1 << g.usedLanes) - 1;
     g.steps = sounds[0].oversampled ? 4 : 1;
     g.thresholdGate = sounds[0].mode == 1;
 

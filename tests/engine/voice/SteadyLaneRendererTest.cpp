@@ -137,6 +137,20 @@ void loadPreset (ProcessorHarness& h, const juce::File& file)
     }
 }
 
+/** Every modulation up, both band filters at full resonance, the saturator on: no voice is
+    ever steady, and each one's oscillator moves at every sample. */
+void heavy (ProcessorHarness& h)
+{
+    set (h, param::oversmpld, 1.0f);
+    set (h, param::lfowave, 0.25f);
+    set (h, param::bpfilter1, 1.0f);
+    set (h, param::qafilter1, 1.0f);
+    set (h, param::crap, 1.0f);
+
+    for (const int full : { param::lforate, param::lfoend, param::lfoquantize, param::lfomix, param::lfovolume, param::lfoshift })
+        set (h, full, 1.0f);
+}
+
 std::vector<Patch> patches()
 {
     std::vector<Patch> list;
@@ -159,6 +173,13 @@ std::vector<Patch> patches()
     list.push_back ({ "mono_glide", [] (auto& h) { set (h, param::numvoices, 1.0f); set (h, param::gliderate, 150.0f); }, monoEvents });
     list.push_back ({ "saturator_and_filter_moves", [] (auto& h) { set (h, param::crap, 1.0f); }, chordEvents,
                       { { 6000, param::bpfilter1, 0.5f }, { 12000, param::bpfilter1, 0.0f }, { 16000, param::crap, 0.0f } } });
+    list.push_back ({ "heavy", heavy, wheelEvents });
+    list.push_back ({ "heavy_square_gate_steal_and_end",
+                      [] (auto& h) { heavy (h); set (h, param::md1, 0.0f); set (h, param::numvoices, 4.0f); set (h, param::release1, 0.01f); },
+                      stealEvents });
+    list.push_back ({ "heavy_sweeps_and_gate_switching",
+                      [] (auto& h) { heavy (h); set (h, param::pt1, 0.35f); set (h, param::ps1, 1.0f); set (h, param::pe1, 0.2f); },
+                      chordEvents, { { 5000, param::oversmpld, 0.0f }, { 9000, param::md1, 2.0f }, { 13000, param::lfowave, 1.0f }, { 17000, param::lfowave, 0.5f } } });
     list.push_back ({ "gain_ramps", nullptr, chordEvents,
                       { { 5000, param::volume1, 0.2f }, { 9000, param::volume1, 0.9f } } });
 
@@ -222,7 +243,7 @@ int blockLengthAt (Blocks b, int index)
 }
 
 /** Renders the case through the whole processor with the group path in `mode`. */
-juce::AudioBuffer<float> renderCase (const EqualityCase& c, SteadyLaneMode mode, long long* grouped = nullptr)
+juce::AudioBuffer<float> renderCase (const EqualityCase& c, SteadyLaneMode mode, long long* grouped = nullptr, long long* moving = nullptr)
 {
     const double seconds = c.blocks == Blocks::one ? 0.3 : 0.6;
     const auto total = (int) (seconds * c.sampleRate);
@@ -276,6 +297,9 @@ juce::AudioBuffer<float> renderCase (const EqualityCase& c, SteadyLaneMode mode,
     if (grouped != nullptr)
         *grouped = h.processor().getSteadyLanes().getGroupedSamples();
 
+    if (moving != nullptr)
+        *moving = h.processor().getSteadyLanes().getMovingSamples();
+
     return out;
 }
 
@@ -309,8 +333,8 @@ TEST_P (GroupPathEquality, RendersWhatEveryVoiceRendersOnItsOwn)
             continue;
         }
 
-        long long grouped = 0;
-        const auto lanes = renderCase (c, mode, &grouped);
+        long long grouped = 0, moving = 0;
+        const auto lanes = renderCase (c, mode, &grouped, &moving);
         const int i = firstDifference (reference, lanes);
 
         EXPECT_EQ (i, -1) << (avx2 ? "AVX2" : "SSE2") << " differs first at sample " << i << ": "
@@ -321,6 +345,12 @@ TEST_P (GroupPathEquality, RendersWhatEveryVoiceRendersOnItsOwn)
         if (c.patch.name == "default" && c.blocks != Blocks::one)
         {
             EXPECT_GT (grouped, c.sampleRate * 0.3) << (avx2 ? "AVX2" : "SSE2");
+        }
+
+        // And the heavy patch's voices must have their oscillators stepped in moving groups.
+        if (c.patch.name == "heavy" && c.blocks != Blocks::one)
+        {
+            EXPECT_GT (moving, c.sampleRate * 0.3) << (avx2 ? "AVX2" : "SSE2");
         }
     }
 }

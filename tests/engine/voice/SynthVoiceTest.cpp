@@ -372,7 +372,10 @@ INSTANTIATE_TEST_SUITE_P (
         SteadyCase { "lfo_depths_up", false, [] (VoiceParameters& p) { p.lfoWave = 0.25f; p.lfoDepth2 = 0.5f; p.lfoGainDepth = 0.3f; } },
         SteadyCase { "lfo_on_without_depth", false, [] (VoiceParameters& p) { p.lfoWave = 0.5f; p.send2Width = 1.0f; } },
         SteadyCase { "env_har_and_velo_har", false, [] (VoiceParameters& p) { p.envHar = -0.5f; p.veloHar = 1.0f; } },
-        SteadyCase { "sweep_and_mode0", false, [] (VoiceParameters& p) { p.time = 0.2f; p.start = 0.8f; p.pitchTrack = 0.0f; p.modMix = 0.4f; } }),
+        SteadyCase { "sweep_and_mode0", false, [] (VoiceParameters& p) { p.time = 0.2f; p.start = 0.8f; p.pitchTrack = 0.0f; p.modMix = 0.4f; } },
+        // A sweep whose end lies apart from its start ends inside a block: the sample after
+        // its last step takes the end's own ratio, which moves the pitch once more.
+        SteadyCase { "sweep_ends_inside_a_block", false, [] (VoiceParameters& p) { p.time = 0.35f; p.start = 1.0f; p.end = 0.33333334f; p.pitchTrack = 1.0f; } }),
     nemora::test::CaseName());
 
 //==============================================================================

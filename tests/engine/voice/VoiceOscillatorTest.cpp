@@ -1,6 +1,7 @@
 #include "ReferenceOscillator.h"
 #include "common/CaseName.h"
 #include "common/SignalMeasures.h"
+#include "engine/voice/SteadyLaneGroup.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,35 @@ TEST (VoiceOscillator, PitchStepsNeverPumpTheSinesOut)
     }
 
     EXPECT_LE (largest, 16.0);
+}
+
+// In a moving run the sines' state lives in the voice's lane: a pitch change must bring the
+// lane's sines back to their level there, and the oscillator must take them back at the end.
+TEST (VoiceOscillator, PitchChangeInAMovingRunBoundsTheLanesSines)
+{
+    VoiceOscillator o;
+    o.pitchMode = 2;
+    o.pitch = 1.0f;
+    o.setOscillatorSampleRate (44100.0f);
+    o.resetOscillator();
+    o.updateOscillatorPitch (440.0f);
+
+    SteadyLaneGroup g {};
+    o.bindLane (g, 1);
+    g.cosA[1] = 5.0;
+    g.sinA[1] = 0.5;
+    g.cosB[1] = -0.25;
+    g.sinB[1] = 6.0;
+
+    o.updateOscillatorPitch (880.0f);
+
+    const auto energyOf = [] (double c, double s, double k) { return c * c + s * s - k * c * s; };
+    EXPECT_NEAR (energyOf (g.cosA[1], g.sinA[1], o.subA.increment), 1.0, 1e-12);
+    EXPECT_NEAR (energyOf (g.cosB[1], g.sinB[1], o.subB.increment), 1.0, 1e-12);
+
+    o.unbindLane();
+    EXPECT_EQ (o.subA.cosState, g.cosA[1]);
+    EXPECT_EQ (o.subB.sinState, g.sinB[1]);
 }
 
 TEST (VoiceOscillator, RisingSyncRestartsASubOscillator)
