@@ -21,7 +21,8 @@ public:
 
     void prepare (double newSampleRate) noexcept
     {
-        tangent = CutoffTangent (newSampleRate);
+        sampleRate = newSampleRate;
+        cutoffTangent = CutoffTangent (newSampleRate);
         reset();
         setCutoffFrequency (cutoff);
     }
@@ -38,7 +39,7 @@ public:
     void setCutoffFrequency (float hz) noexcept
     {
         cutoff = hz;
-        g = tangent (cutoff);
+        g = cutoffTangent (cutoff);
         updateGains();
     }
 
@@ -72,7 +73,8 @@ private:
         gPlusR2 = g + R2;
     }
 
-    CutoffTangent tangent { 44100.0 };
+    double sampleRate = 44100.0;
+    CutoffTangent cutoffTangent { sampleRate };
     float cutoff = 1000.0f;
     float resonance = static_cast<float> (1.0 / std::sqrt (2.0));
     float g = 0.0f, h = 0.0f, R2 = 0.0f, gPlusR2 = 0.0f;
