@@ -15,7 +15,10 @@ measured on the rounded ones, with mpmath at 50 digits:
   E_eval   a first-order bound on the roundings of the double evaluation (z, z^2, Estrin for
            y P and Q, and the division);
   E_reduce the error the reduction pi/2 - x adds above pi/4 (one rounding of y, and the part of
-           pi/2 that the high and low doubles miss), scaled by how much cot amplifies it.
+           pi/2 that the high and low doubles miss), scaled by how much cot amplifies it;
+  E_cutoff what the cutoff form adds by taking pi * hz / rate as hz * (pi / rate): the two
+           arguments differ by at most 4 roundings, which tan amplifies by 2x / sin 2x, largest
+           at the form's top argument pi/2 - CUTOFF_MARGIN.
 
 Needs only Python 3 and mpmath (Debian: python3-mpmath). Prints the C++ constants and bounds:
 
@@ -35,6 +38,7 @@ PASSES = 40
 LAWSON_FROM = 6
 
 U = mp.mpf(2) ** -53              # unit roundoff of double
+CUTOFF_MARGIN = mp.mpf(2) ** -13  # the cutoff form leaves std::tan the last stretch below pi/2
 
 
 def f (z):
@@ -143,6 +147,14 @@ def reduction_bound():
     return (U + missing) * mp.pi / 2, hi, lo
 
 
+def cutoff_bound (hi):
+    """x = (pi hz) / rate and x' = hz (pi / rate), each with two roundings of relative size at
+       most u: x' / x lies within (1 + u)^2 / (1 - u)^2 of 1. tan's relative change per relative
+       change of x is x tan' / tan = 2x / sin 2x, increasing on (0, pi/2)."""
+    top = hi - CUTOFF_MARGIN
+    return ((1 + U) ** 2 / (1 - U) ** 2 - 1) * 2 * top / mp.sin(2 * top)
+
+
 def hex_double (v):
     return float(v).hex()
 
@@ -156,6 +168,7 @@ def main():
     e_eval = evaluation_bound(p, q)
     e_reduce, hi, lo = reduction_bound()
     total = e_fit + e_eval + e_reduce
+    e_cutoff = cutoff_bound(hi)
 
     print("// tan (y) ~ y P (z) / Q (z), z = y^2, y in [0, %s]" % mp.nstr(Y_MAX, 6))
     for i, c in enumerate(p):
@@ -169,6 +182,8 @@ def main():
     print("E_eval   = %s (2^%.2f)" % (mp.nstr(e_eval, 6), float(mp.log(e_eval, 2))))
     print("E_reduce = %s (2^%.2f)" % (mp.nstr(e_reduce, 6), float(mp.log(e_reduce, 2))))
     print("E        = %s (2^%.2f)" % (mp.nstr(total, 6), float(mp.log(total, 2))))
+    print("E_cutoff = %s (2^%.2f), E + E_cutoff = %s" % (mp.nstr(e_cutoff, 6), float(mp.log(e_cutoff, 2)),
+                                                      mp.nstr(total + e_cutoff, 6)))
 
 
 if __name__ == "__main__":

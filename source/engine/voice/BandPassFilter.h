@@ -7,8 +7,9 @@
 /** The framework's state-variable TPT filter (juce::dsp::StateVariableTPTFilter) in band-pass
     form on one channel: the same coefficients from the same operations, and the same step. It
     keeps 1/Q from the last resonance and g + 1/Q from the last cutoff, which the framework
-    computes again at every change of either, and the voice calls it inline. Its tangent is
-    tangentAsFloat, the same float as the framework's std::tan rounded to float, for less. */
+    computes again at every change of either, and the voice calls it inline. Its tangent comes
+    from CutoffTangent: the same float as the framework's std::tan (pi * cutoff / rate) rounded to
+    float, for less. */
 class BandPassFilter
 {
 public:
@@ -21,6 +22,7 @@ public:
     void prepare (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
+        cutoffTangent = CutoffTangent (newSampleRate);
         reset();
         setCutoffFrequency (cutoff);
     }
@@ -37,7 +39,7 @@ public:
     void setCutoffFrequency (float hz) noexcept
     {
         cutoff = hz;
-        g = tangentAsFloat (3.141592653589793 * cutoff / sampleRate);
+        g = cutoffTangent (cutoff);
         updateGains();
     }
 
@@ -72,6 +74,7 @@ private:
     }
 
     double sampleRate = 44100.0;
+    CutoffTangent cutoffTangent { sampleRate };
     float cutoff = 1000.0f;
     float resonance = static_cast<float> (1.0 / std::sqrt (2.0));
     float g = 0.0f, h = 0.0f, R2 = 0.0f, gPlusR2 = 0.0f;

@@ -27,23 +27,26 @@ std::uint32_t bitsOf (float f)
     return bits;
 }
 
-/** Every x on which tangentAsFloat and static_cast<float> (std::tan (x)) differ in any bit
-    (NaNs included), told as the first such x and the count. */
+/** Every argument where a result differs in any bit (NaNs included) from the expected one,
+    told as the first such argument and the count. */
 struct Differences
 {
     long count = 0;
     double first = 0.0;
 
-    void check (double x)
+    void compare (float actual, float expected, double argument)
     {
-        if (bitsOf (tangentAsFloat (x)) != bitsOf (static_cast<float> (std::tan (x))) && count++ == 0)
-            first = x;
+        if (bitsOf (actual) != bitsOf (expected) && count++ == 0)
+            first = argument;
     }
+
+    /** tangentAsFloat against static_cast<float> (std::tan (x)). */
+    void check (double x) { compare (tangentAsFloat (x), static_cast<float> (std::tan (x)), x); }
 };
 
 std::ostream& operator<< (std::ostream& out, const Differences& d)
 {
-    return out << d.count << " differences, the first at x = " << std::hexfloat << d.first << std::defaultfloat
+    return out << d.count << " differences, the first at " << std::hexfloat << d.first << std::defaultfloat
                << " (" << d.first << ")";
 }
 
@@ -132,10 +135,11 @@ TEST_P (TangentSweep, GivesStdTanRoundedToFloatBitForBit)
 INSTANTIATE_TEST_SUITE_P (Cases, TangentSweep, testing::ValuesIn (sweepCases), CaseName());
 
 //==============================================================================
-// The band filters' argument, pi * cutoff / rate, for float cutoffs: a stride through all of
-// them from 1 Hz to the rate itself (past Nyquist the tangent turns negative and std::tan
+// The band filters' g, static_cast<float> (std::tan (pi * cutoff / rate)) for float cutoffs,
+// from CutoffTangent and from tangentAsFloat on the same argument: a stride through all float
+// cutoffs from 1 Hz to the rate itself (past Nyquist the tangent turns negative and std::tan
 // answers), and every float cutoff near a quarter of the rate, where the fast path changes
-// side, and just below Nyquist.
+// side, and near Nyquist, where CutoffTangent leaves the last few hertz to std::tan.
 struct RateCase
 {
     std::string name;
@@ -152,11 +156,19 @@ class TangentOfFilterCutoffs : public testing::TestWithParam<RateCase> {};
 TEST_P (TangentOfFilterCutoffs, GivesStdTanRoundedToFloatBitForBit)
 {
     const double rate = GetParam().rate;
-    const auto argument = [rate] (float cutoff) { return 3.141592653589793 * cutoff / rate; };
-    Differences d;
+    const CutoffTangent tangent (rate);
+    Differences ofCutoff, ofArgument;
+
+    const auto check = [&] (float cutoff)
+    {
+        const double x = 3.141592653589793 * cutoff / rate;
+        const float expected = static_cast<float> (std::tan (x));
+        ofCutoff.compare (tangent (cutoff), expected, cutoff);
+        ofArgument.compare (tangentAsFloat (x), expected, x);
+    };
 
     for (float cutoff = 1.0f; cutoff <= (float) rate; cutoff = std::nextafter (cutoff + cutoff * 0x1p-22f, 1e9f))
-        d.check (argument (cutoff));
+        check (cutoff);
 
     for (const float centre : { (float) (rate / 4.0), (float) (rate / 2.0) })
     {
@@ -164,12 +176,45 @@ TEST_P (TangentOfFilterCutoffs, GivesStdTanRoundedToFloatBitForBit)
 
         for (int i = 0; i < 200'000; ++i)
         {
-            d.check (argument (up = std::nextafter (up, 1e9f)));
-            d.check (argument (down = std::nextafter (down, 0.0f)));
+            check (up = std::nextafter (up, 1e9f));
+            check (down = std::nextafter (down, 0.0f));
         }
     }
 
-    EXPECT_EQ (d.count, 0) << d;
+    EXPECT_EQ (ofCutoff.count, 0) << "CutoffTangent: " << ofCutoff << " Hz";
+    EXPECT_EQ (ofArgument.count, 0) << "tangentAsFloat: " << ofArgument;
+}
+
+// Float cutoffs whose std::tan (pi * cutoff / rate) lies within 2^-40 of a float rounding
+// midpoint, found by search: closer than the fast path can tell, so it must decline there.
+TEST_P (TangentOfFilterCutoffs, FallsBackNearFloatMidpointsAndGivesStdTansFloat)
+{
+    const double rate = GetParam().rate;
+    const CutoffTangent tangent (rate);
+    std::vector<float> nearMidpoints;
+
+    for (float cutoff = 20.0f; cutoff < (float) (rate / 2.0 - 10.0); cutoff = std::nextafter (cutoff + cutoff * 0x1p-19f, 1e9f))
+    {
+        const double t = std::tan (3.141592653589793 * cutoff / rate);
+        const float below = static_cast<float> (t);
+        const float other = (double) below < t ? std::nextafter (below, 1e30f) : std::nextafter (below, 0.0f);
+        const double midpoint = 0.5 * ((double) below + (double) other);
+
+        if (std::abs (t - midpoint) < midpoint * 0x1p-40)
+            nearMidpoints.push_back (cutoff);
+    }
+
+    ASSERT_FALSE (nearMidpoints.empty());
+    Differences d;
+
+    for (const float cutoff : nearMidpoints)
+    {
+        float fast;
+        EXPECT_FALSE (tangent.tryFast (cutoff, fast)) << "the fast path decided at " << cutoff << " Hz";
+        d.compare (tangent (cutoff), static_cast<float> (std::tan (3.141592653589793 * cutoff / rate)), cutoff);
+    }
+
+    EXPECT_EQ (d.count, 0) << d << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, TangentOfFilterCutoffs, testing::ValuesIn (rateCases), CaseName());
