@@ -190,6 +190,29 @@ TEST_F (HostRun, TheAudioThreadNeitherAllocatesNorFrees)
     }
     endStage ("25-note chord with stealing");
 
+    {
+        // Every modulation up, the band filters and the saturator: the voices run in moving
+        // groups, and some of their notes end there.
+        std::vector<std::pair<int, juce::MidiMessage>> chord;
+
+        for (int i = 0; i < 12; ++i)
+            chord.push_back ({ 3 * i, on (40 + 3 * i) });
+
+        blocks (20, chord, { { param::lfowave, 0.25f }, { param::bpfilter1, 1.0f }, { param::crap, 1.0f }, { param::lforate, 1.0f },
+                             { param::lfoend, 1.0f }, { param::lfoquantize, 1.0f }, { param::lfomix, 1.0f }, { param::lfovolume, 1.0f },
+                             { param::lfoshift, 1.0f }, { param::release1, 0.01f } });
+        chord.clear();
+
+        for (int i = 0; i < 12; ++i)
+            chord.push_back ({ 5 * i, off (40 + 3 * i) });
+
+        blocks (20, chord);
+        blocks (1, {}, { { param::lfowave, 0.0f }, { param::bpfilter1, 0.0f }, { param::crap, 0.0f }, { param::lforate, 0.0f },
+                         { param::lfoend, 0.0f }, { param::lfoquantize, 0.0f }, { param::lfomix, 0.0f }, { param::lfovolume, 0.0f },
+                         { param::lfoshift, 0.0f }, { param::release1, 0.1f } });
+    }
+    endStage ("every modulation, band filters and saturator (moving groups)");
+
     for (int repeat = 0; repeat < 8; ++repeat)
         blocks (3, { { 0, on (62) }, { 30, on (62) }, { 200, off (62) } });
     endStage ("repeated notes");
