@@ -68,6 +68,11 @@ struct SteadyLaneGroup
     long redoneSamples = 0;
 };
 
+/** A lane's oscillator state, and a state put into a lane. Compiled apart from the kernels (the
+    kernels call them only for a lane they redo). */
+SteadyOscillatorLane laneStateOf (const SteadyLaneGroup& group, int lane) noexcept;
+void setLaneState (SteadyLaneGroup& group, int lane, const SteadyOscillatorLane& state) noexcept;
+
 /** Runs `count` samples of every group, the groups interleaved sample by sample so that their
     dependency chains overlap. Every group has 2 lanes (SSE2) or 4 lanes (AVX2). */
 void runSteadyLanesSse2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept;

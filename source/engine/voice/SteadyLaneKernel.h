@@ -113,8 +113,7 @@ inline typename V::F stepLaneOscillators (SteadyLaneGroup& g) noexcept
 
     for (int lane = 0; lane < width; ++lane)
         if ((redoMask >> lane) & 1)
-            before[lane] = { g.cosA[lane], g.sinA[lane], g.cosB[lane], g.sinB[lane],
-                             g.state1[lane], g.state2[lane], g.held[lane], g.counter[lane] };
+            before[lane] = laneStateOf (g, lane);
 
     V::storeD (g.cosA, cosA);
     V::storeD (g.sinA, sinA);
@@ -137,14 +136,7 @@ inline typename V::F stepLaneOscillators (SteadyLaneGroup& g) noexcept
 
             auto& s = before[lane];
             results[lane] = g.redo (g.voices[lane], s);
-            g.cosA[lane] = s.cosA;
-            g.sinA[lane] = s.sinA;
-            g.cosB[lane] = s.cosB;
-            g.sinB[lane] = s.sinB;
-            g.state1[lane] = s.state1;
-            g.state2[lane] = s.state2;
-            g.held[lane] = s.held;
-            g.counter[lane] = s.counter;
+            setLaneState (g, lane, s);
             ++g.redoneSamples;
         }
 

@@ -370,20 +370,31 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
     return true;
 }
 
+SteadyOscillatorLane VoiceOscillator::laneState() const noexcept
+{
+    return { subA.cosState, subA.sinState, subB.cosState, subB.sinState,
+             smoother1.state, smoother2.state, heldValue, gateCounter };
+}
+
+void VoiceOscillator::setLaneState (const SteadyOscillatorLane& s) noexcept
+{
+    subA.cosState = s.cosA;
+    subA.sinState = s.sinA;
+    subB.cosState = s.cosB;
+    subB.sinState = s.sinB;
+    smoother1.state = s.state1;
+    smoother2.state = s.state2;
+    heldValue = s.held;
+    gateCounter = s.counter;
+}
+
 void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
 {
-    g.cosA[lane] = subA.cosState;
-    g.sinA[lane] = subA.sinState;
-    g.cosB[lane] = subB.cosState;
-    g.sinB[lane] = subB.sinState;
-    g.state1[lane] = smoother1.state;
-    g.state2[lane] = smoother2.state;
+    ::setLaneState (g, lane, laneState());
     g.gain1[lane] = smoother1.gain;
     g.feedback1[lane] = smoother1.feedback;
     g.gain2[lane] = smoother2.gain;
     g.feedback2[lane] = smoother2.feedback;
-    g.held[lane] = heldValue;
-    g.counter[lane] = gateCounter;
 
     writeParameters (g, lane);
 }
@@ -426,30 +437,13 @@ void VoiceOscillator::copyParametersIntoLane() noexcept
 
 void VoiceOscillator::takeFromLane (const SteadyLaneGroup& g, int lane) noexcept
 {
-    subA.cosState = g.cosA[lane];
-    subA.sinState = g.sinA[lane];
-    subB.cosState = g.cosB[lane];
-    subB.sinState = g.sinB[lane];
-    smoother1.state = g.state1[lane];
-    smoother2.state = g.state2[lane];
-    heldValue = g.held[lane];
-    gateCounter = g.counter[lane];
+    setLaneState (laneStateOf (g, lane));
 }
 
 float VoiceOscillator::redoSteadySample (SteadyOscillatorLane& s) noexcept
 {
-    subA.cosState = s.cosA;
-    subA.sinState = s.sinA;
-    subB.cosState = s.cosB;
-    subB.sinState = s.sinB;
-    smoother1.state = s.state1;
-    smoother2.state = s.state2;
-    heldValue = s.held;
-    gateCounter = s.counter;
-
+    setLaneState (s);
     const float out = nextOscillatorSample();
-
-    s = { subA.cosState, subA.sinState, subB.cosState, subB.sinState,
-          smoother1.state, smoother2.state, heldValue, gateCounter };
+    s = laneState();
     return out;
 }

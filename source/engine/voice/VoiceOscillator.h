@@ -158,6 +158,8 @@ private:
     void updateModeAndThreshold() noexcept;
     void updatePitchFully (float frequency) noexcept;
     void keepSinesBounded() noexcept;
+    SteadyOscillatorLane laneState() const noexcept;
+    void setLaneState (const SteadyOscillatorLane& state) noexcept;
     void writeParameters (SteadyLaneGroup& group, int lane) noexcept;
 
     template <bool thresholdGate, bool speculative>
