@@ -574,9 +574,7 @@ int SynthVoiceMPE::groupKindBeforeRun() const noexcept
 {
     // A voice that glides or follows the LFO or the envelope is never steady within a run: it
     // may join a moving group before its first sample.
-    const bool moves = glideOn || envHar != 0.0f || filterMode != 0 || lfoPitchDepth != 0.0f || lfoDepth2 != 0.0f
-                       || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f;
-    const int movingKind = moves ? movingGroupKind() : -1;
+    const int movingKind = movesEverySample() ? movingGroupKind() : -1;
     return movingKind >= 0 ? steadyGroupKinds + movingKind : -1;
 }
 
@@ -758,10 +756,14 @@ bool SynthVoiceMPE::isSteady() const noexcept
     // when none of them glides, sweeps or follows the LFO or the envelope, and the last sample
     // found the pitch where it was: every sample would compute the values of the one before.
     // The LFO and the envelope still advance.
-    return ! glideOn && oscillator.sweepPosition > 1.0f && ! oscillator.pitchMovedLastSample() && envHar == 0.0f
-           && lfoPitchDepth == 0.0f && lfoDepth2 == 0.0f && lfoMixDepth == 0.0f && lfoGainDepth == 0.0f
-           && filterMode == 0 && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f
-           && widthSettled;
+    return ! movesEverySample() && oscillator.sweepPosition > 1.0f && ! oscillator.pitchMovedLastSample()
+           && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f && widthSettled;
+}
+
+bool SynthVoiceMPE::movesEverySample() const noexcept
+{
+    return glideOn || envHar != 0.0f || filterMode != 0 || lfoPitchDepth != 0.0f || lfoDepth2 != 0.0f
+           || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f;
 }
 
 float SynthVoiceMPE::renderSteadySample (float gainNow) noexcept

@@ -242,6 +242,8 @@ private:
     float prepareOscillatorSample (float lfoValue, float envelopeLevel) noexcept;
     float finishSample (float oscillatorOut, float lfoGain, float lfoValue, float envelopeLevel, float gainNow) noexcept;
     bool isSteady() const noexcept;
+    /** Whether the settings glide or follow the LFO or the envelope: such a voice is never steady. */
+    bool movesEverySample() const noexcept;
     float renderSteadySample (float gainNow) noexcept;
     float renderNextSample (int sampleInBlock, bool& steady) noexcept;
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
