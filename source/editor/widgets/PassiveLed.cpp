@@ -31,12 +31,18 @@ void PassiveLed::setLevel (float value)
 {
     level = value;
 
+    const auto shownColour = colour;
+    const auto shownText = levelText;
+
     if (meterMode)
         setMeterLevel (value);
     else
         setLampColour (value);
 
-    repaint();
+    // The picture depends on the colour and the text alone: the same two give the same pixels,
+    // and a repaint would only cost the panel beneath a fresh paint of the same picture.
+    if (colour != shownColour || levelText != shownText)
+        repaint();
 }
 
 void PassiveLed::setLampColour (float value)

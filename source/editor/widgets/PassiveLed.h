@@ -14,7 +14,8 @@ public:
     PassiveLed();
 
     /** Takes a new value (50 times a second from the panel's timer), recomputes the colour and,
-        in meter mode, the smoothed level and its text; repaints. */
+        in meter mode, the smoothed level and its text; repaints only when the colour or the
+        text it shows changed. */
     void setLevel (float value);
 
     void paint (juce::Graphics&) override;
