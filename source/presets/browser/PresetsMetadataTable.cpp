@@ -70,8 +70,8 @@ void PresetsMetadataTable::EditableTextComponent::textEditorFocusLost (juce::Tex
 
 void PresetsMetadataTable::EditableTextComponent::inputAttemptWhenModal()
 {
-    // The open editor makes the label modal: a click anywhere else lands here, not where it
-    // was aimed.
+    // The open editor makes the label modal: a click anywhere else lands here first, and
+    // reaches where it was aimed only once the edit has ended.
     const juce::ScopedValueSetter<bool> goingElsewhere (leaving, true);
     juce::Label::inputAttemptWhenModal();
 }
@@ -276,11 +276,16 @@ void PresetsMetadataTable::cellDoubleClicked (int row, int columnId, const juce:
     startEditing (row, columnId);
 }
 
-void PresetsMetadataTable::showWarning (int row, int columnId, const juce::String& text)
+void PresetsMetadataTable::placeWarning (int row, int columnId)
 {
     const auto cell = tableListBox.getCellPosition (columnId, row, true);
     nameWarning.setBounds (cell.getRight(), cell.getY(), 2 * cell.getWidth(), cell.getHeight());
     nameWarning.setColour (juce::Label::backgroundColourId, findColour (warningBackgroundColourId));
+}
+
+void PresetsMetadataTable::showWarning (int row, int columnId, const juce::String& text)
+{
+    placeWarning (row, columnId);
     nameWarning.setText (text, juce::dontSendNotification);
     nameWarning.setVisible (true);
     cellEditor.stopTimer();
@@ -329,8 +334,7 @@ void PresetsMetadataTable::startEditing (int row, int columnId)
     cellEditor.setVisible (true);
     cellEditor.showEditor();
 
-    nameWarning.setBounds (cell.getRight(), cell.getY(), 2 * cell.getWidth(), cell.getHeight());
-    nameWarning.setColour (juce::Label::backgroundColourId, findColour (warningBackgroundColourId));
+    placeWarning (row, columnId);
 }
 
 void PresetsMetadataTable::selectedRowsChanged (int lastRowSelected)

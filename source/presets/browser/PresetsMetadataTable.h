@@ -124,6 +124,9 @@ private:
     bool isNameTaken (int row, const juce::String& name) const;
     bool isNamePending (const Preset* editedPreset, const juce::String& name) const;
 
+    /** Puts the warning directly right of a cell, twice the column's width. */
+    void placeWarning (int row, int columnId);
+
     /** Shows `text` in the warning beside a cell for the refusal wait. */
     void showWarning (int row, int columnId, const juce::String& text);
 
