@@ -2,30 +2,33 @@
 
 namespace quenlor
 {
-Preset::Preset (const juce::XmlElement& element, const juce::File& sourceFile)
+Preset::Preset (const juce::XmlElement& element, const juce::File& sourceFile, PresetFileKind sourceKind)
     : xml (element),
       metadata (metadataFromXml (element)),
-      file (sourceFile)
+      file (sourceFile),
+      kind (sourceFile == juce::File() ? PresetFileKind::none : sourceKind)
 {
 }
 
-void Preset::setMetadata (const PresetMetadata& newMetadata)
+void Preset::showMetadata (const PresetMetadata& newMetadata)
 {
     metadata = newMetadata;
 
-    const auto tree = metadata.metadataToTree (juce::ValueTree::fromXml (xml));
-
-    if (const auto updated = tree.createXml())
-    {
+    if (const auto updated = metadata.metadataToTree (juce::ValueTree::fromXml (xml)).createXml())
         xml = *updated;
-
-        if (file != juce::File())
-            writePresetFile (xml, file);
-    }
 }
 
-bool writePresetFile (const juce::XmlElement& element, const juce::File& target)
+PresetWriteResult Preset::setMetadata (const PresetMetadata& newMetadata)
 {
-    return element.writeTo (target, juce::XmlElement::TextFormat());
+    showMetadata (newMetadata);
+
+    if (file == juce::File())
+        return PresetWriteResult::failed;
+
+    // Its XML holds the PROGRAM element alone: written, it would replace the whole preset.
+    if (kind == PresetFileKind::tooLarge)
+        return PresetWriteResult::tooLarge;
+
+    return writePresetFile (xml, file);
 }
 } // namespace quenlor

@@ -2,6 +2,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/ModuleResources.h"
+#include "presets/PresetFiles.h"
 #include "presets/PresetIds.h"
 #include "presets/UntrustedXml.h"
 
@@ -87,6 +88,10 @@ bool folderHoldsPresetFiles (const juce::File& folder)
 {
     for (const auto& file : findPresetFileCandidates (folder))
     {
+        // Too large to be the settings; not worth reading whole to find out more.
+        if (file.getSize() > maxPresetFileBytes)
+            return true;
+
         const auto document = parseUntrustedXmlFile (file);
 
         if (document == nullptr || ! isSettingsDocument (*document))

@@ -6,6 +6,26 @@
 // modification report. The list side is in PresetManagerList.cpp.
 namespace quenlor
 {
+namespace
+{
+/** `metadata` with each non-empty field of `edit` in place of its own: an edit cannot empty a
+    field. */
+PresetMetadata mergeEdit (PresetMetadata metadata, const PresetInfo& edit)
+{
+    const auto merge = [] (juce::String& field, const juce::String& edited)
+    {
+        if (edited.isNotEmpty())
+            field = edited;
+    };
+
+    merge (metadata.name, edit.name);
+    merge (metadata.type, edit.type);
+    merge (metadata.author, edit.author);
+    merge (metadata.notes, edit.notes);
+    return metadata;
+}
+} // namespace
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& factoryFolder)
     : valueTreeState (parameterTree),
       stateType (parameterTree.state.getType()),
@@ -32,6 +52,12 @@ void PresetManager::loadPreset (const Preset* preset)
 {
     if (preset == nullptr)
         return;
+
+    if (! preset->isLoadable())
+    {
+        onPresetNotLoaded (preset);
+        return;
+    }
 
     const auto presetTree = juce::ValueTree::fromXml (preset->xml);
 
@@ -100,46 +126,79 @@ void PresetManager::clearChangesReported()
 }
 
 //==============================================================================
-void PresetManager::writeLiveStateAsPreset (const PresetMetadata& metadata, const juce::File& target)
+std::unique_ptr<juce::XmlElement> PresetManager::liveStateAsPreset (const PresetMetadata& metadata)
 {
-    if (target == juce::File())
-        return;
-
-    if (const auto xml = metadata.metadataToTree (copyLiveState()).createXml())
-        writePresetFile (*xml, target);
+    return metadata.metadataToTree (copyLiveState()).createXml();
 }
 
-void PresetManager::savePresetAs (const PresetMetadata& metadata, const juce::String& fileName)
+PresetWriteResult PresetManager::savePresetAs (const PresetMetadata& metadata, const juce::String& fileName)
 {
-    writeLiveStateAsPreset (metadata, getNewPresetFile (getProductDataFolder(), fileName));
+    const auto target = getNewPresetFile (getProductDataFolder(), fileName);
+    const auto xml = liveStateAsPreset (metadata);
+
+    if (target == juce::File() || xml == nullptr)
+        return PresetWriteResult::failed;
+
+    return writePresetFile (*xml, target);
 }
 
-void PresetManager::savePreset (const PresetMetadata& metadata)
+PresetWriteResult PresetManager::savePreset (const PresetMetadata& metadata)
 {
-    if (current.preset == nullptr)
-        return;
+    if (current.preset == nullptr || current.preset->file == juce::File())
+        return PresetWriteResult::failed;
 
-    writeLiveStateAsPreset (metadata, current.preset->file);
+    // The entry's kind is as the last scan found it; the write checks the file again.
+    if (current.preset->kind == PresetFileKind::readOnly)
+        return PresetWriteResult::readOnly;
+
+    const auto xml = liveStateAsPreset (metadata);
+
+    if (xml == nullptr)
+        return PresetWriteResult::failed;
+
+    return replacePresetFile (*xml, current.preset->file);
 }
 
-void PresetManager::updatePresetMetadata (Preset* preset, const PresetInfo& edit)
+PresetWriteResult PresetManager::updatePresetMetadata (Preset* preset, const PresetInfo& edit)
 {
     if (! isEntry (preset))
-        return;
+        return PresetWriteResult::failed;
 
-    auto metadata = preset->metadata;
-
-    const auto merge = [] (juce::String& field, const juce::String& edited)
+    // The stand-in has no file: its metadata changes in memory only.
+    if (preset->file == juce::File())
     {
-        if (edited.isNotEmpty())
-            field = edited;
-    };
+        preset->showMetadata (mergeEdit (preset->metadata, edit));
+        return PresetWriteResult::failed;
+    }
 
-    merge (metadata.name, edit.name);
-    merge (metadata.type, edit.type);
-    merge (metadata.author, edit.author);
-    merge (metadata.notes, edit.notes);
+    if (! preset->isWritable())
+        return preset->kind == PresetFileKind::tooLarge ? PresetWriteResult::tooLarge : PresetWriteResult::readOnly;
 
-    preset->setMetadata (metadata);
+    // The file as it is now: another instance may have changed its sound since the scan.
+    const auto onDisk = readPresetFile (preset->file);
+
+    if (onDisk.element == nullptr)
+        return PresetWriteResult::notAPreset;
+
+    if (onDisk.kind == PresetFileKind::tooLarge)
+        return PresetWriteResult::tooLarge;
+
+    const auto metadata = mergeEdit (metadataFromXml (*onDisk.element), edit);
+
+    onDisk.element->setTagName (stateType.toString());
+    const auto updated = metadata.metadataToTree (juce::ValueTree::fromXml (*onDisk.element)).createXml();
+
+    if (updated == nullptr)
+        return PresetWriteResult::failed;
+
+    const auto result = writePresetFile (*updated, preset->file);
+
+    if (result == PresetWriteResult::written)
+    {
+        preset->xml = *updated;
+        preset->metadata = metadata;
+    }
+
+    return result;
 }
 } // namespace quenlor

@@ -81,7 +81,8 @@ public:
     //==============================================================================
     // Loading, saving and modification tracking.
 
-    /** Makes `preset` the current preset and the live state. */
+    /** Makes `preset` the current preset and the live state. A preset whose file is too large
+        is not loaded: onPresetNotLoaded is told instead. */
     void loadPreset (const Preset* preset);
 
     void setChangesReported();
@@ -89,14 +90,17 @@ public:
 
     /** Writes the live state with `metadata` as a new preset file named after `fileName`; never
         overwrites a file. The caller rescans. */
-    void savePresetAs (const PresetMetadata& metadata, const juce::String& fileName);
+    PresetWriteResult savePresetAs (const PresetMetadata& metadata, const juce::String& fileName);
 
-    /** Writes the live state with `metadata` over the loaded preset's file; nothing when no
-        preset with a file is loaded. The caller rescans. */
-    void savePreset (const PresetMetadata& metadata);
+    /** Writes the live state with `metadata` over the loaded preset's file (through a link to
+        the file it leads to); nothing when no preset with a file is loaded, when the file is
+        read-only or when it no longer holds a preset. The caller rescans. */
+    PresetWriteResult savePreset (const PresetMetadata& metadata);
 
-    /** Merges the non-empty fields of `edit` into the entry's metadata and rewrites its file. */
-    void updatePresetMetadata (Preset* preset, const PresetInfo& edit);
+    /** Merges the non-empty fields of `edit` into the metadata of the entry's file as it is on
+        disk now and rewrites it; the rest of the file stays as the file has it. Nothing is
+        written to a file that is read-only, too large, gone or no preset. */
+    PresetWriteResult updatePresetMetadata (Preset* preset, const PresetInfo& edit);
 
     /** After a state restore: no selection, no current preset, a fresh record made from
         `restoredState`. */
@@ -126,14 +130,18 @@ public:
     /** Told after every rescan: every entry pointer taken before it is gone. */
     std::function<void()> onPresetsRescanned = [] {};
 
+    /** Told when a load is refused because the preset's file is too large. */
+    std::function<void (const Preset*)> onPresetNotLoaded = [] (const Preset*) {};
+
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    void addPreset (const juce::XmlElement& element, const juce::File& file);
+    void addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind);
+    void giveNumberedName (Preset& preset, std::uint64_t count);
     void clearLists();
     bool isEntry (const Preset* preset) const;
     Preset* selectRow (size_t row);
-    void writeLiveStateAsPreset (const PresetMetadata& metadata, const juce::File& target);
+    std::unique_ptr<juce::XmlElement> liveStateAsPreset (const PresetMetadata& metadata);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     const juce::Identifier stateType;

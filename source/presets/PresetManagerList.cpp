@@ -1,6 +1,5 @@
 #include "presets/PresetIds.h"
 #include "presets/PresetManager.h"
-#include "presets/UntrustedXml.h"
 
 #include <algorithm>
 
@@ -35,41 +34,53 @@ void PresetManager::scanPresets()
 {
     for (const auto& file : findPresetFileCandidates (getProductDataFolder()))
     {
-        auto element = parseUntrustedXmlFile (file);
+        auto read = readPresetFile (file);
 
-        if (element == nullptr || isSettingsDocument (*element))
+        if (read.element == nullptr || isSettingsDocument (*read.element))
             continue;
 
-        element->setTagName (stateType.toString());
-        addPreset (*element, file);
+        read.element->setTagName (stateType.toString());
+        addPreset (*read.element, file, read.kind);
     }
 
     if (presets.empty())
         if (const auto xml = current.loadedState.createCopy().createXml())
-            addPreset (*xml, {});
+            addPreset (*xml, {}, PresetFileKind::none);
 
     visibleCount = presets.size();
 }
 
-void PresetManager::addPreset (const juce::XmlElement& element, const juce::File& file)
+void PresetManager::addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind)
 {
-    auto* preset = presets.emplace_back (std::make_unique<Preset> (element, file)).get();
+    auto* preset = presets.emplace_back (std::make_unique<Preset> (element, file, kind)).get();
 
-    const auto name = preset->metadata.name;
-    auto& count = nameCounts[name];
-    ++count;
-
-    if (count > 1)
+    // The stand-in entry names no preset on disk, so its name stays free for "save new".
+    if (preset->kind != PresetFileKind::none)
     {
-        auto renamed = preset->metadata;
-        renamed.name = name + " (" + juce::String (count) + ")";
-        preset->setMetadata (renamed);
+        auto& count = nameCounts[preset->metadata.name];
+        ++count;
+
+        if (count > 1)
+            giveNumberedName (*preset, count);
     }
 
     authors.insert (preset->metadata.author);
     types.insert (preset->metadata.type);
     presetsByAuthor.emplace (preset->metadata.author, preset);
     presetsByType.emplace (preset->metadata.type, preset);
+}
+
+void PresetManager::giveNumberedName (Preset& preset, std::uint64_t count)
+{
+    auto renamed = preset.metadata;
+    renamed.name = renamed.name + " (" + juce::String (count) + ")";
+
+    // Only a plain, writable file is rewritten with its number; any other keeps its bytes and
+    // mode, and the number lives in the list (the next scan gives it again).
+    if (preset.kind == PresetFileKind::ordinary)
+        preset.setMetadata (renamed);
+    else
+        preset.showMetadata (renamed);
 }
 
 void PresetManager::clearLists()

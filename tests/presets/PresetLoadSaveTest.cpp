@@ -302,7 +302,7 @@ TEST_F (PresetLoad, TheStandInEntryIsNeverWritten)
 }
 
 //==============================================================================
-TEST_F (PresetLoad, MetadataEditMergesTheFilledFieldsFromTheEntryOwnTree)
+TEST_F (PresetLoad, MetadataEditMergesTheFilledFieldsIntoTheFileNotTheLiveState)
 {
     const auto file = writeTestPreset (folder, "Pad.xml", TestPreset ("Pad", "Keys", "Anna", "warm").withValue ("ps1", "0.25"));
     startWithCallbacks();

@@ -140,7 +140,7 @@ TEST_F (PresetFiles, HaveTheDeclarationWrappedAttributesAndCrLf)
 {
     const auto file = folder.getChildFile ("Pad.xml");
     const auto tree = padMetadata.metadataToTree (juce::ValueTree::fromXml (presetElement()));
-    ASSERT_TRUE (quenlor::writePresetFile (*tree.createXml(), file));
+    ASSERT_EQ (quenlor::writePresetFile (*tree.createXml(), file), quenlor::PresetWriteResult::written);
 
     EXPECT_EQ (file.loadFileAsString(),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"

@@ -1,6 +1,7 @@
 #include "presets/browser/PresetsMetadataTable.h"
 
 #include "presets/PresetIds.h"
+#include "presets/PresetFiles.h"
 #include "presets/PresetManager.h"
 #include "presets/browser/PresetBrowserColours.h"
 
@@ -42,7 +43,16 @@ void PresetsMetadataTable::EditableTextComponent::textEditorReturnKeyPressed (ju
 
     if (! validator (text))
     {
-        startTimer (rejectMilliseconds);
+        if (! leaving)
+        {
+            startTimer (rejectMilliseconds);
+            return;
+        }
+
+        // Going elsewhere ends a refused edit: the cell keeps its old text, and the warning
+        // shows for its time without each further click starting it again.
+        startRefusalWait();
+        hideEditor (true);
         return;
     }
 
@@ -52,13 +62,42 @@ void PresetsMetadataTable::EditableTextComponent::textEditorReturnKeyPressed (ju
     juce::Label::textEditorReturnKeyPressed (openEditor);
 }
 
+void PresetsMetadataTable::EditableTextComponent::textEditorFocusLost (juce::TextEditor& openEditor)
+{
+    const juce::ScopedValueSetter<bool> goingElsewhere (leaving, true);
+    juce::Label::textEditorFocusLost (openEditor);
+}
+
+void PresetsMetadataTable::EditableTextComponent::inputAttemptWhenModal()
+{
+    // The open editor makes the label modal: a click anywhere else lands here first, and
+    // reaches where it was aimed only once the edit has ended.
+    const juce::ScopedValueSetter<bool> goingElsewhere (leaving, true);
+    juce::Label::inputAttemptWhenModal();
+}
+
+void PresetsMetadataTable::EditableTextComponent::startRefusalWait()
+{
+    if (! isTimerRunning())
+        startTimer (rejectMilliseconds);
+}
+
 void PresetsMetadataTable::EditableTextComponent::timerCallback()
 {
-    if (getTimerInterval() > 1900)
-        hideEditor (true);
-
+    const auto refusalOver = getTimerInterval() > 1900;
     stopTimer();
+
+    if (! refusalOver)
+        return;
+
+    if (isBeingEdited())
+        hideEditor (true);
+    else if (onEditorHide != nullptr)
+        onEditorHide();   // the edit ended earlier: only the warning is left to take down
 }
+
+const juce::String PresetsMetadataTable::nameTakenText { "Another preset already has this name" };
+const juce::String PresetsMetadataTable::notLoadedText { "not loaded: this preset file is over 4 MB" };
 
 //==============================================================================
 PresetsMetadataTable::PresetsMetadataTable (PresetManager& manager)
@@ -69,12 +108,14 @@ PresetsMetadataTable::PresetsMetadataTable (PresetManager& manager)
 
     cellEditor.onEditorHide = [this]
     {
-        cellEditor.stopTimer();
         cellEditor.setVisible (false);
-        nameWarning.setVisible (false);
+
+        // A refusal's warning stays for its wait even when the edit ended before.
+        if (! cellEditor.isTimerRunning())
+            nameWarning.setVisible (false);
     };
 
-    nameWarning.setText ("Another preset already has this name", juce::dontSendNotification);
+    nameWarning.setText (nameTakenText, juce::dontSendNotification);
     addAndMakeVisible (cellEditor);
     addChildComponent (nameWarning);
 
@@ -144,9 +185,9 @@ PresetsMetadataTable::CellText PresetsMetadataTable::getCellText (int columnId, 
 
     if (const auto edit = pendingEdits.find (preset); edit != pendingEdits.end())
         if (const auto* edited = fieldOf (edit->second, columnId); edited->isNotEmpty())
-            return { *edited, true };
+            return { edited->substring (0, maximumCellCharacters), true };
 
-    return { *own, false };
+    return { own->substring (0, maximumCellCharacters), false };
 }
 
 juce::String PresetsMetadataTable::getEditText (int columnId, int row) const
@@ -179,12 +220,26 @@ std::map<Preset*, PresetInfo> PresetsMetadataTable::takePendingEdits()
 
 bool PresetsMetadataTable::isNameTaken (int row, const juce::String& name) const
 {
+    const auto* preset = presetAt (row);
+
+    // Names of edits not yet saved are as good as taken: saving two alike would number one.
+    if (isNamePending (preset, name))
+        return true;
+
     if (! presetManager.nameExists (name))
         return false;
 
     // Committing a preset's own name unchanged is no clash.
-    const auto* preset = presetAt (row);
     return preset == nullptr || preset->metadata.name != name;
+}
+
+bool PresetsMetadataTable::isNamePending (const Preset* editedPreset, const juce::String& name) const
+{
+    for (const auto& [preset, edit] : pendingEdits)
+        if (preset != editedPreset && edit.name.isNotEmpty() && edit.name == name)
+            return true;
+
+    return false;
 }
 
 //==============================================================================
@@ -221,10 +276,36 @@ void PresetsMetadataTable::cellDoubleClicked (int row, int columnId, const juce:
     startEditing (row, columnId);
 }
 
+void PresetsMetadataTable::placeWarning (int row, int columnId)
+{
+    const auto cell = tableListBox.getCellPosition (columnId, row, true);
+    nameWarning.setBounds (cell.getRight(), cell.getY(), 2 * cell.getWidth(), cell.getHeight());
+    nameWarning.setColour (juce::Label::backgroundColourId, findColour (warningBackgroundColourId));
+}
+
+void PresetsMetadataTable::showWarning (int row, int columnId, const juce::String& text)
+{
+    placeWarning (row, columnId);
+    nameWarning.setText (text, juce::dontSendNotification);
+    nameWarning.setVisible (true);
+    cellEditor.stopTimer();
+    cellEditor.startRefusalWait();
+}
+
 void PresetsMetadataTable::startEditing (int row, int columnId)
 {
     // A refusal in another cell must not close this new editor.
     cellEditor.stopTimer();
+    nameWarning.setVisible (false);
+
+    // An edit that could never be saved is not begun.
+    if (const auto* preset = presetAt (row); preset != nullptr && ! preset->isWritable())
+    {
+        const auto why = preset->kind == PresetFileKind::tooLarge ? PresetWriteResult::tooLarge : PresetWriteResult::readOnly;
+        showWarning (row, columnId, describePresetWriteResult (why));
+        return;
+    }
+
     cellEditor.setText (getEditText (columnId, row), juce::dontSendNotification);
 
     if (columnId == nameColumn)
@@ -232,6 +313,7 @@ void PresetsMetadataTable::startEditing (int row, int columnId)
         cellEditor.validator = [this, row] (const juce::String& text)
         {
             const auto taken = isNameTaken (row, text);
+            nameWarning.setText (nameTakenText, juce::dontSendNotification);
             nameWarning.setVisible (taken);
             return ! taken;
         };
@@ -252,8 +334,7 @@ void PresetsMetadataTable::startEditing (int row, int columnId)
     cellEditor.setVisible (true);
     cellEditor.showEditor();
 
-    nameWarning.setBounds (cell.getRight(), cell.getY(), 2 * cell.getWidth(), cell.getHeight());
-    nameWarning.setColour (juce::Label::backgroundColourId, findColour (warningBackgroundColourId));
+    placeWarning (row, columnId);
 }
 
 void PresetsMetadataTable::selectedRowsChanged (int lastRowSelected)
@@ -265,6 +346,9 @@ void PresetsMetadataTable::selectedRowsChanged (int lastRowSelected)
         presetManager.clearSelection();
     else if ((size_t) lastRowSelected < presetManager.getVisibleCount())
         presetManager.loadPresetByIndex ((size_t) lastRowSelected);
+
+    if (const auto* preset = presetAt (lastRowSelected); preset != nullptr && ! preset->isLoadable())
+        showWarning (lastRowSelected, nameColumn, notLoadedText);
 }
 
 void PresetsMetadataTable::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

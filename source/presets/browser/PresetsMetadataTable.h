@@ -40,13 +40,22 @@ public:
         EditableTextComponent();
 
         void textEditorReturnKeyPressed (juce::TextEditor& openEditor) override;
+        void textEditorFocusLost (juce::TextEditor& openEditor) override;
+        void inputAttemptWhenModal() override;
         void timerCallback() override;
+
+        /** Starts the wait after a refusal that shows the warning, unless one runs already. */
+        void startRefusalWait();
 
         std::function<bool (const juce::String&)> validator = [] (const juce::String&) { return true; };
 
         static constexpr int rejectMilliseconds = 2100;
 
     private:
+        /** Set while the edit ends because the user went elsewhere (a click outside the editor,
+            the focus lost) rather than by Return. */
+        bool leaving = false;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditableTextComponent)
     };
 
@@ -102,10 +111,24 @@ public:
 
     static constexpr int rowHeight = 16;
 
+    /** The most characters a cell shows and its editor takes; a preset's notes may hold far
+        more, which would stall painting and editing. */
+    static constexpr int maximumCellCharacters = 200;
+
+    static const juce::String nameTakenText;
+    static const juce::String notLoadedText;
+
 private:
     void createColumns();
     Preset* presetAt (int row) const;
     bool isNameTaken (int row, const juce::String& name) const;
+    bool isNamePending (const Preset* editedPreset, const juce::String& name) const;
+
+    /** Puts the warning directly right of a cell, twice the column's width. */
+    void placeWarning (int row, int columnId);
+
+    /** Shows `text` in the warning beside a cell for the refusal wait. */
+    void showWarning (int row, int columnId, const juce::String& text);
 
     PresetManager& presetManager;
     std::vector<Preset*> presetList;

@@ -1,5 +1,6 @@
 #include "presets/browser/PresetsPanel.h"
 
+#include "presets/PresetFiles.h"
 #include "presets/PresetManager.h"
 #include "presets/browser/PlainEscape.h"
 #include "presets/browser/PresetBrowserColours.h"
@@ -65,6 +66,7 @@ PresetsPanel::PresetsPanel (PresetManager& manager)
     metadataTable.onChange = [this]
     {
         saveChangesButton.setEnabled (true);
+        unsavedChangesLabel.setText (unsavedChangesText, juce::dontSendNotification);
         unsavedChangesLabel.setVisible (true);
     };
     closeButton.onClick = [this] { toggleVisible(); };
@@ -148,11 +150,21 @@ void PresetsPanel::changeFilter (bool isSelected, const juce::String& value, boo
 
 void PresetsPanel::saveAllEdits()
 {
+    auto outcome = PresetWriteResult::written;
+
     for (const auto& [preset, edit] : metadataTable.takePendingEdits())
-        presetManager.updatePresetMetadata (preset, edit);
+        if (const auto result = presetManager.updatePresetMetadata (preset, edit); result != PresetWriteResult::written)
+            outcome = result;
 
     presetManager.rescanPresets();
     markEditsSaved();
+
+    // Nothing may look saved that was not.
+    if (outcome != PresetWriteResult::written)
+    {
+        unsavedChangesLabel.setText ("<<< not saved: " + describePresetWriteResult (outcome), juce::dontSendNotification);
+        unsavedChangesLabel.setVisible (true);
+    }
 
     presetManager.clearFilter();
     filter = {};

@@ -74,6 +74,11 @@ PresetsToolbar::PresetsToolbar (PresetManager& manager, juce::UndoManager* undo)
     };
     presetManager.onStateModified = [] {};
     presetManager.onPresetsRescanned = [this] { presetsPanel.presetsRescanned(); };
+    presetManager.onPresetNotLoaded = [this] (const Preset* preset)
+    {
+        // The sound stays the one loaded before; the button says why it did not change.
+        nameButton.setButtonText (preset->metadata.name + " " + PresetsMetadataTable::notLoadedText);
+    };
 
     showCurrentPresetName();
 }
@@ -86,6 +91,7 @@ PresetsToolbar::~PresetsToolbar()
     presetManager.onPresetLoaded = [] (const Preset*) {};
     presetManager.onStateModified = [] {};
     presetManager.onPresetsRescanned = [] {};
+    presetManager.onPresetNotLoaded = [] (const Preset*) {};
 }
 
 void PresetsToolbar::showCurrentPresetName()

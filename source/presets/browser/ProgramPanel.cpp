@@ -30,7 +30,7 @@ ProgramPanel::ProgramPanel (PresetManager& manager)
     addTextProperty (form, nameValue, "Name", 40);
     addTextProperty (form, typeValue, "Type", 40);
     addTextProperty (form, authorValue, "Author", 40);
-    addTextProperty (form, notesValue, "Notes", 200);
+    addTextProperty (form, notesValue, "Notes", maximumNotesCharacters);
     propertyPanel.addProperties (form, propertyGap);
 
     addAndMakeVisible (propertyPanel);
@@ -100,7 +100,8 @@ void ProgramPanel::fillForm()
     fileNameValue = legalPresetFileName (metadata.name);
     typeValue = metadata.type;
     authorValue = metadata.author;
-    notesValue = metadata.notes;
+    // The field takes no more; a preset's notes may hold far more, which would stall the editor.
+    notesValue = metadata.notes.substring (0, maximumNotesCharacters);
 
     hasFile = currentPresetHasFile();
 
@@ -110,14 +111,21 @@ void ProgramPanel::fillForm()
     saveNewEnabled = ! hasFile && isAcceptedAsNewName (metadata.name);
     applyButtonStates();
 
-    messageLabel.setText (guidanceText, juce::dontSendNotification);
+    messageLabel.setText (currentPresetIsReadOnly() ? describePresetWriteResult (PresetWriteResult::readOnly) : guidanceText,
+                          juce::dontSendNotification);
     propertyPanel.refreshAll();
 }
 
 bool ProgramPanel::currentPresetHasFile() const
 {
     const auto* preset = presetManager.getCurrent().preset;
-    return preset != nullptr && preset->file != juce::File();
+    return preset != nullptr && preset->file != juce::File() && preset->isWritable();
+}
+
+bool ProgramPanel::currentPresetIsReadOnly() const
+{
+    const auto* preset = presetManager.getCurrent().preset;
+    return preset != nullptr && preset->file != juce::File() && ! preset->isWritable();
 }
 
 bool ProgramPanel::isAcceptedAsNewName (const juce::String& name) const
@@ -206,22 +214,31 @@ void ProgramPanel::disableSaveButtons()
 
 void ProgramPanel::update()
 {
-    presetManager.savePreset (collectPresetInfo());
+    const auto result = presetManager.savePreset (collectPresetInfo());
     presetManager.rescanPresets();
     disableSaveButtons();
+    reportWrite (result);
+}
+
+void ProgramPanel::reportWrite (PresetWriteResult result)
+{
+    messageLabel.setText (describePresetWriteResult (result), juce::dontSendNotification);
 }
 
 void ProgramPanel::saveNew()
 {
     const auto fileName = fileNameValue.toString();
 
+    auto result = PresetWriteResult::failed;
+
     if (fileName.isNotEmpty())
     {
-        presetManager.savePresetAs (collectPresetInfo(), fileName);
+        result = presetManager.savePresetAs (collectPresetInfo(), fileName);
         presetManager.rescanPresets();
     }
 
     disableSaveButtons();
+    reportWrite (result);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/PresetFiles.h"
 #include "presets/PresetMetadata.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,6 +62,9 @@ public:
     static const juce::String fileNamePreviewText;
     static const juce::String nameTakenText;
 
+    /** The most characters the form's "Notes" field holds; longer notes are cut to it. */
+    static constexpr int maximumNotesCharacters = 200;
+
 private:
     void addTextProperty (juce::Array<juce::PropertyComponent*>& form, juce::Value& value,
                           const juce::String& name, int maximumCharacters);
@@ -71,6 +75,12 @@ private:
 
     /** Whether the manager's current preset has a file that "update" can write. */
     bool currentPresetHasFile() const;
+
+    /** Whether that file is there but may not be written. */
+    bool currentPresetIsReadOnly() const;
+
+    /** Says why a save wrote nothing, where it did not. */
+    void reportWrite (PresetWriteResult result);
 
     PresetManager& presetManager;
     juce::Array<juce::TextPropertyComponent*> textProperties;

@@ -1,7 +1,11 @@
 // Many random edits, loads, undos, redos, reverts, metadata edits and saves through the
 // browser, checked step by step against a model of what they must do; at the end every
-// file in the product folder loads and holds what the model says.
+// file in the product folder loads and holds what the model says. The folder also holds a
+// read-only preset, a link to a preset in a shared folder and another program's XML: the
+// read-only file and the other XML end byte for byte and mode as they began, and the link
+// stays a link.
 
+#include "../PresetFileStates.h"
 #include "BrowserFixture.h"
 
 #include <map>
@@ -24,9 +28,12 @@ protected:
     {
         PresetMetadata metadata;
         float start = 0.5f;
+        bool writable = true;
     };
 
     std::map<juce::String, FileModel> files;       // by file name
+    std::map<juce::String, FileState> untouchable; // files that must end as they began, by file name
+    juce::File shared = home.getHome().getChildFile ("shared");
     std::vector<float> history { 0.5f };            // the undoable values of "ps1", oldest first
     size_t position = 0;                            // where in the history the sound is
     juce::String loadedFile;                        // the current preset's file; empty when none
@@ -46,6 +53,20 @@ protected:
                std::make_tuple ("d Bass.xml", "Rumble", "Bass", "Cleo", "", 0.4f),
                std::make_tuple ("e Keys.xml", "Tine", "", "", "no type", 0.5f) })
             files[file] = { { name, author, type, notes }, start };
+
+        const auto readOnly = writeTestPreset (folder, "f Stone.xml", TestPreset ("Stone", "Keys", "Dora", "").withValue ("ps1", "0.6"));
+        setMode (readOnly, 0444);
+        files["f Stone.xml"] = { { "Stone", "Dora", "Keys", "" }, 0.6f, false };
+
+        shared.createDirectory();
+        const auto target = writeTestPreset (shared, "linked.xml", TestPreset ("Shared", "Pad", "Eve", "far").withValue ("ps1", "0.7"));
+        ASSERT_TRUE (makeLink (folder.getChildFile ("g Shared.xml"), target));
+        files["g Shared.xml"] = { { "Shared", "Eve", "Pad", "far" }, 0.7f };
+
+        folder.getChildFile ("h playlist.xml").replaceWithText ("<playlist><track title=\"Deep\"/></playlist>");
+
+        for (const auto* name : { "f Stone.xml", "h playlist.xml" })
+            untouchable[name] = stateOf (folder.getChildFile (name));
 
         startBrowser();
         random.setSeed (GetParam());
@@ -181,6 +202,15 @@ protected:
         const auto column = 1 + random.nextInt (4);
         const auto file = fileOf (table().getPresetList()[(size_t) row]);
 
+        if (! files.at (file).writable)
+        {
+            table().startEditing (row, column);
+            EXPECT_FALSE (table().getCellEditor().isBeingEdited()) << "a read-only preset is not edited";
+            EXPECT_TRUE (table().getNameWarning().isVisible());
+            table().getCellEditor().timerCallback();
+            return;
+        }
+
         juce::String text;
 
         if (column == PresetsMetadataTable::nameColumn)
@@ -197,8 +227,9 @@ protected:
         commitCell (table(), row, column, text);
 
         const auto trimmed = text.trim();
-        const auto refused = column == PresetsMetadataTable::nameColumn && trimmed != files.at (file).metadata.name
-                             && manager().nameExists (trimmed);
+        const auto refused = column == PresetsMetadataTable::nameColumn
+                             && ((trimmed != files.at (file).metadata.name && manager().nameExists (trimmed))
+                                 || isPendingName (trimmed, file));
 
         if (refused)
         {
@@ -213,6 +244,15 @@ protected:
             (column == 1 ? edit.name : column == 2 ? edit.type : column == 3 ? edit.author : edit.notes) = trimmed;
             unsavedEdits = true;
         }
+    }
+
+    bool isPendingName (const juce::String& name, const juce::String& exceptFile) const
+    {
+        for (const auto& [file, edit] : pending)
+            if (file != exceptFile && edit.name.isNotEmpty() && edit.name == name)
+                return true;
+
+        return false;
     }
 
     void saveEdits()
@@ -258,7 +298,7 @@ protected:
         const auto notes = anyText();
         editField ("Notes", notes);
 
-        const auto hasFile = loadedFile.isNotEmpty();
+        const auto hasFile = loadedFile.isNotEmpty() && files.at (loadedFile).writable;
         ASSERT_EQ (programPanel().updateButton.isEnabled(), hasFile);
         click (programPanel().updateButton);
 
@@ -319,7 +359,15 @@ protected:
         manager().rescanPresets();
 
         const auto onDisk = folder.findChildFiles (juce::File::findFiles, false, "*");
-        EXPECT_EQ ((size_t) onDisk.size(), files.size());
+        EXPECT_EQ ((size_t) onDisk.size(), files.size() + 1) << "the presets and the other program's XML";
+
+        for (const auto& [fileName, state] : untouchable)
+            EXPECT_EQ (stateOf (folder.getChildFile (fileName)), state) << fileName;
+
+        const auto link = stateOf (folder.getChildFile ("g Shared.xml"));
+        EXPECT_TRUE (link.isLink);
+        EXPECT_EQ (link.linkTarget, shared.getChildFile ("linked.xml").getFullPathName());
+        EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFiles), 1);
 
         for (const auto& [fileName, model] : files)
         {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace quenlor::platform
+{
+/** What a file is on disk, looked at without opening it. */
+struct FileKind
+{
+    /** Something exists at the end of the name (after following links). */
+    bool exists = false;
+
+    /** The name itself is a symbolic link. */
+    bool isLink = false;
+
+    /** What the name leads to is a plain file (not a folder, device or pipe). */
+    bool isRegularFile = false;
+
+    /** Its mode allows writing and this process may write it. A file whose mode has no write
+        bit counts as read-only even for a user whom the system would let write it anyway. */
+    bool isWritable = false;
+
+    /** The file has more than one name (hard links): replacing it by a new file under one name
+        would part it from the others. */
+    bool hasOtherNames = false;
+
+    juce::int64 size = 0;
+};
+
+FileKind getFileKind (const juce::File& file);
+
+/** The file that `file` finally names once every symbolic link on the way is followed; the file
+    itself when there is no link. An empty File when a link leads nowhere. */
+juce::File resolveLinks (const juce::File& file);
+
+/** Gives `target` the permission bits of `source`; false when that fails. */
+bool copyFileMode (const juce::File& source, const juce::File& target);
+} // namespace quenlor::platform
