@@ -493,22 +493,23 @@ TEST (ArpChordMode, EveryStepReleasesThePreviousChord)
     }
 }
 
-// On the internal tempo the held set is emptied after each block: the chord sounds only when
-// a step falls in the block of its note-ons, and the next step releases all of it.
-TEST (ArpChordMode, FreeRunningChordSoundsOnceAndIsReleasedWhole)
+// On the internal tempo the held set is emptied after each block: the chord sounds at the
+// steps that fall in the block of its note-ons (every one of them), and the next step releases
+// all of it.
+TEST (ArpChordMode, FreeRunningChordSoundsInItsBlockAndIsReleasedWhole)
 {
     ArpRig rig (48000.0, 512);
     rig.set (param::arpmode, 5.0f);
     rig.set (param::arprate, 0.0f);
-    rig.set (param::arpmult, 12.0f); // 250 samples: inside the first block
+    rig.set (param::arpmult, 12.0f); // 250 samples: twice inside the first block
 
     const auto events = rig.run (48000, press (cMajor, 0));
     const std::set<int> chord (cMajor.begin(), cMajor.end());
 
-    ASSERT_EQ (events.size(), 6u);
-    EXPECT_EQ (eventsAt (events, 250).first, chord);
-    EXPECT_EQ (eventsAt (events, events.back().time).second, chord);
-    EXPECT_GT (events.back().time, 250);
+    ASSERT_EQ (events.size(), 12u);
+    EXPECT_EQ (eventsAt (events, 250), std::make_pair (chord, std::set<int>()));
+    EXPECT_EQ (eventsAt (events, 500), std::make_pair (chord, chord));
+    EXPECT_EQ (eventsAt (events, 750), std::make_pair (std::set<int>(), chord));
 }
 
 //==============================================================================

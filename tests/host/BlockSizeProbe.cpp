@@ -1,0 +1,272 @@
+// A tool, not a test: loads a Nemora.vst3 bundle (the built one, or the one named on the
+// command line, e.g. an older build's) as a host would and measures what the host's block size
+// does to the sound:
+//  - the arpeggiator's onsets against the tempo grid, host-synced at 120 BPM and free running,
+//    rate 1/8, at several block sizes and rates (ms; each onset is found in the audio and set
+//    against a lone note's onset rendered one sample at a time by the same plug-in);
+//  - a pluck's one-second RMS (dB) at each block size;
+//  - with --dump FILE, the raw samples (float32, left then right) of a fixed render at 512.
+//     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE]
+#include "common/TestPlayHead.h"
+#include "engine/processor/ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+struct TimedEvent
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    if (descriptions.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        return nullptr;
+
+    instance->enableAllBuses();
+    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+    return instance;
+}
+
+void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
+{
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
+            parameters.add (parameter);
+
+    // The plug-in reads the number at the start of a text as an unnormalised value.
+    auto* parameter = parameters[index];
+    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+}
+
+/** Renders in blocks of `blockSize` (0: sizes that vary), advancing `head` when given. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
+                                 const std::vector<TimedEvent>& events, nemora::test::TestPlayHead* head, double rate)
+{
+    juce::AudioBuffer<float> output (2, numSamples), block (2, std::max (blockSize, 4096));
+    juce::MidiBuffer midi;
+    juce::Random sizes (7);
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int size = blockSize > 0 ? blockSize : 1 + sizes.nextInt (700);
+        const int n = std::min (size, numSamples - done);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& event : events)
+            if (event.sample >= done && event.sample < done + n)
+                midi.addEvent (event.message, event.sample - done);
+
+        plugin.processBlock (block, midi);
+
+        if (head != nullptr)
+            head->advance (n, rate);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, done, block, channel, 0, n);
+
+        done += n;
+    }
+
+    return output;
+}
+
+/** A short blip on every note: so that each step's onset stands alone in the audio. */
+void useShortNotes (juce::AudioPluginInstance& plugin)
+{
+    setParameter (plugin, param::attack1, 0.001f);
+    setParameter (plugin, param::decay1, 0.03f);
+    setParameter (plugin, param::sustain1, 0.0f);
+    setParameter (plugin, param::release1, 0.01f);
+}
+
+/** Samples where the level first exceeds `threshold` after at least `quiet` samples below it. */
+std::vector<int> onsets (const juce::AudioBuffer<float>& audio, float threshold, int quiet)
+{
+    std::vector<int> found;
+    int below = quiet;
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        if (std::abs (audio.getSample (0, i)) > threshold)
+        {
+            if (below >= quiet)
+                found.push_back (i);
+
+            below = 0;
+        }
+        else
+        {
+            ++below;
+        }
+    }
+
+    return found;
+}
+
+constexpr float onsetThreshold = 1.0e-3f;
+constexpr int quietBeforeOnset = 2000;
+constexpr int middleC = 60;
+
+/** How late a lone note's audio crosses the threshold after its note-on, in samples. */
+int onsetLatency (const juce::File& bundle, double rate)
+{
+    auto plugin = loadPlugin (bundle, rate, 1);
+    useShortNotes (*plugin);
+    const int at = 1000;
+    const auto audio = render (*plugin, at + 4000, 1, { { at, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } }, nullptr, rate);
+    const auto found = onsets (audio, onsetThreshold, quietBeforeOnset);
+    return found.empty() ? 0 : found.front() - at;
+}
+
+void printArpOnsets (const juce::File& bundle, double rate, int blockSize, bool hostSynced, int latency)
+{
+    auto plugin = loadPlugin (bundle, rate, std::max (blockSize, 1));
+    nemora::test::TestPlayHead head (120.0, hostSynced);
+    plugin->setPlayHead (&head);
+    useShortNotes (*plugin);
+    setParameter (*plugin, param::arpon, 1.0f);
+    setParameter (*plugin, param::arprate, 6.0f); // 1/8
+
+    // The key goes down off any block start; a step is a quarter of a second at 120 BPM.
+    const int press = 700;
+    const double step = rate * 0.25;
+    const int length = (int) (rate * 4.0);
+    const auto audio = render (*plugin, length, blockSize, { { press, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } },
+                               &head, rate);
+    plugin->setPlayHead (nullptr);
+
+    // The key's own note sounds at the press; the steps follow. Host-synced steps lie on the
+    // host's grid of steps from position 0, free-running ones a step after the press.
+    double lowest = 1.0e9, highest = -1.0e9;
+    int count = 0;
+
+    for (auto onset : onsets (audio, onsetThreshold, quietBeforeOnset))
+    {
+        const double heard = onset - latency;
+
+        if (heard < press + rate * 0.01)
+            continue;
+
+        const double grid = hostSynced ? std::round (heard / step) * step : press + std::round ((heard - press) / step) * step;
+        const double errorMs = (heard - grid) / rate * 1000.0;
+        lowest = std::min (lowest, errorMs);
+        highest = std::max (highest, errorMs);
+        ++count;
+    }
+
+    std::printf ("arp %-11s %6.0f Hz  block %-7s  %2d steps  onset error %+8.2f .. %+8.2f ms\n",
+                 hostSynced ? "host-synced" : "free", rate, blockSize > 0 ? juce::String (blockSize).toRawUTF8() : "varying",
+                 count, lowest, highest);
+}
+
+void printPluckRms (const juce::File& bundle, double rate, int blockSize)
+{
+    auto plugin = loadPlugin (bundle, rate, std::max (blockSize, 1));
+    setParameter (*plugin, param::attack1, 0.001f);
+    setParameter (*plugin, param::decay1, 0.05f);
+    setParameter (*plugin, param::sustain1, 0.0f);
+    setParameter (*plugin, param::release1, 0.05f);
+
+    const int length = (int) rate;
+    const auto audio = render (*plugin, length, blockSize, { { 0, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } }, nullptr, rate);
+    const double rms = audio.getRMSLevel (0, 0, length);
+
+    std::printf ("pluck (decay 50 ms) %6.0f Hz  block %-7s  one-second RMS %7.2f dB\n", rate,
+                 blockSize > 0 ? juce::String (blockSize).toRawUTF8() : "varying", juce::Decibels::gainToDecibels (rms, -200.0));
+}
+
+/** A fixed render at 512 of the default sound (notes, a short note, a chord), for comparing
+    two builds sample for sample. */
+void dumpReference (const juce::File& bundle, const juce::File& file)
+{
+    auto plugin = loadPlugin (bundle, 44100.0, 512);
+    std::vector<TimedEvent> events;
+
+    if (juce::SystemStats::getEnvironmentVariable ("PROBE_FX", {}).isNotEmpty())
+    {
+        setParameter (*plugin, param::fxon, 1.0f);
+        setParameter (*plugin, param::mix, 0.5f);
+    }
+
+    for (int i = 0; i < 5; ++i)
+        events.push_back ({ i * 512 * 7, juce::MidiMessage::noteOn (1, 60 + 3 * i, (juce::uint8) 100) });
+
+    events.push_back ({ 40000, juce::MidiMessage::noteOff (1, 60) });
+    const auto audio = render (*plugin, 88200, 512, events, nullptr, 44100.0);
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    for (int channel = 0; channel < 2; ++channel)
+        out.write (audio.getReadPointer (channel), (size_t) audio.getNumSamples() * sizeof (float));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::File bundle (NEMORA_VST3_BUNDLE);
+    juce::File dump;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+
+        if (argument == "--dump" && i + 1 < argc)
+            dump = juce::File (juce::String (argv[++i]));
+        else
+            bundle = juce::File (argument);
+    }
+
+    if (loadPlugin (bundle, 44100.0, 512) == nullptr)
+    {
+        std::fprintf (stderr, "cannot load %s\n", bundle.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    std::printf ("%s\n", bundle.getFullPathName().toRawUTF8());
+
+    if (dump != juce::File())
+    {
+        dumpReference (bundle, dump);
+        return 0;
+    }
+
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        const int latency = onsetLatency (bundle, rate);
+        std::printf ("lone note's onset found %d samples after its note-on at %.0f Hz\n", latency, rate);
+
+        for (const bool hostSynced : { true, false })
+            for (const int blockSize : { 1, 32, 512, 4096, 0 })
+                if (rate == 44100.0 || blockSize == 512)
+                    printArpOnsets (bundle, rate, blockSize, hostSynced, latency);
+    }
+
+    for (const int blockSize : { 1, 32, 512, 4096, 0 })
+        printPluckRms (bundle, 44100.0, blockSize);
+
+    return 0;
+}
