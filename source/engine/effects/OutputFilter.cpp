@@ -167,7 +167,8 @@ void OutputFilter::advanceGlidesOnly (int numSamples, int gridPosition) noexcept
         updateMovingFilters (notchHz, highPassHz);
 }
 
-bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int gridPosition) noexcept
+bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int gridPosition,
+                                        bool endsControlBlock) noexcept
 {
     if (buffer.getNumChannels() < 2)
         return false;
@@ -180,6 +181,14 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
         advanceGlidesOnly (numSamples, gridPosition);
         buffer.clear (0, startSample, numSamples);
         buffer.clear (1, startSample, numSamples);
+
+        // The tails count the quiet samples as the sample-by-sample pass would have.
+        for (auto* watch : { &lowPassFade, &dipFade, &highPassFade })
+            watch->noteQuiet (numSamples);
+
+        if (notchOn)
+            notchFade.noteQuiet (numSamples);
+
         return true;
     }
 
@@ -228,7 +237,10 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
     highPassRun.store (highPass);
 
     buffer.applyGain (startSample, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
-    endFadedTails();
+
+    if (endsControlBlock)
+        endFadedTails();
+
     return false;
 }
 

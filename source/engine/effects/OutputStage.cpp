@@ -73,7 +73,8 @@ void OutputStage::startControlBlock (const Settings& settings, int length) noexc
 void OutputStage::processStretch (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
                                   std::atomic<float>& level) noexcept
 {
-    const bool silent = outputFilter.processOutputFilter (buffer, startSample, numSamples, position);
+    const bool silent = outputFilter.processOutputFilter (buffer, startSample, numSamples, position,
+                                                          position + numSamples >= rampLength);
 
     // Silence through a meter at rest: the gain, the meter and the clip would leave both as
     // they are, so an idle instrument skips them.
