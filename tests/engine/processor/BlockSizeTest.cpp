@@ -218,4 +218,120 @@ std::vector<SoundCase> soundCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Sounds, SameSamplesAtAnyBlockSize, ::testing::ValuesIn (soundCases()), CaseName());
+
+//==============================================================================
+struct StepTimingCase
+{
+    std::string name;
+    bool hostPlaying;
+    float rateIndex;        // "Rate arp"
+    float multiplier;       // "Rate xN "
+    std::function<double (int step)> expectedAt;   // the step's exact time in samples
+};
+
+void PrintTo (const StepTimingCase& c, std::ostream* os) { *os << c.name; }
+
+/** The note-on samples the arpeggiator stage writes, driven in blocks of `blockSize` with the
+    host's position at each block start. */
+std::vector<juce::int64> arpOnsets (const StepTimingCase& c, int blockSize, int numSamples, int pressAt)
+{
+    ProcessorHarness harness (44100.0, blockSize);
+    auto& processor = harness.processor();
+    TestPlayHead head (hostBpm, c.hostPlaying);
+    processor.setPlayHead (&head);
+    harness.setParameter (param::arpon, 1.0f);
+    harness.setParameter (param::arprate, c.rateIndex);
+    harness.setParameter (param::arpmult, c.multiplier);
+
+    std::vector<juce::int64> onsets;
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < numSamples; done += blockSize)
+    {
+        const int n = std::min (blockSize, numSamples - done);
+        midi.clear();
+
+        if (pressAt >= done && pressAt < done + n)
+            midi.addEvent (on (60), pressAt - done);
+
+        head.info.setTimeInSamples (done);
+        head.info.setPpqPosition (done / 44100.0 * hostBpm / 60.0);
+        processor.runTransportAndArpeggiator (n, midi);
+
+        for (const auto event : midi)
+            if (event.getMessage().isNoteOn())
+                onsets.push_back (done + event.samplePosition);
+    }
+
+    processor.setPlayHead (nullptr);
+    return onsets;
+}
+
+class ArpStepsOnTheirSample : public ::testing::TestWithParam<StepTimingCase> {};
+
+// Every step sounds on the first sample at or after its exact time, at every block size,
+// however many steps a block holds.
+TEST_P (ArpStepsOnTheirSample, AtEveryBlockSize)
+{
+    const auto& c = GetParam();
+    constexpr int length = 44100, pressAt = 700;
+
+    for (const int blockSize : { 1, 7, 64, 512, 4096 })
+    {
+        const auto onsets = arpOnsets (c, blockSize, length, pressAt);
+        std::vector<juce::int64> expected;
+
+        for (int step = 0; std::ceil (c.expectedAt (step)) < length; ++step)
+            if (c.expectedAt (step) >= pressAt)
+                expected.push_back ((juce::int64) std::ceil (c.expectedAt (step)));
+
+        EXPECT_EQ (onsets, expected) << "blocks of " << blockSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Steps, ArpStepsOnTheirSample,
+    ::testing::Values (
+        // 120 BPM at 44.1 kHz: a sixteenth is 5512.5 samples, on the host's grid from position 0.
+        StepTimingCase { "host_sixteenths", true, 3.0f, 1.0f, [] (int step) { return 5512.5 * step; } },
+        // "Rate xN " 12 on 1/32: 229.6875 samples a step, many to a block.
+        StepTimingCase { "host_thirty_seconds_x12", true, 0.0f, 12.0f, [] (int step) { return 2756.25 / 12.0 * step; } },
+        // Free running: a step every 5513 samples (5512.5 raised) from the press.
+        StepTimingCase { "free_sixteenths", false, 3.0f, 1.0f, [] (int step) { return 700.0 + 5513.0 * (step + 1); } },
+        StepTimingCase { "free_thirty_seconds_x12", false, 0.0f, 12.0f, [] (int step) { return 700.0 + 230.0 * (step + 1); } }),
+    CaseName());
+
+//==============================================================================
+struct ShortNoteCase
+{
+    std::string name;
+    int blockSize;
+};
+
+void PrintTo (const ShortNoteCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortNotesSound : public ::testing::TestWithParam<ShortNoteCase> {};
+
+// A note sounds from its note-on sample, however soon its note-off follows.
+TEST_P (ShortNotesSound, FromTheirNoteOnSample)
+{
+    constexpr int noteOnAt = 1000;
+
+    for (const int length : { 1, 8, 24 })
+    {
+        BlockRenderer renderer (44100.0, GetParam().blockSize);
+        const auto audio = renderer.render (8192, { { noteOnAt, on (60) }, { noteOnAt + length, off (60) } });
+
+        EXPECT_EQ (audio.getMagnitude (0, noteOnAt), 0.0f) << length << " samples";
+        EXPECT_NE (audio.getSample (0, noteOnAt), 0.0f) << length << " samples: silent at its note-on";
+        EXPECT_GT (audio.getRMSLevel (0, noteOnAt, 4096), 1.0e-4f) << length << " samples";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, ShortNotesSound,
+                          ::testing::Values (ShortNoteCase { "block_1", 1 }, ShortNoteCase { "block_7", 7 },
+                                             ShortNoteCase { "block_32", 32 }, ShortNoteCase { "block_64", 64 },
+                                             ShortNoteCase { "block_512", 512 }, ShortNoteCase { "block_4096", 4096 },
+                                             ShortNoteCase { "varying_blocks", varyingBlocks }),
+                          CaseName());
 } // namespace
