@@ -5,8 +5,11 @@
 //    rate 1/8, at several block sizes and rates (ms; each onset is found in the audio and set
 //    against a lone note's onset rendered one sample at a time by the same plug-in);
 //  - a pluck's one-second RMS (dB) at each block size;
-//  - with --dump FILE, the raw samples (float32, left then right) of a fixed render at 512.
-//     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE]
+//  - with --dump FILE, the raw samples (float32, left then right) of a fixed render at 512;
+//  - with --bank, a hash of each factory preset's render in blocks of 512 that start at the
+//    prepare (notes on and off inside blocks, no setting changed while it plays), for
+//    comparing two builds.
+//     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE] [--bank]
 #include "common/TestPlayHead.h"
 #include "engine/processor/ParameterTable.h"
 
@@ -142,7 +145,7 @@ int onsetLatency (const juce::File& bundle, double rate)
 
 void printArpOnsets (const juce::File& bundle, double rate, int blockSize, bool hostSynced, int latency)
 {
-    auto plugin = loadPlugin (bundle, rate, std::max (blockSize, 1));
+    auto plugin = loadPlugin (bundle, rate, blockSize > 0 ? blockSize : 4096);
     nemora::test::TestPlayHead head (120.0, hostSynced);
     plugin->setPlayHead (&head);
     useShortNotes (*plugin);
@@ -183,7 +186,7 @@ void printArpOnsets (const juce::File& bundle, double rate, int blockSize, bool 
 
 void printPluckRms (const juce::File& bundle, double rate, int blockSize)
 {
-    auto plugin = loadPlugin (bundle, rate, std::max (blockSize, 1));
+    auto plugin = loadPlugin (bundle, rate, blockSize > 0 ? blockSize : 4096);
     setParameter (*plugin, param::attack1, 0.001f);
     setParameter (*plugin, param::decay1, 0.05f);
     setParameter (*plugin, param::sustain1, 0.0f);
@@ -222,6 +225,70 @@ void dumpReference (const juce::File& bundle, const juce::File& file)
     for (int channel = 0; channel < 2; ++channel)
         out.write (audio.getReadPointer (channel), (size_t) audio.getNumSamples() * sizeof (float));
 }
+/** FNV-1a over the bit patterns of both channels. */
+juce::uint64 hashOf (const juce::AudioBuffer<float>& audio)
+{
+    juce::uint64 value = 14695981039346656037ull;
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        const auto* bytes = reinterpret_cast<const juce::uint8*> (audio.getReadPointer (channel));
+
+        for (size_t i = 0; i < (size_t) audio.getNumSamples() * sizeof (float); ++i)
+        {
+            value ^= bytes[i];
+            value *= 1099511628211ull;
+        }
+    }
+
+    return value;
+}
+
+void printBankHashes (const juce::File& bundle)
+{
+    auto files = juce::File (NEMORA_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.xml");
+    files.sort();
+
+    for (const auto& file : files)
+    {
+        const auto xml = juce::parseXML (file);
+
+        if (xml == nullptr)
+            continue;
+
+        for (const double rate : { 44100.0, 96000.0 })
+        {
+            auto plugin = loadPlugin (bundle, rate, 512);
+
+            // Noise and the arpeggiator's random choices draw freshly seeded numbers: set aside.
+            for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            {
+                for (int i = 0; i < numParameters; ++i)
+                {
+                    if (child->getStringAttribute ("id") != parameterTable[i].id)
+                        continue;
+
+                    auto value = (float) child->getDoubleAttribute ("value");
+
+                    if (i == param::ss1 || ((i == param::arpmode || i == param::arpVelo) && value >= 4.0f))
+                        value = 0.0f;
+
+                    setParameter (*plugin, i, value);
+                }
+            }
+
+            const std::vector<TimedEvent> events { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+                                                   { 300, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) },
+                                                   { 9000, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80) },
+                                                   { 30000, juce::MidiMessage::noteOff (1, 64) },
+                                                   { 50000, juce::MidiMessage::noteOff (1, 60) },
+                                                   { 50000, juce::MidiMessage::noteOff (1, 67) } };
+            const auto audio = render (*plugin, 512 * 160, 512, events, nullptr, rate);
+            std::printf ("%016llx  %6.0f Hz  %s\n", (unsigned long long) hashOf (audio), rate,
+                         file.getFileNameWithoutExtension().toRawUTF8());
+        }
+    }
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -229,6 +296,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::File bundle (NEMORA_VST3_BUNDLE);
     juce::File dump;
+    bool bank = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -236,6 +304,8 @@ int main (int argc, char** argv)
 
         if (argument == "--dump" && i + 1 < argc)
             dump = juce::File (juce::String (argv[++i]));
+        else if (argument == "--bank")
+            bank = true;
         else
             bundle = juce::File (argument);
     }
@@ -251,6 +321,12 @@ int main (int argc, char** argv)
     if (dump != juce::File())
     {
         dumpReference (bundle, dump);
+        return 0;
+    }
+
+    if (bank)
+    {
+        printBankHashes (bundle);
         return 0;
     }
 

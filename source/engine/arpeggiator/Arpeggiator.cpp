@@ -47,8 +47,10 @@ int32_t wholeStepSamples (double samples, StepRounding rounding) noexcept
 }
 
 /** Where the host-synced steps stand against their sample: a boundary that the host's
-    position arithmetic puts a hair after a sample still sounds on it. */
+    position arithmetic, or the single precision swing, puts a hair after a sample still
+    sounds on it. The swing's rounding moves a step by up to about 1e-7 of its length. */
 constexpr double hostGridTolerance = 1.0e-6;
+constexpr double hostGridRelativeTolerance = 1.0e-7;
 
 /** The host-synced swing moves every odd step by at most half a step, so that each pair of
     steps keeps its place on the host's grid. */
@@ -235,7 +237,8 @@ double Arpeggiator::HostGrid::stepStart (juce::int64 index) const noexcept
 int Arpeggiator::HostGrid::firstSampleOf (juce::int64 index) const noexcept
 {
     constexpr double farAway = 1 << 30;
-    return (int) juce::jlimit (-farAway, farAway, std::ceil (stepStart (index) - hostGridTolerance));
+    const double tolerance = hostGridTolerance + hostGridRelativeTolerance * stepPpq * samplesPerPpq;
+    return (int) juce::jlimit (-farAway, farAway, std::ceil (stepStart (index) - tolerance));
 }
 
 juce::int64 Arpeggiator::HostGrid::firstStepFrom (int sample) const noexcept

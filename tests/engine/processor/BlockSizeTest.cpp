@@ -226,6 +226,7 @@ struct StepTimingCase
     bool hostPlaying;
     float rateIndex;        // "Rate arp"
     float multiplier;       // "Rate xN "
+    float swing;            // "Flam or Swing"
     std::function<double (int step)> expectedAt;   // the step's exact time in samples
 };
 
@@ -242,6 +243,7 @@ std::vector<juce::int64> arpOnsets (const StepTimingCase& c, int blockSize, int 
     harness.setParameter (param::arpon, 1.0f);
     harness.setParameter (param::arprate, c.rateIndex);
     harness.setParameter (param::arpmult, c.multiplier);
+    harness.setParameter (param::arpshift, c.swing);
 
     std::vector<juce::int64> onsets;
     juce::MidiBuffer midi;
@@ -293,12 +295,20 @@ INSTANTIATE_TEST_SUITE_P (
     Steps, ArpStepsOnTheirSample,
     ::testing::Values (
         // 120 BPM at 44.1 kHz: a sixteenth is 5512.5 samples, on the host's grid from position 0.
-        StepTimingCase { "host_sixteenths", true, 3.0f, 1.0f, [] (int step) { return 5512.5 * step; } },
+        StepTimingCase { "host_sixteenths", true, 3.0f, 1.0f, 0.0f, [] (int step) { return 5512.5 * step; } },
+        // Swing +50 moves every odd step half a step later; each pair keeps its place.
+        StepTimingCase { "host_sixteenths_swing_50", true, 3.0f, 1.0f, 50.0f,
+                         [] (int step) { return 5512.5 * (step + (step % 2 != 0 ? 0.5 : 0.0)); } },
+        StepTimingCase { "host_sixteenths_swing_minus_20", true, 3.0f, 1.0f, -20.0f,
+                         [] (int step) { return 5512.5 * (step - (step % 2 != 0 ? 0.2 : 0.0)); } },
         // "Rate xN " 12 on 1/32: 229.6875 samples a step, many to a block.
-        StepTimingCase { "host_thirty_seconds_x12", true, 0.0f, 12.0f, [] (int step) { return 2756.25 / 12.0 * step; } },
+        StepTimingCase { "host_thirty_seconds_x12", true, 0.0f, 12.0f, 0.0f, [] (int step) { return 2756.25 / 12.0 * step; } },
         // Free running: a step every 5513 samples (5512.5 raised) from the press.
-        StepTimingCase { "free_sixteenths", false, 3.0f, 1.0f, [] (int step) { return 700.0 + 5513.0 * (step + 1); } },
-        StepTimingCase { "free_thirty_seconds_x12", false, 0.0f, 12.0f, [] (int step) { return 700.0 + 230.0 * (step + 1); } }),
+        StepTimingCase { "free_sixteenths", false, 3.0f, 1.0f, 0.0f, [] (int step) { return 700.0 + 5513.0 * (step + 1); } },
+        // Swing +50: every second step one and a half times as long (8268.75 raised).
+        StepTimingCase { "free_sixteenths_swing_50", false, 3.0f, 1.0f, 50.0f,
+                         [] (int step) { return 700.0 + 5513.0 * ((step + 2) / 2) + 8269.0 * ((step + 1) / 2); } },
+        StepTimingCase { "free_thirty_seconds_x12", false, 0.0f, 12.0f, 0.0f, [] (int step) { return 700.0 + 230.0 * (step + 1); } }),
     CaseName());
 
 //==============================================================================
