@@ -151,7 +151,13 @@ void RarorAvezaAudioProcessor::renderVoices (int from, int to, int toControlBloc
     }
 
     synth.renderNextBlock (controlBlockBuffer, stretchEvents, firstSample, numSamples);
-    stretchEvents.clear (firstSample, numSamples);
+
+    // Only the events at the part's end wait. (Removing a range would give the buffer's
+    // storage back, and the next event would take it again on the audio thread.)
+    arpEvents.clear();
+    arpEvents.addEvents (stretchEvents, firstSample + numSamples, -1, 0);
+    stretchEvents.swapWith (arpEvents);
+    arpEvents.clear();
 }
 
 void RarorAvezaAudioProcessor::applyArpeggiatorSettings()
