@@ -225,6 +225,54 @@ void dumpReference (const juce::File& bundle, const juce::File& file)
     for (int channel = 0; channel < 2; ++channel)
         out.write (audio.getReadPointer (channel), (size_t) audio.getNumSamples() * sizeof (float));
 }
+/** Sets a preset file's values, with noise and the arpeggiator's random choices (which draw
+    freshly seeded numbers) set aside. */
+void applyPreset (juce::AudioPluginInstance& plugin, const juce::XmlElement& preset)
+{
+    for (const auto* child : preset.getChildWithTagNameIterator ("PARAM"))
+    {
+        for (int i = 0; i < numParameters; ++i)
+        {
+            if (child->getStringAttribute ("id") != parameterTable[i].id)
+                continue;
+
+            auto value = (float) child->getDoubleAttribute ("value");
+
+            if (i == param::ss1 || ((i == param::arpmode || i == param::arpVelo) && value >= 4.0f))
+                value = 0.0f;
+
+            setParameter (plugin, i, value);
+        }
+    }
+}
+
+/** The arpeggiator presets' level over a held chord, free running. */
+void printArpPresetLevels (const juce::File& bundle)
+{
+    for (const char* name : { "Octave Up Arp", "Swing Bounce", "Random Glitter" })
+    {
+        const auto xml = juce::parseXML (juce::File (NEMORA_FACTORY_PRESETS).getChildFile (juce::String (name) + ".xml"));
+
+        if (xml == nullptr)
+            continue;
+
+        for (const int blockSize : { 1, 32, 512, 4096 })
+        {
+            auto plugin = loadPlugin (bundle, 44100.0, blockSize);
+            applyPreset (*plugin, *xml);
+            std::vector<TimedEvent> chord;
+
+            for (const int note : { 60, 64, 67 })
+                chord.push_back ({ 700, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) });
+
+            const int length = 44100 * 3;
+            const auto audio = render (*plugin, length, blockSize, chord, nullptr, 44100.0);
+            std::printf ("preset %-15s block %-5d  three-second RMS %7.2f dB\n", name, blockSize,
+                         juce::Decibels::gainToDecibels ((double) audio.getRMSLevel (0, 0, length), -200.0));
+        }
+    }
+}
+
 /** FNV-1a over the bit patterns of both channels. */
 juce::uint64 hashOf (const juce::AudioBuffer<float>& audio)
 {
@@ -260,22 +308,7 @@ void printBankHashes (const juce::File& bundle)
         {
             auto plugin = loadPlugin (bundle, rate, 512);
 
-            // Noise and the arpeggiator's random choices draw freshly seeded numbers: set aside.
-            for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-            {
-                for (int i = 0; i < numParameters; ++i)
-                {
-                    if (child->getStringAttribute ("id") != parameterTable[i].id)
-                        continue;
-
-                    auto value = (float) child->getDoubleAttribute ("value");
-
-                    if (i == param::ss1 || ((i == param::arpmode || i == param::arpVelo) && value >= 4.0f))
-                        value = 0.0f;
-
-                    setParameter (*plugin, i, value);
-                }
-            }
+            applyPreset (*plugin, *xml);
 
             const std::vector<TimedEvent> events { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
                                                    { 300, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) },
@@ -343,6 +376,8 @@ int main (int argc, char** argv)
 
     for (const int blockSize : { 1, 32, 512, 4096, 0 })
         printPluckRms (bundle, 44100.0, blockSize);
+
+    printArpPresetLevels (bundle);
 
     return 0;
 }

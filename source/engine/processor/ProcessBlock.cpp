@@ -174,20 +174,13 @@ void RarorAvezaAudioProcessor::applyArpeggiatorSettings()
 
 void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi)
 {
-    const bool wasOn = arpeggiator.isOn();
-    arpeggiator.setBlockSettings (getRawValue (param::arpon) > 0.0f, getRawValue (param::arpmode), getRawValue (param::arpVelo),
-                                  getRawValue (param::arpmult), getRawValue (param::arpshift),
-                                  getRawValue (param::arpjump), getRawValue (param::arprate));
+    applyArpeggiatorSettings();
     readTransport();
 
     if (arpeggiator.isOn())
-    {
         arpeggiator.processBlock (numSamples, midi, transport);
-        return;
-    }
-
-    // The notes it left sounding go to the synthesiser at once, ahead of this block's events.
-    arpeggiator.followWhileOff (midi, wasOn, [this] (const juce::MidiMessage& noteOff) { synth.handleMidiEvent (noteOff); });
+    else
+        arpeggiator.followWhileOff (midi, false, [] (const juce::MidiMessage&) {});
 }
 
 void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
