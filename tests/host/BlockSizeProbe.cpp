@@ -4,7 +4,8 @@
 //  - the arpeggiator's onsets against the tempo grid, host-synced at 120 BPM and free running,
 //    rate 1/8, at several block sizes and rates (ms; each onset is found in the audio and set
 //    against a lone note's onset rendered one sample at a time by the same plug-in);
-//  - a pluck's one-second RMS (dB) at each block size;
+//  - a pluck's one-second RMS (dB) and the arpeggiator presets' level at each block size;
+//  - the peak of notes of 1, 8 and 24 samples at each block size;
 //  - with --dump FILE, the raw samples (float32, left then right) of a fixed render at 512;
 //  - with --bank, a hash of each factory preset's render in blocks of 512 that start at the
 //    prepare (notes on and off inside blocks, no setting changed while it plays), for
@@ -179,9 +180,9 @@ void printArpOnsets (const juce::File& bundle, double rate, int blockSize, bool 
         ++count;
     }
 
-    std::printf ("arp %-11s %6.0f Hz  block %-7s  %2d steps  onset error %+8.2f .. %+8.2f ms\n",
+    std::printf ("arp %-11s %6.0f Hz  block %-7s  %2d steps  onset error %+8.2f .. %+8.2f ms (%+.1f .. %+.1f samples)\n",
                  hostSynced ? "host-synced" : "free", rate, blockSize > 0 ? juce::String (blockSize).toRawUTF8() : "varying",
-                 count, lowest, highest);
+                 count, lowest, highest, lowest * rate / 1000.0, highest * rate / 1000.0);
 }
 
 void printPluckRms (const juce::File& bundle, double rate, int blockSize)
@@ -198,6 +199,24 @@ void printPluckRms (const juce::File& bundle, double rate, int blockSize)
 
     std::printf ("pluck (decay 50 ms) %6.0f Hz  block %-7s  one-second RMS %7.2f dB\n", rate,
                  blockSize > 0 ? juce::String (blockSize).toRawUTF8() : "varying", juce::Decibels::gainToDecibels (rms, -200.0));
+}
+
+/** The peak of notes of 1, 8 and 24 samples (note-on off any block start), default sound. */
+void printShortNotes (const juce::File& bundle, int blockSize)
+{
+    std::printf ("short notes, block %-5d peak:", blockSize);
+
+    for (const int length : { 1, 8, 24 })
+    {
+        auto plugin = loadPlugin (bundle, 44100.0, blockSize);
+        const int at = 1000;
+        const auto audio = render (*plugin, 8192, blockSize,
+                                   { { at, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) },
+                                     { at + length, juce::MidiMessage::noteOff (1, middleC) } }, nullptr, 44100.0);
+        std::printf ("  %2d samples %7.1f dB", length, juce::Decibels::gainToDecibels ((double) audio.getMagnitude (0, 8192), -200.0));
+    }
+
+    std::printf ("\n");
 }
 
 /** A fixed render at 512 of the default sound (notes, a short note, a chord), for comparing
@@ -378,6 +397,9 @@ int main (int argc, char** argv)
         printPluckRms (bundle, 44100.0, blockSize);
 
     printArpPresetLevels (bundle);
+
+    for (const int blockSize : { 1, 32, 512, 4096 })
+        printShortNotes (bundle, blockSize);
 
     return 0;
 }
