@@ -46,11 +46,15 @@ int32_t wholeStepSamples (double samples, StepRounding rounding) noexcept
     return (int32_t) juce::jlimit (1.0, longest, samples);
 }
 
-/** The whole step's place in the block: [0, numSamples - 1]. */
-int placeInBlock (double position, int numSamples) noexcept
-{
-    return (int) juce::jlimit (0.0, (double) (numSamples - 1), position);
-}
+/** Where the host-synced steps stand against their sample: a boundary that the host's
+    position arithmetic, or the single precision swing, puts a hair after a sample still
+    sounds on it. The swing's rounding moves a step by up to about 1e-7 of its length. */
+constexpr double hostGridTolerance = 1.0e-6;
+constexpr double hostGridRelativeTolerance = 1.0e-7;
+
+/** The host-synced swing moves every odd step by at most half a step, so that each pair of
+    steps keeps its place on the host's grid. */
+constexpr double largestSwingShift = 0.5;
 
 enum class NoteEvent { none, press, release, releaseAll };
 
@@ -86,8 +90,15 @@ juce::Random freshlySeededRandom() noexcept
 } // namespace
 
 //==============================================================================
+Arpeggiator::Arpeggiator()
+{
+    // Room for the events of a large block, so that writing steps does not allocate.
+    stepEvents.ensureSize (8192);
+}
+
 void Arpeggiator::prepare (double sampleRate) noexcept
 {
+    hostStepsFollow = false;
     heldNotes.clearQuick();
     arpSampleRate = sampleRate;
     arpIndex = 0;
@@ -110,38 +121,46 @@ void Arpeggiator::setBlockSettings (bool on, float mode, float velocityPattern, 
 
 void Arpeggiator::processBlock (int numSamples, juce::MidiBuffer& midi, const TransportState& transport)
 {
+    processStretch (numSamples, midi, transport, 0);
+    endOfControlBlock (transport);
+}
+
+void Arpeggiator::processStretch (int numSamples, juce::MidiBuffer& midi, const TransportState& transport, int startInHostBlock)
+{
     if (transport.playing)
     {
-        processHostArpeggiator (numSamples, midi, transport);
+        processHostArpeggiator (numSamples, midi, transport, startInHostBlock);
         return;
     }
 
+    // When the host plays again, its grid is found afresh.
+    hostStepsFollow = false;
     processArpeggiator (numSamples, midi, transport.internalTempo.get());
+}
 
+void Arpeggiator::endOfControlBlock (const TransportState& transport) noexcept
+{
     // A chord sounds only with the note-ons of its own block.
-    if (! heldNotes.isEmpty() && arpMode == chordMode)
+    if (! transport.playing && ! heldNotes.isEmpty() && arpMode == chordMode)
         heldNotes.clearQuick();
 }
 
 //==============================================================================
-void Arpeggiator::collectHeldNotes (const juce::MidiBuffer& midi, bool restartStepCount) noexcept
+void Arpeggiator::takeNoteEvent (const juce::MidiMessageMetadata& event, bool restartStepCount) noexcept
 {
-    for (const auto event : midi)
+    switch (classify (event))
     {
-        switch (classify (event))
-        {
-            case NoteEvent::press:
-                heldNotes.add (event.data[1]);
+        case NoteEvent::press:
+            heldNotes.add (event.data[1]);
 
-                if (restartStepCount)
-                    arpSampleCounter = 0;
+            if (restartStepCount)
+                arpSampleCounter = 0;
 
-                break;
+            break;
 
-            case NoteEvent::release:    heldNotes.removeValue (event.data[1]); break;
-            case NoteEvent::releaseAll: heldNotes.clearQuick(); break;
-            case NoteEvent::none:       break;
-        }
+        case NoteEvent::release:    heldNotes.removeValue (event.data[1]); break;
+        case NoteEvent::releaseAll: heldNotes.clearQuick(); break;
+        case NoteEvent::none:       break;
     }
 }
 
@@ -159,53 +178,151 @@ void Arpeggiator::followReleasedKeys (const juce::MidiBuffer& midi) noexcept
 }
 
 //==============================================================================
-void Arpeggiator::processArpeggiator (int numSamples, juce::MidiBuffer& midi, double internalBpm)
+int32_t Arpeggiator::freeStepSamples (double internalBpm) const noexcept
 {
-    collectHeldNotes (midi, true);
-    midi.clear();
-
-    if (numSamples <= 0)
-        return;
-
     // Every second step is longer or shorter by the swing.
     const double swing = arpSwingPhase == 1 ? 1.0 + freeRunningSwingScale * (double) arpSwing : 1.0;
-    const double sixteenth = sixteenthSamples (arpSampleRate, internalBpm);
-    const auto step = wholeStepSamples (sixteenth * arpStepMultiplier * swing, StepRounding::up);
-
-    if ((juce::int64) arpSampleCounter + numSamples >= step)
-    {
-        makeArpEvents (placeInBlock ((double) step - arpSampleCounter, numSamples), midi);
-        arpSwingPhase = 1 - arpSwingPhase;
-    }
-
-    arpSampleCounter = (int32_t) (((juce::int64) arpSampleCounter + numSamples) % step);
+    return wholeStepSamples (sixteenthSamples (arpSampleRate, internalBpm) * arpStepMultiplier * swing, StepRounding::up);
 }
 
-void Arpeggiator::processHostArpeggiator (int numSamples, juce::MidiBuffer& midi, const TransportState& transport)
+void Arpeggiator::runFreeSteps (int from, int to, double internalBpm, juce::MidiBuffer& out)
 {
-    collectHeldNotes (midi, false);
-    midi.clear();
+    // arpSampleCounter holds the samples since the last step at `at`; a step sounds where it
+    // reaches the step's length.
+    for (int at = from;;)
+    {
+        const auto step = freeStepSamples (internalBpm);
+        const auto due = (juce::int64) at + std::max<juce::int64> (0, (juce::int64) step - arpSampleCounter);
 
-    if (numSamples <= 0)
-        return;
+        if (due >= to)
+        {
+            arpSampleCounter = (int32_t) std::min<juce::int64> ((juce::int64) arpSampleCounter + (to - at), step);
+            return;
+        }
 
-    // The host's eighth (times "Rate xN ") within a bar of them: odd ones swing.
-    const double eighths = transport.ppq * 2.0 * (double) arpRateMultiplier;
-    double eighthInBar = 0.0;
+        at = (int) due;
+        makeArpEvents (at, out);
+        arpSwingPhase = 1 - arpSwingPhase;
+        arpSampleCounter = 0;
+    }
+}
 
-    if (std::isfinite (eighths) && eighths != std::floor (eighths))
-        eighthInBar = std::fmod (std::trunc (eighths), 8.0 * (double) (int) arpRateMultiplier);
+void Arpeggiator::processArpeggiator (int numSamples, juce::MidiBuffer& midi, double internalBpm)
+{
+    numSamples = std::max (0, numSamples);
+    stepEvents.clear();
+    int cursor = 0;
 
-    const bool oddEighth = std::fmod (eighthInBar, 2.0) != 0.0;
-    const double sixteenth = sixteenthSamples (arpSampleRate, transport.hostTempo.get());
-    const double swing = 1.0 + (oddEighth ? (double) arpSwing : 0.0);
-    const auto step = wholeStepSamples (sixteenth * swing * arpStepMultiplier, StepRounding::down);
+    // The steps before each press or release use the notes held before it.
+    for (const auto event : midi)
+    {
+        const int at = juce::jlimit (cursor, numSamples, event.samplePosition);
+        runFreeSteps (cursor, at, internalBpm, stepEvents);
+        takeNoteEvent (event, true);
+        cursor = at;
+    }
 
-    // The host position at the block start lies less than one block after a step boundary.
-    const auto sinceBoundary = transport.samples % step;
+    runFreeSteps (cursor, numSamples, internalBpm, stepEvents);
+    midi.swapWith (stepEvents);
+    stepEvents.clear();
+}
 
-    if (sinceBoundary >= 0 && sinceBoundary < numSamples)
-        makeArpEvents (placeInBlock (sixteenth, numSamples), midi);
+//==============================================================================
+double Arpeggiator::HostGrid::stepStart (juce::int64 index) const noexcept
+{
+    const double shift = (index & 1) != 0 ? swingShift : 0.0;
+    return (((double) index + shift) * stepPpq - startPpq) * samplesPerPpq;
+}
+
+int Arpeggiator::HostGrid::firstSampleOf (juce::int64 index) const noexcept
+{
+    constexpr double farAway = 1 << 30;
+    const double tolerance = hostGridTolerance + hostGridRelativeTolerance * stepPpq * samplesPerPpq;
+    return (int) juce::jlimit (-farAway, farAway, std::ceil (stepStart (index) - tolerance));
+}
+
+juce::int64 Arpeggiator::HostGrid::firstStepFrom (int sample) const noexcept
+{
+    // Two steps before the one under way, then forward: a swung step starts at most half a
+    // step off its place.
+    auto index = (juce::int64) std::floor ((startPpq + sample / samplesPerPpq) / stepPpq) - 2;
+
+    while (firstSampleOf (index) < sample)
+        ++index;
+
+    return index;
+}
+
+Arpeggiator::HostGrid Arpeggiator::hostGridFor (const TransportState& transport, int startInHostBlock) const noexcept
+{
+    const double samplesPerPpq = sixteenthSamples (arpSampleRate, transport.hostTempo.get()) * sixteenthsPerQuarterNote;
+    const double shift = juce::jlimit (-largestSwingShift, largestSwingShift, freeRunningSwingScale * (double) arpSwing);
+
+    return { transport.ppq + startInHostBlock / samplesPerPpq, samplesPerPpq,
+             arpStepMultiplier / sixteenthsPerQuarterNote, shift };
+}
+
+void Arpeggiator::runHostSteps (const HostGrid& grid, int from, int to, juce::MidiBuffer& out)
+{
+    if (! hostStepsFollow)
+    {
+        nextHostStep = grid.firstStepFrom (from);
+        hostStepsFollow = true;
+    }
+
+    for (;;)
+    {
+        const int at = std::max (from, grid.firstSampleOf (nextHostStep));
+
+        if (at >= to)
+            return;
+
+        makeArpEvents (at, out);
+
+        // Steps shorter than a sample would share it: the next one sounds on a later sample.
+        nextHostStep = std::max (nextHostStep + 1, grid.firstStepFrom (at + 1));
+        from = at;
+    }
+}
+
+void Arpeggiator::processHostArpeggiator (int numSamples, juce::MidiBuffer& midi, const TransportState& transport, int startInHostBlock)
+{
+    numSamples = std::max (0, numSamples);
+    auto grid = hostGridFor (transport, startInHostBlock);
+
+    // Without a position at a usable tempo from the host, the steps go on from where the
+    // last stretch ended, at the tempo in force.
+    if (! transport.positionFresh && hostStepsFollow)
+        grid.startPpq = hostEndPpq;
+
+    const bool usable = std::isfinite (grid.startPpq) && grid.stepPpq > 0.0 && std::isfinite (grid.stepPpq);
+
+    // A loop or a locate: the host's position is not where the last stretch ended.
+    if (! usable || std::abs (grid.startPpq - hostEndPpq) > 1.0 / grid.samplesPerPpq)
+        hostStepsFollow = false;
+
+    stepEvents.clear();
+    int cursor = 0;
+
+    for (const auto event : midi)
+    {
+        const int at = juce::jlimit (cursor, numSamples, event.samplePosition);
+
+        if (usable)
+            runHostSteps (grid, cursor, at, stepEvents);
+
+        takeNoteEvent (event, false);
+        cursor = at;
+    }
+
+    if (usable)
+    {
+        runHostSteps (grid, cursor, numSamples, stepEvents);
+        hostEndPpq = grid.startPpq + numSamples / grid.samplesPerPpq;
+    }
+
+    midi.swapWith (stepEvents);
+    stepEvents.clear();
 }
 
 //==============================================================================

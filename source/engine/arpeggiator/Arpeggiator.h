@@ -12,10 +12,14 @@
 /** The arpeggiator. While it is on, it takes the notes that the block's MIDI presses and
     releases into its held notes, empties the block's MIDI and writes its own note-offs and
     note-ons into it at step boundaries: on the internal tempo while the host does not play,
-    in step with the host's transport while it plays. Audio thread, but for prepare. */
+    in step with the host's transport while it plays. Every step lands on its own sample,
+    whatever the block size: a press or release counts from its own sample, and a block may
+    hold any number of steps. Audio thread, but for prepare. */
 class Arpeggiator
 {
 public:
+    Arpeggiator();
+
     /** The prepare step: no held notes, no step under way, the new sample rate. */
     void prepare (double sampleRate) noexcept;
 
@@ -25,8 +29,17 @@ public:
                            float flamOrSwing, float stJump, float rateIndex) noexcept;
 
     /** A block while the arpeggiator is on: the played notes are taken out of `midi` and the
-        arpeggiator's own events written into it. */
+        arpeggiator's own events written into it. A free-running chord is then forgotten. */
     void processBlock (int numSamples, juce::MidiBuffer& midi, const TransportState& transport);
+
+    /** Part of a block while it is on, `startInHostBlock` samples after the start of the
+        host's block (whose position the transport holds): as processBlock, but the chord is
+        kept until endOfControlBlock. */
+    void processStretch (int numSamples, juce::MidiBuffer& midi, const TransportState& transport, int startInHostBlock);
+
+    /** The end of a block of settings: a free-running chord sounds only with the note-ons of
+        its own block, so its notes are no longer held. */
+    void endOfControlBlock (const TransportState& transport) noexcept;
 
     /** A block while it is off: keys released now are no longer held when it comes back, new
         keys are not taken in. When it has just been switched off, `sendNow` receives a
@@ -40,11 +53,14 @@ public:
         followReleasedKeys (midi);
     }
 
-    /** Free-running steps on the internal tempo (bpm, usable as a divisor). */
+    /** Free-running steps on the internal tempo (bpm, usable as a divisor): a step wherever
+        the count of samples since the last step (or press) reaches the step length. */
     void processArpeggiator (int numSamples, juce::MidiBuffer& midi, double internalBpm);
 
-    /** Steps in time with the host's transport. */
-    void processHostArpeggiator (int numSamples, juce::MidiBuffer& midi, const TransportState& transport);
+    /** Steps in time with the host's transport: a step on the first sample at or after each
+        boundary of the step grid on the host's quarter-note position. */
+    void processHostArpeggiator (int numSamples, juce::MidiBuffer& midi, const TransportState& transport,
+                                 int startInHostBlock = 0);
 
     bool isOn() const noexcept { return arpOn; }
     const HeldNotes& getHeldNotes() const noexcept { return heldNotes; }
@@ -55,7 +71,23 @@ public:
     static constexpr int arpChannel = 1;
 
 private:
-    void collectHeldNotes (const juce::MidiBuffer& midi, bool restartStepCount) noexcept;
+    void takeNoteEvent (const juce::MidiMessageMetadata& event, bool restartStepCount) noexcept;
+    int32_t freeStepSamples (double internalBpm) const noexcept;
+    void runFreeSteps (int from, int to, double internalBpm, juce::MidiBuffer& out);
+
+    /** The host's step grid over one stretch: where step `index` begins, in samples from the
+        stretch's start (fractional; the step sounds on the first whole sample at or after it). */
+    struct HostGrid
+    {
+        double startPpq, samplesPerPpq, stepPpq, swingShift;
+
+        double stepStart (juce::int64 index) const noexcept;
+        int firstSampleOf (juce::int64 index) const noexcept;
+        juce::int64 firstStepFrom (int sample) const noexcept;
+    };
+
+    HostGrid hostGridFor (const TransportState& transport, int startInHostBlock) const noexcept;
+    void runHostSteps (const HostGrid& grid, int from, int to, juce::MidiBuffer& out);
     void followReleasedKeys (const juce::MidiBuffer& midi) noexcept;
     void makeArpEvents (int offset, juce::MidiBuffer& midi);
     int arpStepVelocity() const;
@@ -95,6 +127,15 @@ private:
     bool arpDirection = false;
     int32_t arpSwingPhase = 0;
     int32_t arpCurrentJump = 0;
+
+    // The host-synced steps: the next step of the host's grid to sound, and where the last
+    // stretch ended, so that a jump of the host's position (a loop, a locate) starts afresh.
+    bool hostStepsFollow = false;
+    juce::int64 nextHostStep = 0;
+    double hostEndPpq = 0.0;
+
+    /** Where a stretch's own events are written while its input is read. */
+    juce::MidiBuffer stepEvents;
 
     /** The notes (7-bit) that its note-ons left sounding; the next step, or switching it off,
         releases every one of them (a whole chord, or a note a negative jump pushed below 0). */

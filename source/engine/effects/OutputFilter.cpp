@@ -147,7 +147,7 @@ void OutputFilter::updateMovingFilters (float notchHz, float highPassHz) noexcep
     rateMadeFor = rate;
 }
 
-void OutputFilter::advanceGlidesOnly (int numSamples) noexcept
+void OutputFilter::advanceGlidesOnly (int numSamples, int gridPosition) noexcept
 {
     if (! notchFreq.isSmoothing() && ! hpFreq.isSmoothing())
     {
@@ -157,7 +157,7 @@ void OutputFilter::advanceGlidesOnly (int numSamples) noexcept
 
     float notchHz = notchFreq.getCurrentValue(), highPassHz = hpFreq.getCurrentValue();
 
-    for (int i = 0; i < numSamples; i += 2)
+    for (int i = (gridPosition & 1); i < numSamples; i += 2)
     {
         notchHz = notchFreq.getNextValue();
         highPassHz = hpFreq.getNextValue();
@@ -167,20 +167,28 @@ void OutputFilter::advanceGlidesOnly (int numSamples) noexcept
         updateMovingFilters (notchHz, highPassHz);
 }
 
-bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept
+bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int gridPosition,
+                                        bool endsControlBlock) noexcept
 {
     if (buffer.getNumChannels() < 2)
         return false;
 
-    const int numSamples = buffer.getNumSamples();
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
+    auto* left = buffer.getWritePointer (0, startSample);
+    auto* right = buffer.getWritePointer (1, startSample);
 
     if (skipSilentBlocks && filtersAreQuiet() && isSilent (left, right, numSamples))
     {
-        advanceGlidesOnly (numSamples);
-        buffer.clear (0, 0, numSamples);
-        buffer.clear (1, 0, numSamples);
+        advanceGlidesOnly (numSamples, gridPosition);
+        buffer.clear (0, startSample, numSamples);
+        buffer.clear (1, startSample, numSamples);
+
+        // The tails count the quiet samples as the sample-by-sample pass would have.
+        for (auto* watch : { &lowPassFade, &dipFade, &highPassFade })
+            watch->noteQuiet (numSamples);
+
+        if (notchOn)
+            notchFade.noteQuiet (numSamples);
+
         return true;
     }
 
@@ -195,7 +203,7 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexce
     for (int i = 0; i < numSamples; ++i)
     {
         // The glides advance once every two samples.
-        if (gliding && (i & 1) == 0)
+        if (gliding && ((gridPosition + i) & 1) == 0)
         {
             const float notchHz = notchFreq.getNextValue();
             const float highPassHz = hpFreq.getNextValue();
@@ -228,8 +236,11 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer) noexce
     notchRun.store (notch);
     highPassRun.store (highPass);
 
-    buffer.applyGain (0, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
-    endFadedTails();
+    buffer.applyGain (startSample, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
+
+    if (endsControlBlock)
+        endFadedTails();
+
     return false;
 }
 

@@ -21,7 +21,14 @@ public:
         true when the block came out as exact silence without running the filters: its input
         was silent and every filter state was exactly zero, so running them would have
         written zeros and left the states at zero. */
-    bool processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept;
+    bool processOutputFilter (juce::AudioBuffer<float>& buffer) noexcept { return processOutputFilter (buffer, 0, buffer.getNumSamples(), 0, true); }
+
+    /** The same on [startSample, startSample + numSamples) of the buffer, whose first sample
+        lies `gridPosition` samples after a start of the control grid: the glides advance on
+        the grid's even samples and faded tails end at the end of a control block, wherever
+        the host's blocks begin. */
+    bool processOutputFilter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int gridPosition,
+                              bool endsControlBlock) noexcept;
 
     /** The highest corner any filter of the stage may have at `rate`: far enough below
         Nyquist that every pole stays well inside the unit circle. */
@@ -59,7 +66,7 @@ private:
 
     /** Advances the glides over a block whose filters need not run, and leaves the moving
         filters' coefficients where the sample-by-sample pass would have left them. */
-    void advanceGlidesOnly (int numSamples) noexcept;
+    void advanceGlidesOnly (int numSamples, int gridPosition) noexcept;
 
     bool filtersAreQuiet() const noexcept { return chainQuietRun >= 2 && (notchQuietRun >= 2 || ! notchOn); }
 
@@ -87,6 +94,8 @@ private:
             run = small ? std::min (run + 1, samplesToEnd) : 0;
             return output;
         }
+
+        void noteQuiet (int numSamples) noexcept { run = std::min (run + numSamples, samplesToEnd); }
 
         bool hasFaded() const noexcept { return run >= samplesToEnd; }
     };

@@ -4,6 +4,7 @@
 #include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -53,7 +54,7 @@ void OutputStage::prepare (double sampleRate, int /*blockSize*/)
     hasLastGain = false;
 }
 
-void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept
+void OutputStage::startControlBlock (const Settings& settings, int length) noexcept
 {
     outputFilter.hpAmount = settings.hpAmount;
     outputFilter.notchOn = settings.notchOn;
@@ -61,55 +62,64 @@ void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
     outputFilter.hpFreq.setTargetValue (settings.highPassHz);
     outputFilter.sampleRate = settings.sampleRate;
 
-    const bool silent = outputFilter.processOutputFilter (buffer);
+    const float gain = gainOf (settings.mainOutDb);
+    rampFrom = hasLastGain ? lastGain : gain;
+    rampTo = gain;
+    rampLength = std::max (1, length);
+    lastGain = gain;
+    hasLastGain = true;
+}
+
+void OutputStage::processStretch (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
+                                  std::atomic<float>& level) noexcept
+{
+    const bool silent = outputFilter.processOutputFilter (buffer, startSample, numSamples, position,
+                                                          position + numSamples >= rampLength);
 
     // Silence through a meter at rest: the gain, the meter and the clip would leave both as
-    // they are, so an idle instrument skips them (the gain is taken as applied).
-    if (silent && level.load (std::memory_order_relaxed) == 0.0f)
+    // they are, so an idle instrument skips them.
+    if (silent && levelMeter.state == 0.0f)
     {
-        lastGain = gainOf (settings.mainOutDb);
-        hasLastGain = true;
+        if (numSamples > 0 && position + numSamples >= rampLength)
+            level.store (0.0f);
+
         return;
     }
 
-    applyGainAndMeter (buffer, numSamples, settings.mainOutDb, level);
+    applyGainAndMeter (buffer, startSample, numSamples, position, level);
 
     for (int channel = 0; channel < juce::jmin (2, buffer.getNumChannels()); ++channel)
     {
-        auto* samples = buffer.getWritePointer (channel);
+        auto* samples = buffer.getWritePointer (channel, startSample);
 
         for (int i = 0; i < numSamples; ++i)
             samples[i] = hardClip (samples[i]);
     }
 }
 
-void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples, float mainOutDb, std::atomic<float>& level) noexcept
+void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
+                                     std::atomic<float>& level) noexcept
 {
-    const float gain = gainOf (mainOutDb);
-    const float from = hasLastGain ? lastGain : gain;
-    lastGain = gain;
-    hasLastGain = true;
-
-    if (from == gain)
+    if (rampFrom == rampTo)
     {
-        buffer.applyGain (0, numSamples, gain);
+        buffer.applyGain (startSample, numSamples, rampTo);
     }
     else
     {
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         {
-            auto* samples = buffer.getWritePointer (channel);
+            auto* samples = buffer.getWritePointer (channel, startSample);
 
             for (int i = 0; i < numSamples; ++i)
-                samples[i] *= blockRampValue (from, gain, i, numSamples);
+                samples[i] *= blockRampValue (rampFrom, rampTo, position + i, rampLength);
         }
     }
 
     if (buffer.getNumChannels() < 2)
         return;
 
-    const auto* left = buffer.getReadPointer (0);
-    const auto* right = buffer.getReadPointer (1);
+    const auto* left = buffer.getReadPointer (0, startSample);
+    const auto* right = buffer.getReadPointer (1, startSample);
     auto& m = levelMeter;
     float y = m.state;
 
@@ -123,6 +133,6 @@ void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSa
 
     m.state = y;
 
-    if (numSamples > 0)
+    if (numSamples > 0 && position + numSamples >= rampLength)
         level.store (m.rms ? std::sqrt (y) : y);
 }

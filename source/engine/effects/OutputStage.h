@@ -32,12 +32,27 @@ public:
     /** Runs the stages on the first `numSamples` of the block in place, storing the meter's
         reading (after the gain, before the clip) in `level` at the end of the block. A new "main out"
         ramps across the block from the last block's gain, so that a move does not click. */
-    void process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept
+    {
+        startControlBlock (settings, numSamples);
+        processStretch (buffer, 0, numSamples, 0, level);
+    }
+
+    /** The settings of a control block of `length` samples: a new "main out" ramps across it
+        from the last block's gain. */
+    void startControlBlock (const Settings& settings, int length) noexcept;
+
+    /** Runs the stages on [startSample, startSample + numSamples) of the buffer in place, which
+        lies `position` samples into the control block; the meter's reading is stored when the
+        stretch ends the control block. */
+    void processStretch (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
+                         std::atomic<float>& level) noexcept;
 
     const OutputFilter& getOutputFilter() const noexcept { return outputFilter; }
 
 private:
-    void applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples, float mainOutDb, std::atomic<float>& level) noexcept;
+    void applyGainAndMeter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
+                            std::atomic<float>& level) noexcept;
 
     /** The framework's ballistics filter on one channel, with its operations in its order, but
         without the square root and the store at every sample: the reading that the block's
@@ -62,4 +77,8 @@ private:
     /** The gain of the last block, from which a new "main out" ramps; none before the first. */
     float lastGain = 0.0f;
     bool hasLastGain = false;
+
+    /** The control block's ramp of the gain, over its length. */
+    float rampFrom = 1.0f, rampTo = 1.0f;
+    int rampLength = 1;
 };

@@ -34,70 +34,183 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    setNumVoices();
-    pushParametersToVoices (numSamples);
+    const bool voicesRebuilt = setNumVoices();
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
+    readTransport();
 
-    // The wheels first: the mod wheel may switch the arpeggiator, which decides where the
-    // block's notes go.
-    for (const auto event : midi)
-        if (event.samplePosition >= 0)
+    // The voices that came into use have not heard this control block's values.
+    if (voicesRebuilt && samplesSincePrepare % controlBlockSamples != 0)
+        pushParametersToVoices (controlBlockSamples);
+
+    // The host's block is cut where the control grid starts a block, so that what is done once
+    // per block falls on the same samples whatever the host's block size.
+    for (int done = 0; done < numSamples;)
+    {
+        const int position = (int) (samplesSincePrepare % controlBlockSamples);
+
+        if (position == 0)
+            startControlBlock();
+
+        const int length = std::min (numSamples - done, controlBlockSamples - position);
+        renderStretch (buffer, midi, done, length, position);
+        done += length;
+        samplesSincePrepare += length;
+
+        if (position + length == controlBlockSamples)
+            arpeggiator.endOfControlBlock (transport);
+    }
+
+    midi.clear();
+}
+
+void RarorAvezaAudioProcessor::startControlBlock() noexcept
+{
+    pushParametersToVoices (controlBlockSamples);
+    applyArpeggiatorSettings();
+    startOutputControlBlock (controlBlockSamples);
+}
+
+namespace
+{
+/** The events that act on the whole instrument at their own sample: the mod wheel (which may
+    switch the arpeggiator) and the pitch wheel. */
+bool isWheel (const juce::MidiMessageMetadata& event) noexcept
+{
+    if (event.numBytes < 3)
+        return false;
+
+    const auto status = event.data[0] & 0xF0;
+    return (status == 0xB0 && event.data[1] == modWheelController) || status == 0xE0;
+}
+} // namespace
+
+void RarorAvezaAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                              int start, int length, int position)
+{
+    // The voices render at their places in the control block, as they would in a host block
+    // that is the control block.
+    controlBlockBuffer.clear (position, length);
+    stretchEvents.clear();
+
+    const int toControlBlock = position - start;
+    const int end = start + length;
+    int from = start;
+
+    for (auto it = midi.findNextSamplePosition (start); it != midi.cend(); ++it)
+    {
+        const auto event = *it;
+
+        if (event.samplePosition >= end)
+            break;
+
+        if (isWheel (event))
+        {
+            renderVoices (from, event.samplePosition, toControlBlock);
+            from = event.samplePosition;
             handleControllerMessages (event);
 
-    // Every event reaches the synthesiser exactly once. With the arpeggiator off that is in
-    // renderBlock, at the event's sample position. With it on, the played notes reach the
-    // synthesiser here, because the arpeggiator then takes them out of the buffer. The switch
-    // is read once, after the block's controllers, so that a key pressed in the block that
-    // turns it on is arpeggiated, and both stages agree on it.
-    const bool arpeggiatorOn = getRawValue (param::arpon) > 0.0f;
+            // The mod wheel may have switched the arpeggiator or changed its settings.
+            if ((event.data[0] & 0xF0) == 0xB0)
+                applyArpeggiatorSettings();
+        }
 
-    if (arpeggiatorOn)
-        for (const auto event : midi)
-            if (event.samplePosition >= 0)
-                synth.handleMidiEvent (event.getMessage());
+        stretchEvents.addEvent (event.data, event.numBytes, event.samplePosition + toControlBlock);
+    }
 
-    runTransportAndArpeggiator (numSamples, midi, arpeggiatorOn);
+    renderVoices (from, end, toControlBlock);
 
-    synth.renderBlock (buffer, midi, numSamples);
-    midi.clear();
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        buffer.copyFrom (channel, start, controlBlockBuffer, std::min (channel, controlBlockBuffer.getNumChannels() - 1),
+                         position, length);
 
-    processOutputStages (buffer, numSamples);
+    processOutputStretch (buffer, start, length, position);
+}
+
+void RarorAvezaAudioProcessor::renderVoices (int from, int to, int toControlBlock)
+{
+    const int numSamples = to - from;
+
+    // Events at the end of a part wait for the samples they start.
+    if (numSamples <= 0)
+        return;
+
+    const int firstSample = from + toControlBlock;
+
+    if (arpeggiator.isOn())
+    {
+        // The played notes reach the synthesiser at their samples; the arpeggiator takes them
+        // in and adds its own steps after them.
+        arpEvents.clear();
+        arpEvents.addEvents (stretchEvents, firstSample, numSamples, -firstSample);
+        arpeggiator.processStretch (numSamples, arpEvents, transport, from);
+        stretchEvents.addEvents (arpEvents, 0, numSamples, firstSample);
+    }
+    else
+    {
+        arpeggiator.followWhileOff (stretchEvents, false, [] (const juce::MidiMessage&) {});
+    }
+
+    synth.renderNextBlock (controlBlockBuffer, stretchEvents, firstSample, numSamples);
+
+    // Only the events at the part's end wait. (Removing a range would give the buffer's
+    // storage back, and the next event would take it again on the audio thread.)
+    arpEvents.clear();
+    arpEvents.addEvents (stretchEvents, firstSample + numSamples, -1, 0);
+    stretchEvents.swapWith (arpEvents);
+    arpEvents.clear();
+}
+
+void RarorAvezaAudioProcessor::applyArpeggiatorSettings()
+{
+    const bool wasOn = arpeggiator.isOn();
+    arpeggiator.setBlockSettings (getRawValue (param::arpon) > 0.0f, getRawValue (param::arpmode), getRawValue (param::arpVelo),
+                                  getRawValue (param::arpmult), getRawValue (param::arpshift),
+                                  getRawValue (param::arpjump), getRawValue (param::arprate));
+
+    // The notes it left sounding go to the synthesiser at once.
+    if (wasOn && ! arpeggiator.isOn())
+        arpeggiator.followWhileOff (juce::MidiBuffer(), true, [this] (const juce::MidiMessage& noteOff) { synth.handleMidiEvent (noteOff); });
 }
 
 void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi)
 {
-    runTransportAndArpeggiator (numSamples, midi, getRawValue (param::arpon) > 0.0f);
-}
-
-void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn)
-{
-    const bool wasOn = arpeggiator.isOn();
-    arpeggiator.setBlockSettings (arpeggiatorOn, getRawValue (param::arpmode), getRawValue (param::arpVelo),
-                                  getRawValue (param::arpmult), getRawValue (param::arpshift),
-                                  getRawValue (param::arpjump), getRawValue (param::arprate));
+    applyArpeggiatorSettings();
     readTransport();
 
     if (arpeggiator.isOn())
-    {
         arpeggiator.processBlock (numSamples, midi, transport);
-        return;
-    }
-
-    // The notes it left sounding go to the synthesiser at once, ahead of this block's events.
-    arpeggiator.followWhileOff (midi, wasOn, [this] (const juce::MidiMessage& noteOff) { synth.handleMidiEvent (noteOff); });
+    else
+        arpeggiator.followWhileOff (midi, false, [] (const juce::MidiMessage&) {});
 }
 
 void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    if (getRawValue (param::fxon) > 0.0f)
-        runSpaceEffect (buffer, numSamples);
+    startOutputControlBlock (numSamples);
+    processOutputStretch (buffer, 0, numSamples, 0);
+}
 
-    outputStage.process (buffer, numSamples, outputStageSettings(), outputLevel);
+void RarorAvezaAudioProcessor::startOutputControlBlock (int length) noexcept
+{
+    spaceEffectOn = getRawValue (param::fxon) > 0.0f;
+
+    if (spaceEffectOn)
+        setSpaceEffectSettings();
+
+    outputStage.startControlBlock (outputStageSettings(), length);
+    setDisplayLfoSettings();
+}
+
+void RarorAvezaAudioProcessor::processOutputStretch (juce::AudioBuffer<float>& buffer, int start, int numSamples, int position) noexcept
+{
+    if (spaceEffectOn)
+        runSpaceEffect (buffer, start, numSamples);
+
+    outputStage.processStretch (buffer, start, numSamples, position, outputLevel);
     advanceDisplayLfo (numSamples);
 }
 
 //==============================================================================
-void RarorAvezaAudioProcessor::setNumVoices()
+bool RarorAvezaAudioProcessor::setNumVoices()
 {
     const juce::ScopedLock countLock (voiceCountLock);
 
@@ -105,7 +218,7 @@ void RarorAvezaAudioProcessor::setNumVoices()
     const int poolSize = poolVoicesPerVoice * voices;
 
     if (poolSize == synth.getNumVoices())
-        return;
+        return false;
 
     // The pool's voices come into use as new ones: every sounding voice is cut, as if the
     // voices had been deleted and built again.
@@ -116,6 +229,7 @@ void RarorAvezaAudioProcessor::setNumVoices()
     prepareVoices (getSampleRate(), preparedBlockSize, voices == 1, (size_t) synth.getNumVoices());
     synth.voiceLimit = voices;
     synth.setMono (voices == 1);
+    return true;
 }
 
 void RarorAvezaAudioProcessor::pushParametersToVoices (int numSamples) noexcept
@@ -152,7 +266,7 @@ void RarorAvezaAudioProcessor::readTransport() noexcept
 }
 
 //==============================================================================
-void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
 {
     auto& fx = shimmerDelay;
     const float mod = getRawValue (param::mod);
@@ -189,12 +303,16 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     {
         fx.synced = false;
     }
+}
 
+void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
     if (buffer.getNumChannels() < 2)
         return;
 
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
+    auto& fx = shimmerDelay;
+    auto* left = buffer.getWritePointer (0, start);
+    auto* right = buffer.getWritePointer (1, start);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -217,21 +335,23 @@ OutputStage::Settings RarorAvezaAudioProcessor::outputStageSettings() const noex
              getSampleRate() };
 }
 
-void RarorAvezaAudioProcessor::advanceDisplayLfo (int numSamples) noexcept
+void RarorAvezaAudioProcessor::setDisplayLfoSettings() noexcept
 {
     displayLfo.setLfoFrequency (LFO::rateToHz (getRawValue (param::lforate)));
+    displayLfoShape = displayShapeOf (getRawValue (param::lfowave));
 
-    const int shape = displayShapeOf (getRawValue (param::lfowave));
+    // Refill the table only when the shape changes: the table is the same every time.
+    if (displayLfoShape >= 0 && displayLfo.getShape() != displayLfoShape)
+        displayLfo.setLfoShape (displayLfoShape);
+}
 
-    if (shape < 0)
+void RarorAvezaAudioProcessor::advanceDisplayLfo (int numSamples) noexcept
+{
+    if (displayLfoShape < 0)
     {
         lfoDisplayValue.store (0.0f);
         return;
     }
-
-    // Refill the table only when the shape changes: the table is the same every time.
-    if (displayLfo.getShape() != shape)
-        displayLfo.setLfoShape (shape);
 
     for (int i = 0; i < numSamples; ++i)
         lfoDisplayValue.store (displayLfo.tickLfo());

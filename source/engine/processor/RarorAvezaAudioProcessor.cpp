@@ -10,6 +10,9 @@ namespace
 constexpr int initialVoiceCount = 50;
 constexpr int numOutputChannels = 2;
 
+/** Bytes of MIDI a stretch may hold before its buffers grow. */
+constexpr size_t eventRoom = 8192;
+
 /** Legacy (non-MPE) mode: a pitch-bend range of 2 semitones on every MIDI channel. */
 constexpr int legacyPitchbendRange = 2;
 const juce::Range<int> legacyChannels { 1, 17 };
@@ -34,6 +37,10 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
         parameterObjects[(size_t) i] = parameters.getParameter (parameterTable[i].id);
         jassert (rawParameterValues[(size_t) i] != nullptr && parameterObjects[(size_t) i] != nullptr);
     }
+
+    controlBlockBuffer.setSize (numOutputChannels, controlBlockSamples);
+    stretchEvents.ensureSize (eventRoom);
+    arpEvents.ensureSize (eventRoom);
 
     buildVoicePool();
     synth.useVoicesFromPool (initialVoiceCount);
@@ -118,6 +125,7 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     shimmerDelay.prepareShimmerDelay ((float) sampleRate);
     displayLfo.setLfoSampleRate ((float) sampleRate);
     arpeggiator.prepare (sampleRate);
+    samplesSincePrepare = 0;
 }
 
 void RarorAvezaAudioProcessor::releaseResources()

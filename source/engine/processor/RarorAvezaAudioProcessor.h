@@ -93,8 +93,14 @@ public:
     void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
 
     /** The stages after the synthesiser (space effect, output stage, display LFO), run on the
-        block in place. */
+        block in place as one control block. */
     void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** What the block processing does once per block (the parameter push, the settings of the
+        arpeggiator, the effect, the output stage and the display LFO) it does at every
+        `controlBlockSamples` samples since the last prepare, wherever the host's blocks begin,
+        so that the same notes render the same samples at any block size. */
+    static constexpr int controlBlockSamples = 512;
 
     // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
     const gin::Synthesiser& getSynth() const noexcept { return synth; }
@@ -120,13 +126,23 @@ private:
     void prepareVoices (double sampleRate, int blockSize, bool glideOn, size_t count);
 
     // Block stages.
-    void setNumVoices();
+    bool setNumVoices();
     void pushParametersToVoices (int numSamples) noexcept;
     void handleControllerMessages (const juce::MidiMessageMetadata& event);
-    void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi, bool arpeggiatorOn);
     void readTransport() noexcept;
-    void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    // The control grid: a stretch of the host's block lies within one control block.
+    void startControlBlock() noexcept;
+    void renderStretch (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int length, int position);
+    void renderVoices (int from, int to, int toControlBlock);
+    void applyArpeggiatorSettings();
+    void startOutputControlBlock (int length) noexcept;
+    void processOutputStretch (juce::AudioBuffer<float>& buffer, int start, int numSamples, int position) noexcept;
+
+    void setSpaceEffectSettings() noexcept;
+    void runSpaceEffect (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     OutputStage::Settings outputStageSettings() const noexcept;
+    void setDisplayLfoSettings() noexcept;
     void advanceDisplayLfo (int numSamples) noexcept;
 
     /** Runs `function` on every voice in use, under the synthesiser's voice lock. The typed
@@ -173,6 +189,19 @@ private:
 
     static constexpr int initialBlockSize = 512;
     int preparedBlockSize = initialBlockSize;
+
+    /** Samples rendered since the last prepare: where the control grid stands. */
+    juce::int64 samplesSincePrepare = 0;
+
+    /** The voices' output over the control block, at their places in it. */
+    juce::AudioBuffer<float> controlBlockBuffer;
+
+    /** The events of a stretch at their places in the control block, and the arpeggiator's
+        part of them; sized once, so that the audio thread does not allocate. */
+    juce::MidiBuffer stretchEvents, arpEvents;
+
+    bool spaceEffectOn = false;
+    int displayLfoShape = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RarorAvezaAudioProcessor)
 };

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 /** The host's transport as the last block with position information left it (playing state,
     tempo, position in quarter notes and in samples), and the two tempi in force as divisors:
     the host's and the internal one. Written and read on the audio thread. */
@@ -14,6 +16,10 @@ struct TransportState
     double ppq = 0.0;
     juce::int64 samples = 0;
 
+    /** Whether the last block's play head gave a finite position in quarter notes at a usable
+        tempo: only then does the position say where the host's grid stands. */
+    bool positionFresh = false;
+
     TempoGuard hostTempo, internalTempo;
 
     /** Takes what the play head knows of this block (a block without position information
@@ -22,6 +28,7 @@ struct TransportState
     bool read (juce::AudioPlayHead* playHead, double internalBpm) noexcept
     {
         bool positioned = false;
+        positionFresh = false;
 
         if (playHead != nullptr)
         {
@@ -34,7 +41,10 @@ struct TransportState
                     samples = *time;
 
                 if (const auto quarterNotes = position->getPpqPosition())
+                {
                     ppq = *quarterNotes;
+                    positionFresh = std::isfinite (ppq);
+                }
 
                 playing = position->getIsPlaying();
                 positioned = true;
@@ -42,6 +52,7 @@ struct TransportState
         }
 
         // Tempi that arrive from outside are used as divisors only when they can divide.
+        positionFresh = positionFresh && std::isfinite (bpm) && bpm > 0.0;
         hostTempo.update (bpm);
         internalTempo.update (internalBpm);
         return positioned;

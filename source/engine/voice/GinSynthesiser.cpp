@@ -45,6 +45,10 @@ Synthesiser::Synthesiser()
     noteStack.reserve (maxHeldNotes);
     stealCandidates.ensureStorageAllocated (128);
     eventCopy.ensureSize (8192);
+
+    // Every event at its own sample: the framework's default takes the events of the next 32
+    // samples together, so a note-off that followed its note-on within them left it silent.
+    setMinimumRenderingSubdivisionSize (1, true);
 }
 
 Synthesiser::~Synthesiser()

@@ -415,6 +415,32 @@ TEST (ArpHostSync, FollowsATempoChange)
     expectStepsOnHostGrid (ons, 48000, 48000 * 3, 8000, 512);
 }
 
+// A host that loops back (or locates) starts the grid afresh from its new position: the step
+// on the loop's start sounds on the first sample there, and a start in the middle of a step
+// waits for the next boundary.
+TEST (ArpHostSync, FollowsAJumpOfTheHostPosition)
+{
+    ArpRig rig (44100.0, 512);
+    TestPlayHead head (120.0, true);
+    rig.usePlayHead (head);
+    rig.set (param::arprate, 3.0f); // a sixteenth: 5512.5 samples, 0.25 quarter notes
+
+    rig.run (44100, press (cMajor, 0));
+
+    // Back to the bar's start.
+    head.info.setPpqPosition (0.0);
+    head.info.setTimeInSamples (0);
+    const auto looped = noteOns (rig.run (6000));
+    ASSERT_FALSE (looped.empty());
+    EXPECT_EQ (looped.front().time, 44100);
+
+    // To 0.1 quarter notes past a boundary: the next one is 0.15 quarter notes (3307.5 samples) on.
+    head.info.setPpqPosition (8.1);
+    const auto located = noteOns (rig.run (6000));
+    ASSERT_FALSE (located.empty());
+    EXPECT_EQ (located.front().time, 44100 + 6000 + 3308);
+}
+
 class ArpUnusableHostTempo : public ::testing::TestWithParam<double> {};
 
 TEST_P (ArpUnusableHostTempo, KeepsTheLastUsableTempo)
@@ -493,22 +519,23 @@ TEST (ArpChordMode, EveryStepReleasesThePreviousChord)
     }
 }
 
-// On the internal tempo the held set is emptied after each block: the chord sounds only when
-// a step falls in the block of its note-ons, and the next step releases all of it.
-TEST (ArpChordMode, FreeRunningChordSoundsOnceAndIsReleasedWhole)
+// On the internal tempo the held set is emptied after each block: the chord sounds at the
+// steps that fall in the block of its note-ons (every one of them), and the next step releases
+// all of it.
+TEST (ArpChordMode, FreeRunningChordSoundsInItsBlockAndIsReleasedWhole)
 {
     ArpRig rig (48000.0, 512);
     rig.set (param::arpmode, 5.0f);
     rig.set (param::arprate, 0.0f);
-    rig.set (param::arpmult, 12.0f); // 250 samples: inside the first block
+    rig.set (param::arpmult, 12.0f); // 250 samples: twice inside the first block
 
     const auto events = rig.run (48000, press (cMajor, 0));
     const std::set<int> chord (cMajor.begin(), cMajor.end());
 
-    ASSERT_EQ (events.size(), 6u);
-    EXPECT_EQ (eventsAt (events, 250).first, chord);
-    EXPECT_EQ (eventsAt (events, events.back().time).second, chord);
-    EXPECT_GT (events.back().time, 250);
+    ASSERT_EQ (events.size(), 12u);
+    EXPECT_EQ (eventsAt (events, 250), std::make_pair (chord, std::set<int>()));
+    EXPECT_EQ (eventsAt (events, 500), std::make_pair (chord, chord));
+    EXPECT_EQ (eventsAt (events, 750), std::make_pair (std::set<int>(), chord));
 }
 
 //==============================================================================

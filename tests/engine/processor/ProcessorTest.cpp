@@ -493,8 +493,10 @@ INSTANTIATE_TEST_SUITE_P (Rates, DisplayLfoRate,
                                              DisplayLfoCase { "rate_0_75", 0.75f, 3.1622776601683795 }),
                           nemora::test::CaseName());
 
+// The settings are taken at the start of each control block, whatever the host's blocks.
 TEST (DisplayLfo, FollowsTheLfoShape)
 {
+    constexpr int controlBlock = RarorAvezaAudioProcessor::controlBlockSamples;
     ProcessorHarness harness (44100.0, 64);
     harness.setParameter (param::lfowave, 0.25f);
     harness.render (64);
@@ -502,6 +504,9 @@ TEST (DisplayLfo, FollowsTheLfoShape)
 
     harness.setParameter (param::lfowave, 1.0f);
     harness.render (64);
+    EXPECT_EQ (harness.processor().getDisplayLfo().getShape(), LFO::sinus) << "before the next control block";
+
+    harness.render (controlBlock - 128 + 1);
     EXPECT_EQ (harness.processor().getDisplayLfo().getShape(), LFO::random);
 }
 
