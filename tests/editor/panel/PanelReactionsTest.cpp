@@ -281,7 +281,12 @@ TEST_P (PanelTempoField, TakesOnlyATempoTheEngineFollows)
 
     const auto expected = c.accepted.value_or (97.5f);
     EXPECT_FLOAT_EQ (processor->internalBpm.load(), expected);
-    EXPECT_EQ (field.getText(), "No sync: " + juce::String (expected, 2));
+    // Two decimals where the field has room for them; a faster tempo shows fewer (it is shown
+    // in full by the tempo field's own tests).
+    if (expected < 1000.0f)
+        EXPECT_EQ (field.getText(), "No sync: " + juce::String (expected, 2));
+    else
+        EXPECT_NEAR (field.getText().fromFirstOccurrenceOf ("No sync: ", false, false).getDoubleValue(), expected, 0.5);
 
     if (c.accepted.has_value())
     {
@@ -380,7 +385,7 @@ TEST_F (PanelInWindow, ArpStatusTextFollowsTheEditSwitch)
 
     setParameter ("arpmult", 2.0f);
     setParameter ("arpmode", 2.0f);
-    EXPECT_EQ (panel().getArpStatusLabel().getText(), "x1 : up") << "only the edit switch recomputes it";
+    EXPECT_EQ (panel().getArpStatusLabel().getText(), "x2 : up&down") << "it follows at once, not only at the edit switch";
 
     click (*findById ("arpview"));
     EXPECT_EQ (panel().getArpStatusLabel().getText(), "x2 : up&down");
