@@ -442,7 +442,7 @@ TEST_F (PanelInWindow, XTargetMenuListsTheTargets)
 
         texts.add (item.text);
         ids.add (item.itemID);
-        EXPECT_FALSE (item.isTicked) << item.text;
+        EXPECT_EQ (item.isTicked, item.itemID == 1) << item.text << ": the target in force, Width, is ticked";
         EXPECT_EQ (item.isEnabled, item.itemID != 9) << item.text;
     }
 
@@ -485,19 +485,20 @@ TEST_F (PanelInWindow, ChoosingAnXTargetBindsThePadAndStoresIt)
     EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "nfhertz") << "the next editor opens with it";
 }
 
-TEST_F (PanelInWindow, DismissingTheMenuBindsWidth)
+TEST_F (PanelInWindow, DismissingTheMenuKeepsTheTarget)
 {
     writeSettings ({ { "glb_xdo", 4 } });
     openInWindow();
     EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "fffilter1");
+    const auto text = panel().getXTargetButton().getButtonText();
 
     click (panel().getXTargetButton());
     finishOpenMenu (0);
 
-    EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "hr1");
-    EXPECT_EQ (panel().getXTargetButton().getButtonText(), "X: Width");
+    EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "fffilter1");
+    EXPECT_EQ (panel().getXTargetButton().getButtonText(), text);
     closeEditor();
-    EXPECT_EQ (storedSetting ("glb_xdo"), 0);
+    EXPECT_EQ (storedSetting ("glb_xdo"), 4);
 }
 
 TEST_F (PanelInWindow, AMenuLeftOpenWhenTheEditorClosesChangesNothing)
