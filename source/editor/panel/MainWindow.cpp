@@ -125,7 +125,7 @@ void MainWindow::writeSettingsBack()
     values[setting::arpView] = arpViewShown ? 1 : 0;
 
     if (! saveGlobalSettings (*settings))
-        quenlor::FailureReporter::reportWarning ("Saving Settings", "Failed!");
+        quenlor::FailureReporter::reportWarning ("Saving Settings", "Failed!", quenlor::makeMessageBoxLook (*this));
 }
 
 /** Several bindings are declared before the controls they bind, so member destruction alone

@@ -4,6 +4,8 @@
 #include "../PanelFixture.h"
 #include "common/HeadlessWindow.h"
 #include "common/PaintedImages.h"
+#include "PanelTestSupport.h"
+#include "platform/FailureReporter.h"
 
 using namespace nemora::test;
 
@@ -56,22 +58,11 @@ void expectOwnColours (MainWindow& panel, bool dark, const char* when)
     EXPECT_EQ (panel.getLookV2().getColourScheme(), scheme) << when;
 }
 
-/** The controls the issue saw restyled, each painted on its own: the three labels of the
-    arpeggiator strip, the X-target button, a switch and a knob. */
-std::vector<juce::Image> pictures (MainWindow& panel)
+/** The whole panel painted. Its track sliders fade themselves when disabled as they are first
+    drawn, so the first picture of a panel is taken twice. */
+juce::Image picture (MainWindow& panel)
 {
-    std::vector<juce::Image> images;
-
-    for (juce::Component* c : { static_cast<juce::Component*> (&panel.getTempoLabel()), static_cast<juce::Component*> (&panel.getArpStatusLabel()),
-                                static_cast<juce::Component*> (&panel.getHostStateLabel()), panel.findChildWithID ("[XY]view"),
-                                panel.findChildWithID ("arpview"), static_cast<juce::Component*> (panel.getKnob (param::qt1)) })
-    {
-        images.push_back (paintComponent (*c));
-    }
-
-    // The panel's own colours behind them.
-    images.push_back (paintComponent (panel).getClippedImage ({ 700, 250, 90, 40 }));
-    return images;
+    return paintComponent (panel);
 }
 
 class TwoPanels : public PanelFixture
@@ -94,25 +85,25 @@ TEST_F (TwoPanels, EachKeepsItsOwnSchemeWhileTheOtherOpensSwitchesAndCloses)
     ASSERT_TRUE (dark.isDarkTheme());
     expectOwnColours (dark, true, "alone");
 
-    const auto alone = pictures (dark);
+    picture (dark);
+    const auto alone = picture (dark);
     Instance second;
     second.open();
     ASSERT_FALSE (second.panel().isDarkTheme());
     expectOwnColours (second.panel(), false, "second, opened light");
     expectOwnColours (dark, true, "after the light one opened");
 
-    auto samePicture = [&alone] (const std::vector<juce::Image>& images)
+    auto samePicture = [&alone] (const juce::Image& image)
     {
-        for (size_t k = 0; k < alone.size(); ++k)
-            for (int y = 0; y < alone[k].getHeight(); ++y)
-                for (int x = 0; x < alone[k].getWidth(); ++x)
-                    if (images[k].getPixelAt (x, y) != alone[k].getPixelAt (x, y))
-                        return false;
+        for (int y = 0; y < alone.getHeight(); ++y)
+            for (int x = 0; x < alone.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != alone.getPixelAt (x, y))
+                    return false;
 
         return true;
     };
 
-    EXPECT_TRUE (samePicture (pictures (dark))) << "the light panel's opening repainted the dark one";
+    EXPECT_TRUE (samePicture (picture (dark))) << "the light panel's opening repainted the dark one";
 
     second.clickTheme();
     ASSERT_TRUE (second.panel().isDarkTheme());
@@ -121,7 +112,7 @@ TEST_F (TwoPanels, EachKeepsItsOwnSchemeWhileTheOtherOpensSwitchesAndCloses)
     second.clickTheme();
     expectOwnColours (second.panel(), false, "second, switched back");
     expectOwnColours (dark, true, "after the other switched twice");
-    EXPECT_TRUE (samePicture (pictures (dark))) << "the other's switches repainted the dark one";
+    EXPECT_TRUE (samePicture (picture (dark))) << "the other's switches repainted the dark one";
 
     // The first one's own switch still reaches every control, with the other open.
     first.clickTheme();
@@ -132,7 +123,7 @@ TEST_F (TwoPanels, EachKeepsItsOwnSchemeWhileTheOtherOpensSwitchesAndCloses)
 
     second.close();
     expectOwnColours (dark, true, "after the light one closed");
-    EXPECT_TRUE (samePicture (pictures (dark))) << "closing the other repainted the dark one";
+    EXPECT_TRUE (samePicture (picture (dark))) << "closing the other repainted the dark one";
 }
 
 TEST_F (TwoPanels, TheLightOneKeepsItsSchemeWhenTheDarkOneCloses)
@@ -164,4 +155,51 @@ TEST_F (TwoPanels, MenusAndTooltipsDrawWithTheirOwnPanelsLook)
     EXPECT_TRUE (panel.getTooltipWindow().getTipFor (knob).isEmpty());
     EXPECT_EQ (panel.getTooltipWindow().getTipFor (*panel.getKnob (param::oscfix)), knob.getTooltip())
         << "its own panel's tip (with this process in front)";
+}
+
+//==============================================================================
+namespace
+{
+juce::AlertWindow* findMessageBox()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+            return box;
+
+    return nullptr;
+}
+} // namespace
+
+TEST_F (PanelFixture, TheSettingsFailureBoxDrawsInThePanelsSchemeAfterThePanelHasGone)
+{
+    const auto blocker = home.getHome().getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("a file where the folder should be"));
+    processor->dataFolderPath = blocker.getFullPathName();
+
+    openEditor();
+    HeadlessWindow window (editor->getWidth(), editor->getHeight());
+    window.addAndMakeVisible (*editor);
+    window.click (window.centreOf (*findById ("theme")));   // light
+    ASSERT_FALSE (panel().isDarkTheme());
+    window.removeChildComponent (editor.get());
+
+    // The real box, not the tests' recorder.
+    auto recorder = quenlor::FailureReporter::setHandler (nullptr);
+    closeEditor();
+    runMessageLoopUntil ([] { return findMessageBox() != nullptr; }, 2000.0);
+    auto* box = findMessageBox();
+    quenlor::FailureReporter::setHandler (recorder);
+    ASSERT_NE (box, nullptr);
+
+    const auto* look = dynamic_cast<quenlor::OrlithLookAndFeel_V1*> (&box->getLookAndFeel());
+    ASSERT_NE (look, nullptr) << "the box draws with the program's default look";
+    EXPECT_EQ (look->getColourScheme(), quenlor::lightColourScheme());
+    EXPECT_EQ (box->findColour (juce::AlertWindow::backgroundColourId),
+               quenlor::lightColourScheme().getColour (quenlor::ColourScheme::widgetBackground));
+
+    box->exitModalState (0);
+    runMessageLoopUntil ([] { return findMessageBox() == nullptr; }, 2000.0);
+    EXPECT_EQ (findMessageBox(), nullptr);
 }
