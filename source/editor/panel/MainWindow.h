@@ -127,7 +127,6 @@ private:
     void finishPanel();
     void writeSettingsBack();
     void releaseBindings();
-    void followArpStatus();
 
     // MainWindowCatalogue.cpp: one function per construction step, in construction order.
     void addThemeSwitch();
@@ -189,6 +188,7 @@ private:
     void updateVeloDependentControl();
     void updateSwapTargetColours();
     void refreshWaveView();
+    void followArpStatus();
     juce::String arpStatusText() const;
 
     // MainWindowColours.cpp
