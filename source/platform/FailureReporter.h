@@ -3,6 +3,12 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
+
+namespace juce
+{
+class LookAndFeel;
+}
 
 namespace quenlor
 {
@@ -19,6 +25,11 @@ public:
 
     /** As report(), with the warning icon on the message box. */
     static void reportWarning (const juce::String& title, const juce::String& message);
+
+    /** As reportWarning(), with a box that the given look-and-feel makes and draws; the box
+        keeps it alive until it has gone (a panel's own look may go before the box does). */
+    static void reportWarning (const juce::String& title, const juce::String& message,
+                               std::shared_ptr<juce::LookAndFeel> look);
 
     /** Replaces the handler (nullptr restores the message box) and returns the previous one. */
     static Handler setHandler (Handler newHandler);

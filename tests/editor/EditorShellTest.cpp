@@ -204,7 +204,8 @@ TEST_F (PanelFixture, ConstructionWithoutSettingsBuildsOnlyTheMembers)
     EXPECT_EQ (bare->getNumChildComponents(), 0);
     EXPECT_EQ (bare->countLiveBindings(), 0);
     EXPECT_EQ (bare->getTimerIntervalMs(), 0) << "no timer runs";
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &bare->getLookV2());
+    EXPECT_EQ (&bare->getLookAndFeel(), &bare->getLookV2());
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &bare->getLookV2());
     EXPECT_EQ (bare->getLookV2().getColourScheme(), quenlor::darkColourScheme());
     EXPECT_EQ (bare->getLookV1().getColourScheme(), quenlor::lightColourScheme());
 
@@ -268,22 +269,25 @@ TEST_F (PanelFixture, OpeningRescansThePresetFolder)
 //==============================================================================
 // The program-wide default look-and-feel.
 
-TEST_F (PanelFixture, EachPanelMakesItsLookTheDefaultAndHandsItOnWhenItCloses)
+TEST_F (PanelFixture, NoPanelTakesOverTheDefaultLookAndFeel)
 {
+    auto isPanelLook = [] (juce::LookAndFeel& look) { return dynamic_cast<quenlor::OrlithLookAndFeel_V1*> (&look) != nullptr; };
+
     auto first = std::make_unique<MainWindow> (*processor, nullptr);
     auto second = std::make_unique<MainWindow> (*processor, nullptr);
-    auto* firstLook = &first->getLookV2();
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &second->getLookV2());
+    EXPECT_FALSE (isPanelLook (juce::LookAndFeel::getDefaultLookAndFeel()));
+    EXPECT_EQ (&first->getLookAndFeel(), &first->getLookV2());
+    EXPECT_EQ (&second->getLookAndFeel(), &second->getLookV2());
+
+    // While a panel is open the default only finds the panel's typeface for a font.
+    const auto* resolver = dynamic_cast<quenlor::PanelTypefaceResolver*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (resolver, nullptr);
+
+    first.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), resolver) << "closing one panel leaves the other's fonts";
 
     second.reset();
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), firstLook) << "the remaining panel keeps its look";
-
-    auto third = std::make_unique<MainWindow> (*processor, nullptr);
-    first.reset();
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &third->getLookV2()) << "closing another panel changes nothing";
-
-    third.reset();
-    EXPECT_EQ (dynamic_cast<quenlor::OrlithLookAndFeel_V1*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr)
+    EXPECT_EQ (dynamic_cast<quenlor::PanelTypefaceResolver*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr)
         << "with no panel left the framework's own look is the default";
 }
 

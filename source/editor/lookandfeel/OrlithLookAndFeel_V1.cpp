@@ -31,12 +31,8 @@ void OrlithLookAndFeel_V1::refreshSchemeColours()
 
 juce::Typeface::Ptr OrlithLookAndFeel_V1::getTypefaceForFont (const juce::Font& font)
 {
-    const auto& name = font.getTypefaceName();
-    const auto& family = panelTypefaces->getFamilyName();
-
-    if (family.isNotEmpty() && (name == juce::Font::getDefaultSansSerifFontName() || name == family))
-        if (auto face = panelTypefaces->getFaceFor (font))
-            return face;
+    if (auto face = panelTypefaces->getFaceStandingInFor (font))
+        return face;
 
     return LookAndFeel_V3::getTypefaceForFont (font);
 }

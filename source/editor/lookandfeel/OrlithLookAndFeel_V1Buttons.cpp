@@ -233,6 +233,10 @@ juce::AlertWindow* OrlithLookAndFeel_V1::createAlertWindow (const juce::String& 
     auto* alert = LookAndFeel_V3::createAlertWindow (title, message, button1, button2, button3,
                                                      iconType, numButtons, associatedComponent);
 
+    // The box draws with the look that made it, not with the program's default: whoever shows
+    // it keeps this look-and-feel alive while it is open. Set first, as it lays the box out.
+    alert->setLookAndFeel (this);
+
     const auto bounds = alert->getBounds();
     alert->setBounds (bounds.withSizeKeepingCentre (bounds.getWidth() + 50, bounds.getHeight() + 50));
 

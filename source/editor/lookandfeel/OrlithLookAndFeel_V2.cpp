@@ -138,4 +138,16 @@ juce::Label* OrlithLookAndFeel_V2::createSliderTextBox (juce::Slider& slider)
     label->repaint();
     return label;
 }
+
+std::shared_ptr<juce::LookAndFeel> makeMessageBoxLook (juce::Component& component)
+{
+    const auto* panelLook = dynamic_cast<OrlithLookAndFeel_V1*> (&component.getLookAndFeel());
+
+    if (panelLook == nullptr)
+        return nullptr;
+
+    auto look = std::make_shared<OrlithLookAndFeel_V2>();
+    look->loadColourScheme (panelLook->getColourScheme());
+    return look;
+}
 } // namespace quenlor

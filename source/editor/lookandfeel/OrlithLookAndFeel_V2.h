@@ -2,6 +2,8 @@
 
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 
+#include <memory>
+
 namespace quenlor
 {
 /** The panel's program-wide default look-and-feel, and the look of the rotary knobs in the
@@ -30,4 +32,9 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrlithLookAndFeel_V2)
 };
+
+/** A look-and-feel of its own for a message box about `component`: the panel's look in the
+    scheme the component draws with, to outlive the panel if need be; null when the component
+    draws with no panel look. */
+std::shared_ptr<juce::LookAndFeel> makeMessageBoxLook (juce::Component& component);
 } // namespace quenlor

@@ -33,4 +33,14 @@ juce::Typeface::Ptr PanelTypefaces::getFaceFor (const juce::Font& font) const
 {
     return font.isBold() ? bold : regular;
 }
+
+juce::Typeface::Ptr PanelTypefaces::getFaceStandingInFor (const juce::Font& font) const
+{
+    const auto& name = font.getTypefaceName();
+
+    if (familyName.isEmpty() || (name != juce::Font::getDefaultSansSerifFontName() && name != familyName))
+        return nullptr;
+
+    return getFaceFor (font);
+}
 } // namespace quenlor

@@ -18,6 +18,10 @@ public:
     /** The bold face for a bold font, else the regular face; null when not decoded. */
     juce::Typeface::Ptr getFaceFor (const juce::Font& font) const;
 
+    /** The face that stands in for a font of the default sans-serif or of the panel's own
+        family; null for any other font, or when the faces were not decoded. */
+    juce::Typeface::Ptr getFaceStandingInFor (const juce::Font& font) const;
+
     juce::Typeface::Ptr getRegular() const { return regular; }
     juce::Typeface::Ptr getBold() const { return bold; }
 

@@ -1,6 +1,7 @@
 #include "editor/panel/ArpView.h"
 
 #include "editor/panel/ColourArithmetic.h"
+#include "editor/widgets/ValueTextReader.h"
 
 namespace quenlor
 {
@@ -77,6 +78,7 @@ void ArpView::addParameterControls (int i)
         veloPatternIndex = i - firstParameter;
     }
 
+    readOwnTextsBack (*slider);
     slider->updateText();
 }
 

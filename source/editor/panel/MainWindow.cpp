@@ -12,7 +12,6 @@ MainWindow::MainWindow (RarorAvezaAudioProcessor& p, StructSetting* settingsToUs
       arpView (&p.parameters),
       presetsToolbar (p.presetManager, &p.undoManager)
 {
-    liveWindows().add (this);
     makeLookAndFeels();
 
     if (settings == nullptr)
@@ -29,13 +28,11 @@ MainWindow::~MainWindow()
 
     stopTimer();
     releaseBindings();
-    handDefaultLookAndFeelOn();
-}
 
-juce::Array<MainWindow*>& MainWindow::liveWindows()
-{
-    static juce::Array<MainWindow*> windows;   // message thread only
-    return windows;
+    // Nothing may point at the look-and-feels once they go; the members declared before them
+    // outlive them.
+    tooltipWindow.setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 juce::Font MainWindow::panelFont (float height) const
@@ -51,7 +48,12 @@ void MainWindow::makeLookAndFeels()
 {
     lookV2 = std::make_unique<quenlor::OrlithLookAndFeel_V2>();
     lookV2->loadColourScheme (quenlor::darkColourScheme());
-    juce::LookAndFeel::setDefaultLookAndFeel (lookV2.get());
+
+    // The panel's own look, not the program's default: other instances keep theirs. The
+    // tooltip window stands on the desktop, outside this tree, so it gets it too.
+    setLookAndFeel (lookV2.get());
+    tooltipWindow.setLookAndFeel (lookV2.get());
+    tooltipWindow.panel = this;
 
     lookV1 = std::make_unique<quenlor::OrlithLookAndFeel_V1>();
     lookV1->loadColourScheme (quenlor::lightColourScheme());
@@ -105,6 +107,10 @@ void MainWindow::finishPanel()
         arpView.toFront (false);
 
     applyColourScheme();
+
+    // The swap switch took its colours while the panel was built, before the scheme was in
+    // force: a panel opened light would keep the dark ones until the first switch.
+    updateSwapTargetColours();
     startTimer (timerIntervalMs);
     processor.presetManager.rescanPresets();
 }
@@ -119,7 +125,7 @@ void MainWindow::writeSettingsBack()
     values[setting::arpView] = arpViewShown ? 1 : 0;
 
     if (! saveGlobalSettings (*settings))
-        quenlor::FailureReporter::reportWarning ("Saving Settings", "Failed!");
+        quenlor::FailureReporter::reportWarning ("Saving Settings", "Failed!", quenlor::makeMessageBoxLook (*this));
 }
 
 /** Several bindings are declared before the controls they bind, so member destruction alone
@@ -134,6 +140,9 @@ void MainWindow::releaseBindings()
 
     for (auto& attachment : knobAttachments)
         attachment.reset();
+
+    for (auto& follower : arpStatusFollowers)
+        follower.reset();
 }
 
 int MainWindow::countLiveBindings() const noexcept
@@ -150,20 +159,6 @@ int MainWindow::countLiveBindings() const noexcept
         count += attachment != nullptr ? 1 : 0;
 
     return count;
-}
-
-/** Each main window makes its own look-and-feel the program's default. When that window
-    goes, the panels of other instances (a host may show several) would otherwise fall back
-    to the framework's look: the newest remaining window's look-and-feel takes over, or none. */
-void MainWindow::handDefaultLookAndFeelOn()
-{
-    auto& windows = liveWindows();
-    windows.removeFirstMatchingValue (this);
-
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() != lookV2.get())
-        return;
-
-    juce::LookAndFeel::setDefaultLookAndFeel (windows.isEmpty() ? nullptr : windows.getLast()->lookV2.get());
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "editor/lookandfeel/LookAndFeel_SimplyCenteredTextButtons.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V1.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
+#include "editor/lookandfeel/PanelTypefaceResolver.h"
 #include "editor/lookandfeel/PanelTypefaces.h"
 #include "editor/panel/ArpSpaceBackground.h"
 #include "editor/panel/ArpView.h"
@@ -83,7 +84,9 @@ public:
     quenlor::LookAndFeel_SimplyCenteredTextButtons& getLookToolbar() const noexcept { return *lookToolbar; }
     const quenlor::SliderXY& getXYPad() const noexcept { return xyPad; }
     const juce::TextButton& getXTargetButton() const noexcept { return xTargetButton; }
+    int getXPadTarget() const noexcept { return xPadTarget; }
     const CustomMidiKeys& getKeyboard() const noexcept { return keyboard; }
+    myToolTipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     quenlor::ArpView& getArpView() noexcept { return arpView; }
     const quenlor::PassiveLed& getLfoLamp (int k) const noexcept { return lfoLamps[(size_t) k]; }
     const quenlor::PassiveLed& getMeterLamp() const noexcept { return meterLamp; }
@@ -110,6 +113,9 @@ public:
 
     static constexpr int timerIntervalMs = 20;
 
+    /** The width of the tempo field in layout units. */
+    static constexpr int tempoFieldWidth = 56;
+
     /** Where the arpeggiator view stands, over the middle of the panel. */
     static juce::Rectangle<int> getArpViewBounds() noexcept { return { 348, 146, 250, 92 }; }
 
@@ -121,7 +127,6 @@ private:
     void finishPanel();
     void writeSettingsBack();
     void releaseBindings();
-    void handDefaultLookAndFeelOn();
 
     // MainWindowCatalogue.cpp: one function per construction step, in construction order.
     void addThemeSwitch();
@@ -159,6 +164,7 @@ private:
     void bindCombo (int slot, juce::ComboBox& combo, int parameterIndex);
     juce::Value parameterValue (int parameterIndex) const;
     float rawValue (int parameterIndex) const;
+    float currentValue (int parameterIndex) const;
 
     // MainWindowRules.cpp: each rule derives its controls from the current state alone, so it
     // may run any number of times. The constructor applies each once; the reactions re-run them.
@@ -174,6 +180,7 @@ private:
     void applyArpEditSwitch();
     void closeXYPadForArpView();
     void takeTypedTempo();
+    void showTempo();
     void followPitchTrackMode();
     void markKeytrackKey();
     void doSnapSettings();
@@ -181,10 +188,12 @@ private:
     void updateVeloDependentControl();
     void updateSwapTargetColours();
     void refreshWaveView();
+    void followArpStatus();
     juce::String arpStatusText() const;
 
     // MainWindowColours.cpp
     void applyColourScheme();
+    void setTextBoxFont (juce::Slider& knob);
 
     // MainWindowPainting.cpp
     void placeLfoLamps();
@@ -212,6 +221,7 @@ private:
     juce::Label arpStatusLabel;
     float labelFontHeight = 11.0f;
 
+    juce::SharedResourcePointer<quenlor::PanelTypefaceResolver> typefaceResolver;
     std::unique_ptr<quenlor::OrlithLookAndFeel_V1> lookV1;
     std::unique_ptr<quenlor::OrlithLookAndFeel_V2> lookV2;
     std::unique_ptr<quenlor::LookAndFeel_SimplyCenteredTextButtons> lookToolbar;
@@ -238,6 +248,7 @@ private:
     juce::TextButton xTargetButton { "X: Width" };
     std::function<void (int)> bindXYPad;
     std::function<void (int)> onXTargetChosen;
+    int xPadTarget = 1;   // the X target in force, 1 to 6
 
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 11> switchAttachments;
     quenlor::ClickToggle noiseToggle { "Noise" }, arpOnToggle { "ON" }, fxOnToggle { "ON" }, fxSyncToggle { "T" },
@@ -271,9 +282,8 @@ private:
     quenlor::WaveView waveView;
     int voicesHeaderX = 140, bendHeaderX = 280, headerY = 2;
 
-    /** The main windows alive in this program, oldest first; each owns a candidate for the
-        program-wide default look-and-feel. */
-    static juce::Array<MainWindow*>& liveWindows();
+    // The status text follows "Rate xN " and "Mode" whichever way they change.
+    std::array<std::unique_ptr<juce::ParameterAttachment>, 2> arpStatusFollowers;
 
     juce::Font panelFont (float height) const;
 

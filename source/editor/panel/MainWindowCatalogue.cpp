@@ -122,6 +122,14 @@ float MainWindow::rawValue (int parameterIndex) const
     return value != nullptr ? value->load() : 0.0f;
 }
 
+/** The parameter's own value, unnormalised. A parameter tells its listeners before the tree's
+    raw value follows, so a reaction to a change reads this one. */
+float MainWindow::currentValue (int parameterIndex) const
+{
+    const auto* parameter = valueTreeState->getParameter (parameterTable[parameterIndex].id);
+    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+}
+
 void MainWindow::bindSwitch (int slot, quenlor::ClickToggle& toggle, int parameterIndex)
 {
     const auto* id = parameterTable[parameterIndex].id;
@@ -303,9 +311,8 @@ void MainWindow::addArpLabels()
     hostStateLabel.setTooltip ("The state of host sequencer");
     addAndMakeVisible (hostStateLabel);
 
-    bpmLabel.setFont (juce::Font (labelFontHeight, juce::Font::plain));
     bpmLabel.setJustificationType (juce::Justification::centredRight);
-    bpmLabel.setText ("No sync: " + juce::String (processor.internalBpm.load(), 2), juce::dontSendNotification);
+    showTempo();
     bpmLabel.setEditable (false, true, false);
     bpmLabel.setTooltip ("Double click to edit the synth own BPM, used when host BPM is NONE");
     bpmLabel.onEditorHide = [this] { takeTypedTempo(); };
@@ -316,6 +323,7 @@ void MainWindow::addArpLabels()
     arpStatusLabel.setInterceptsMouseClicks (false, false);
     arpStatusLabel.setEditable (false, false, false);
     addAndMakeVisible (arpStatusLabel);
+    followArpStatus();
 }
 
 void MainWindow::addArpBackground()
@@ -516,8 +524,12 @@ void MainWindow::addXYPad()
 
     padViewToggle.onStateChange = [this] { showXYPad(); };
 
+    // A menu dismissed (0), or closed as the program quits, leaves the target as it was.
     onXTargetChosen = [this] (int target)
     {
+        if (target < 1 || target > numXTargets)
+            return;
+
         setXPadTarget (target);
         settings->values[setting::xPadTarget] = target;
     };
@@ -532,7 +544,8 @@ void MainWindow::setXPadTarget (int target)
     if (! bindXYPad)
         return;
 
-    const auto& row = xTargets[target >= 1 && target <= numXTargets ? target - 1 : 0];
+    xPadTarget = target >= 1 && target <= numXTargets ? target : 1;
+    const auto& row = xTargets[xPadTarget - 1];
     bindXYPad (row.parameterIndex);
     xTargetButton.setButtonText (fromUtf8 (row.buttonText));
 }
@@ -543,15 +556,16 @@ juce::PopupMenu MainWindow::makeXTargetMenu() const
     menu.addSectionHeader ("Choose the target for X value in 2D Pad");
 
     for (int n = 1; n <= numXTargets; ++n)
-        menu.addItem (n, fromUtf8 (xTargets[n - 1].menuText), true, false);
+        menu.addItem (n, fromUtf8 (xTargets[n - 1].menuText), true, n == xPadTarget);
 
     menu.addItem (9, "(Y= " + mixCaption + ", always)", false, false);
     return menu;
 }
 
-/** The menu result goes to onXTargetChosen; dismissing it gives 0, which binds "Width". A host
-    may close the editor while the menu is open: the result then finds no window and is
-    dropped. */
+/** The menu result goes to onXTargetChosen; dismissing it gives 0, which changes nothing. A
+    host may close the editor while the menu is open: the result then finds no window and is
+    dropped. The menu window is built before it joins this panel, so it is given the panel's
+    look-and-feel itself. */
 void MainWindow::showXTargetMenu()
 {
     const auto options = juce::PopupMenu::Options()
@@ -561,7 +575,9 @@ void MainWindow::showXTargetMenu()
                              .withMinimumWidth (84)
                              .withDeletionCheck (xTargetButton);
 
-    makeXTargetMenu().showMenuAsync (options, [window = juce::Component::SafePointer<MainWindow> (this)] (int result)
+    auto menu = makeXTargetMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (options, [window = juce::Component::SafePointer<MainWindow> (this)] (int result)
     {
         if (window != nullptr && window->onXTargetChosen)
             window->onXTargetChosen (result);

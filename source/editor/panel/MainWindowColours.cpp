@@ -24,6 +24,18 @@ KnobColours knobColoursFor (bool dark)
 bool isEffectKnob (int index) { return index >= param::delay && index <= param::mix; }
 } // namespace
 
+/** A knob's text box, which the slider makes anew whenever its style or colours change, takes
+    font12. */
+void MainWindow::setTextBoxFont (juce::Slider& knob)
+{
+    if (knob.getTextBoxPosition() == juce::Slider::NoTextBox || knob.getSliderStyle() == juce::Slider::IncDecButtons)
+        return;
+
+    for (auto* child : knob.getChildren())
+        if (auto* textBox = dynamic_cast<juce::Label*> (child))
+            textBox->setFont (font12);
+}
+
 /** Puts the scheme chosen by darkTheme into the three look-and-feels and sets the colours that
     the schemes do not carry. Derives everything from darkTheme, so it may run at any time. */
 void MainWindow::applyColourScheme()
@@ -70,11 +82,12 @@ void MainWindow::applyColourScheme()
         else if (isEffectKnob (i))
             knob->setColour (juce::Slider::backgroundColourId, effectBackground);
 
-        if (knob->getTextBoxPosition() != juce::Slider::NoTextBox && knob->getSliderStyle() != juce::Slider::IncDecButtons)
-            for (auto* child : knob->getChildren())
-                if (auto* textBox = dynamic_cast<juce::Label*> (child))
-                    textBox->setFont (font12);
+        setTextBoxFont (*knob);
     }
+
+    // The layout pass sets this caption's font too; both follow the scheme in force.
+    if (auto* rateCaption = knobLabels[param::arprate].get())
+        rateCaption->setFont (font12);
 
     const auto toolbarButtons = lookV2->isColourSpecified (juce::TextButton::buttonColourId)
                                     ? lookV2->findColour (juce::TextButton::buttonColourId)

@@ -1,5 +1,7 @@
 #include "editor/panel/MainWindow.h"
 
+#include "editor/widgets/ValueTextReader.h"
+
 namespace
 {
 bool isIn (int index, std::initializer_list<int> set)
@@ -90,5 +92,6 @@ quenlor::SliderKnob* MainWindow::makeParameterKnob (int index, juce::Rectangle<i
         knobAttachments[r] = std::make_unique<juce::SliderParameterAttachment> (*parameter, knob, valueTreeState->undoManager);
 
     knob.setNumDecimalPlacesToDisplay (1);
+    quenlor::readOwnTextsBack (knob);
     return &knob;
 }

@@ -64,11 +64,12 @@ void MainWindow::resized()
 
     rate->setBounds (x1 + 37, rowY, 111, controlHeight);
     rate->setTextBoxStyle (juce::Slider::TextBoxRight, false, 32, controlHeight);
+    setTextBoxFont (*rate);   // the new style made the text box anew
 
     arpStatusLabel.setBounds (x1 + 148, switchY, 62, switchHeight);
     arpEditToggle.setBounds (x1 + 210, switchY, 34, switchHeight);
     hostStateLabel.setBounds (x1 + 242, switchY, 82, switchHeight);
-    bpmLabel.setBounds (x1 + 324, switchY, 56, switchHeight);
+    bpmLabel.setBounds (x1 + 324, switchY, tempoFieldWidth, switchHeight);
 
     arpView.setBounds (getArpViewBounds());
 }

@@ -13,6 +13,10 @@
 namespace
 {
 const char* const arpModeNames[] = { "up", "down", "up&down", "down&up", "random", "chord" };
+
+// A hundredth of Beating's own range, as Mod Mix moves by a hundredth of its range: a step
+// of 0.01 would be wider than the whole knob.
+const auto beatingStep = (float) (0.01 * (parameterTable[param::oscfix].max - parameterTable[param::oscfix].min));
 } // namespace
 
 /** "Noise Vol" shows while the noise is on. */
@@ -145,7 +149,38 @@ void MainWindow::takeTypedTempo()
         SharedTempoFile::write (SharedTempoFile::getFile(), *bpm);
     }
 
-    bpmLabel.setText ("No sync: " + juce::String (processor.internalBpm.load(), 2), juce::dontSendNotification);
+    showTempo();
+}
+
+/** The tempo field shows the tempo in force with two decimals, or with fewer when the field
+    could not show them all (a fast tempo), and in a smaller font only when even the whole
+    number would not fit: a number cut short would read as another tempo. */
+void MainWindow::showTempo()
+{
+    const auto bpm = (double) processor.internalBpm.load();
+    const auto width = (float) juce::jmax (0, tempoFieldWidth - bpmLabel.getBorderSize().getLeftAndRight());
+    const auto scale = bpmLabel.getMinimumHorizontalScale() > 0.0f ? bpmLabel.getMinimumHorizontalScale()
+                                                                   : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    const auto room = width / scale;
+
+    auto font = juce::Font (labelFontHeight, juce::Font::plain);
+    juce::String text;
+
+    for (int decimals = 2; decimals >= 0; --decimals)
+    {
+        text = "No sync: " + juce::String (bpm, decimals);
+
+        if (font.getStringWidthFloat (text) <= room)
+            break;
+    }
+
+    const auto natural = font.getStringWidthFloat (text);
+
+    if (natural > room)
+        font.setHeight (labelFontHeight * room / natural);
+
+    bpmLabel.setFont (font);
+    bpmLabel.setText (text, juce::dontSendNotification);
 }
 
 /** The text of "Pitch" depends on the tracking mode: the knob takes its value again and
@@ -286,7 +321,7 @@ void MainWindow::refreshWaveView()
     const auto modMix = value (param::pl1);
     const auto beating = value (param::oscfix);
 
-    if (std::abs (beating - waveView.beating) >= 0.01f || std::abs (modMix - waveView.modMix) >= 0.01f)
+    if (std::abs (beating - waveView.beating) >= beatingStep || std::abs (modMix - waveView.modMix) >= 0.01f)
     {
         waveView.beating = beating;
         waveView.modMix = modMix;
@@ -312,9 +347,26 @@ void MainWindow::refreshWaveView()
         waveView.setNeedsRedraw();
 }
 
+/** The status text follows its two parameters whoever moves them (the view, a preset, the
+    host, undo): the framework's parameter attachments bring every change to the message
+    thread, as they do for the bound controls. */
+void MainWindow::followArpStatus()
+{
+    const int followed[] = { param::arpmult, param::arpmode };
+
+    for (size_t k = 0; k < arpStatusFollowers.size(); ++k)
+    {
+        if (auto* parameter = valueTreeState->getParameter (parameterTable[followed[k]].id))
+            arpStatusFollowers[k] = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float)
+            {
+                arpStatusLabel.setText (arpStatusText(), juce::dontSendNotification);
+            });
+    }
+}
+
 juce::String MainWindow::arpStatusText() const
 {
-    const auto multiplier = (int) rawValue (param::arpmult);
-    const auto mode = ((int) rawValue (param::arpmode)) % 6;
+    const auto multiplier = (int) currentValue (param::arpmult);
+    const auto mode = ((int) currentValue (param::arpmode)) % 6;
     return "x" + juce::String (multiplier) + " : " + arpModeNames[mode < 0 ? mode + 6 : mode];
 }

@@ -1,5 +1,6 @@
 #include "editor/widgets/DrawableBar.h"
 
+#include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 #include "editor/widgets/GlobeIcon.h"
 #include "platform/FailureReporter.h"
 #include "platform/WebLink.h"
@@ -135,7 +136,7 @@ void DrawableBar::mouseDown (const juce::MouseEvent&)
 
     // Only the maker's own address is ever opened (JUCE hands it to a shell on Linux).
     if (! quenlor::platform::openWebLink (link))
-        quenlor::FailureReporter::reportWarning ("No browser", "Website unreachable.");
+        quenlor::FailureReporter::reportWarning ("No browser", "Website unreachable.", quenlor::makeMessageBoxLook (*this));
 }
 
 void DrawableBar::mouseUp (const juce::MouseEvent&)

@@ -11,6 +11,9 @@ juce::String myToolTipWindow::getTipFor (juce::Component& component)
     if (! tooltipsEnabled)
         return {};
 
+    if (panel != nullptr && &component != panel && ! panel->isParentOf (&component))
+        return {};
+
     if (! quenlor::platform::isThisProcessInFront())
         return {};
 

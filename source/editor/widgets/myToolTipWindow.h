@@ -17,6 +17,10 @@ public:
     /** False: no tooltip is ever shown. */
     bool tooltipsEnabled = true;
 
+    /** When set, only the tips of this component and its children are shown: each panel has
+        its own window in its own look, and a host may show several panels. */
+    juce::Component* panel = nullptr;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (myToolTipWindow)
 };

@@ -156,8 +156,8 @@ TEST_F (PanelTimer, WaveViewFollowsModeNoiseAndMix)
     EXPECT_FALSE (marks ("qt1", 0.5005f)) << "pitch moved by less than 0.001";
     EXPECT_TRUE (marks ("qt1", 0.502f));
 
-    // Beating spans only 0.01, its own threshold: the view takes it along when Mod Mix moves.
-    EXPECT_FALSE (marks ("oscfix", 0.004f));
-    EXPECT_TRUE (marks ("pl1", 0.5f));
+    // Beating spans only 0.01: a hundredth of that moves the view, less does not.
+    EXPECT_TRUE (marks ("oscfix", 0.004f));
     EXPECT_FLOAT_EQ (view.beating, 0.004f);
+    EXPECT_FALSE (marks ("oscfix", 0.00405f));
 }

@@ -281,7 +281,12 @@ TEST_P (PanelTempoField, TakesOnlyATempoTheEngineFollows)
 
     const auto expected = c.accepted.value_or (97.5f);
     EXPECT_FLOAT_EQ (processor->internalBpm.load(), expected);
-    EXPECT_EQ (field.getText(), "No sync: " + juce::String (expected, 2));
+    // Two decimals where the field has room for them; a faster tempo shows fewer (it is shown
+    // in full by the tempo field's own tests).
+    if (expected < 1000.0f)
+        EXPECT_EQ (field.getText(), "No sync: " + juce::String (expected, 2));
+    else
+        EXPECT_NEAR (field.getText().fromFirstOccurrenceOf ("No sync: ", false, false).getDoubleValue(), expected, 0.5);
 
     if (c.accepted.has_value())
     {
@@ -380,7 +385,7 @@ TEST_F (PanelInWindow, ArpStatusTextFollowsTheEditSwitch)
 
     setParameter ("arpmult", 2.0f);
     setParameter ("arpmode", 2.0f);
-    EXPECT_EQ (panel().getArpStatusLabel().getText(), "x1 : up") << "only the edit switch recomputes it";
+    EXPECT_EQ (panel().getArpStatusLabel().getText(), "x2 : up&down") << "it follows at once, not only at the edit switch";
 
     click (*findById ("arpview"));
     EXPECT_EQ (panel().getArpStatusLabel().getText(), "x2 : up&down");
@@ -437,7 +442,7 @@ TEST_F (PanelInWindow, XTargetMenuListsTheTargets)
 
         texts.add (item.text);
         ids.add (item.itemID);
-        EXPECT_FALSE (item.isTicked) << item.text;
+        EXPECT_EQ (item.isTicked, item.itemID == 1) << item.text << ": the target in force, Width, is ticked";
         EXPECT_EQ (item.isEnabled, item.itemID != 9) << item.text;
     }
 
@@ -480,19 +485,20 @@ TEST_F (PanelInWindow, ChoosingAnXTargetBindsThePadAndStoresIt)
     EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "nfhertz") << "the next editor opens with it";
 }
 
-TEST_F (PanelInWindow, DismissingTheMenuBindsWidth)
+TEST_F (PanelInWindow, DismissingTheMenuKeepsTheTarget)
 {
     writeSettings ({ { "glb_xdo", 4 } });
     openInWindow();
     EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "fffilter1");
+    const auto text = panel().getXTargetButton().getButtonText();
 
     click (panel().getXTargetButton());
     finishOpenMenu (0);
 
-    EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "hr1");
-    EXPECT_EQ (panel().getXTargetButton().getButtonText(), "X: Width");
+    EXPECT_EQ (panel().getXYPad().xParameter->getParameterID(), "fffilter1");
+    EXPECT_EQ (panel().getXTargetButton().getButtonText(), text);
     closeEditor();
-    EXPECT_EQ (storedSetting ("glb_xdo"), 0);
+    EXPECT_EQ (storedSetting ("glb_xdo"), 4);
 }
 
 TEST_F (PanelInWindow, AMenuLeftOpenWhenTheEditorClosesChangesNothing)
