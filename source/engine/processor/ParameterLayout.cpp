@@ -4,6 +4,10 @@
 namespace
 {
 using TextFunction = std::function<juce::String (float value, int maximumStringLength)>;
+using ValueFunction = std::function<float (const juce::String& text)>;
+
+/** Parameters with more steps than this read typed text as a number only. */
+constexpr int mostStepsWalked = 4096;
 
 float skewOf (int index)
 {
@@ -23,6 +27,30 @@ float skewOf (int index)
 TextFunction textOf (juce::String (*text) (float))
 {
     return [text] (float v, int) { return text (v); };
+}
+
+/** Reads back what `text` writes. A host offers a parameter's own texts for typing, and a name
+    or a division ("random", "1/4") read as a number would be taken as an index: a typed text
+    that one of the parameter's steps shows gives that step; anything else is read as a number,
+    as the framework reads it. */
+ValueFunction readingOwnTexts (TextFunction text, juce::NormalisableRange<float> range)
+{
+    return [text = std::move (text), range] (const juce::String& typed)
+    {
+        const auto wanted = typed.trim();
+        const int steps = range.interval > 0.0f ? juce::roundToInt ((range.end - range.start) / range.interval) : 0;
+
+        if (steps > 0 && steps <= mostStepsWalked)
+            for (int step = 0; step <= steps; ++step)
+            {
+                const auto value = range.snapToLegalValue (range.start + (float) step * range.interval);
+
+                if (text (value, 0).trim() == wanted)
+                    return value;
+            }
+
+        return wanted.getFloatValue();
+    };
 }
 } // namespace
 
@@ -69,7 +97,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout RarorAvezaAudioProcessor::cr
 
         auto attributes = juce::AudioParameterFloatAttributes();
         if (auto text = valueText (i))
-            attributes = attributes.withStringFromValueFunction (std::move (text));
+            attributes = attributes.withStringFromValueFunction (text)
+                                   .withValueFromStringFunction (readingOwnTexts (text, range));
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { row.id, 1 },
                                                                   row.name,
