@@ -1,7 +1,10 @@
 #include "LoadedPlugin.h"
 
+#include "common/CaseName.h"
 #include "common/SignalMeasures.h"
 #include "engine/processor/ParameterTable.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -345,3 +348,84 @@ TEST (PluginHost, SeedsAnEmptyProductFolderWithTheBundlesFactoryPresets)
     for (const auto& name : namesIn (shipped))
         EXPECT_EQ (productFolder.getChildFile (name).loadFileAsString(), shipped.getChildFile (name).loadFileAsString()) << name;
 }
+
+//==============================================================================
+// A host that passes blocks larger than it prepared for breaks its contract, but hosts do it:
+// the plug-in renders the same samples as in blocks of the prepared size, and its instance
+// is destroyed cleanly (an overrun of a buffer sized from the prepare corrupts the heap).
+namespace
+{
+/** Renders in blocks of the sizes listed, over and over; events as render() delivers them. */
+juce::AudioBuffer<float> renderInSizes (juce::AudioPluginInstance& plugin, int numSamples, const std::vector<int>& sizes,
+                                        const std::vector<TimedEvent>& events)
+{
+    juce::AudioBuffer<float> output (2, numSamples), block (2, *std::max_element (sizes.begin(), sizes.end()));
+    juce::MidiBuffer midi;
+
+    for (int done = 0, k = 0; done < numSamples; ++k)
+    {
+        const int n = juce::jmin (sizes[(size_t) k % sizes.size()], numSamples - done);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& event : events)
+            if (event.sample >= done && event.sample < done + n)
+                midi.addEvent (event.message, event.sample - done);
+
+        plugin.processBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, done, block, channel, 0, n);
+
+        done += n;
+    }
+
+    return output;
+}
+
+struct LargerBlockCase
+{
+    std::string name;
+    int preparedSize;
+    std::vector<int> sizes;
+};
+
+void PrintTo (const LargerBlockCase& c, std::ostream* os) { *os << c.name; }
+
+class PluginLargerBlocks : public ::testing::TestWithParam<LargerBlockCase> {};
+
+TEST_P (PluginLargerBlocks, RenderAsInThePreparedSizeAndCloseCleanly)
+{
+    const auto& c = GetParam();
+    const std::vector<TimedEvent> events { { 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+                                           { 3000, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) },
+                                           { 9001, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80) },
+                                           { 20000, juce::MidiMessage::noteOff (1, 64) },
+                                           { 30000, juce::MidiMessage::noteOff (1, 60) } };
+    constexpr int length = 44100;
+
+    auto reference = loadPlugin (44100.0, c.preparedSize);
+    ASSERT_NE (reference, nullptr);
+    const auto expected = render (*reference, length, c.preparedSize, events);
+    reference.reset();
+
+    auto plugin = loadPlugin (44100.0, c.preparedSize);
+    ASSERT_NE (plugin, nullptr);
+    const auto output = renderInSizes (*plugin, length, c.sizes, events);
+    plugin.reset();
+
+    ASSERT_TRUE (allFiniteAndNormal (output));
+    EXPECT_GT (output.getMagnitude (0, 0, length), 0.01f);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, PluginLargerBlocks,
+                          ::testing::Values (LargerBlockCase { "prepared32_blocks4096", 32, { 4096 } },
+                                             LargerBlockCase { "prepared32_varying", 32, { 33, 700, 4096, 31, 1500, 513 } },
+                                             LargerBlockCase { "prepared512_blocks4096", 512, { 4096 } },
+                                             LargerBlockCase { "prepared512_varying", 512, { 513, 2000, 100, 8192, 1023 } }),
+                          nemora::test::CaseName());
+} // namespace
