@@ -2,6 +2,7 @@
 
 #include "common/CaseName.h"
 #include "common/SignalMeasures.h"
+#include "common/TestPlayHead.h"
 #include "engine/processor/ParameterTable.h"
 
 #include <algorithm>
@@ -355,12 +356,14 @@ TEST (PluginHost, SeedsAnEmptyProductFolderWithTheBundlesFactoryPresets)
 // is destroyed cleanly (an overrun of a buffer sized from the prepare corrupts the heap).
 namespace
 {
-/** Renders in blocks of the sizes listed, over and over; events as render() delivers them. */
+/** Renders in blocks of the sizes listed, over and over; events as render() delivers them. A
+    playing host's position moves on with every block. */
 juce::AudioBuffer<float> renderInSizes (juce::AudioPluginInstance& plugin, int numSamples, const std::vector<int>& sizes,
-                                        const std::vector<TimedEvent>& events)
+                                        const std::vector<TimedEvent>& events, nemora::test::TestPlayHead* head)
 {
     juce::AudioBuffer<float> output (2, numSamples), block (2, *std::max_element (sizes.begin(), sizes.end()));
     juce::MidiBuffer midi;
+    plugin.setPlayHead (head);
 
     for (int done = 0, k = 0; done < numSamples; ++k)
     {
@@ -374,12 +377,16 @@ juce::AudioBuffer<float> renderInSizes (juce::AudioPluginInstance& plugin, int n
 
         plugin.processBlock (block, midi);
 
+        if (head != nullptr)
+            head->advance (n, plugin.getSampleRate());
+
         for (int channel = 0; channel < 2; ++channel)
             output.copyFrom (channel, done, block, channel, 0, n);
 
         done += n;
     }
 
+    plugin.setPlayHead (nullptr);
     return output;
 }
 
@@ -388,6 +395,7 @@ struct LargerBlockCase
     std::string name;
     int preparedSize;
     std::vector<int> sizes;
+    bool hostSyncedArpeggio = false;
 };
 
 void PrintTo (const LargerBlockCase& c, std::ostream* os) { *os << c.name; }
@@ -404,15 +412,32 @@ TEST_P (PluginLargerBlocks, RenderAsInThePreparedSizeAndCloseCleanly)
                                            { 30000, juce::MidiMessage::noteOff (1, 60) } };
     constexpr int length = 44100;
 
-    auto reference = loadPlugin (44100.0, c.preparedSize);
-    ASSERT_NE (reference, nullptr);
-    const auto expected = render (*reference, length, c.preparedSize, events);
-    reference.reset();
+    // Host-synced steps of 1/32 at "Rate xN " 12 (230 samples): several to every piece of a
+    // block, each where the host's position at that piece puts it.
+    const auto renderWith = [&c, &events] (const std::vector<int>& sizes)
+    {
+        auto plugin = loadPlugin (44100.0, c.preparedSize);
+        nemora::test::TestPlayHead head (120.0, true);
 
-    auto plugin = loadPlugin (44100.0, c.preparedSize);
-    ASSERT_NE (plugin, nullptr);
-    const auto output = renderInSizes (*plugin, length, c.sizes, events);
-    plugin.reset();
+        if (plugin == nullptr)
+            return juce::AudioBuffer<float>();
+
+        if (c.hostSyncedArpeggio)
+        {
+            setParameter (*plugin, param::arpon, 1.0f);
+            setParameter (*plugin, param::arprate, 0.0f);
+            setParameter (*plugin, param::arpmult, 12.0f);
+        }
+
+        auto output = renderInSizes (*plugin, length, sizes, events, c.hostSyncedArpeggio ? &head : nullptr);
+        plugin.reset();
+        return output;
+    };
+
+    const auto expected = renderWith ({ c.preparedSize });
+    const auto output = renderWith (c.sizes);
+    ASSERT_EQ (expected.getNumSamples(), length);
+    ASSERT_EQ (output.getNumSamples(), length);
 
     ASSERT_TRUE (allFiniteAndNormal (output));
     EXPECT_GT (output.getMagnitude (0, 0, length), 0.01f);
@@ -426,6 +451,8 @@ INSTANTIATE_TEST_SUITE_P (Sizes, PluginLargerBlocks,
                           ::testing::Values (LargerBlockCase { "prepared32_blocks4096", 32, { 4096 } },
                                              LargerBlockCase { "prepared32_varying", 32, { 33, 700, 4096, 31, 1500, 513 } },
                                              LargerBlockCase { "prepared512_blocks4096", 512, { 4096 } },
-                                             LargerBlockCase { "prepared512_varying", 512, { 513, 2000, 100, 8192, 1023 } }),
+                                             LargerBlockCase { "prepared512_varying", 512, { 513, 2000, 100, 8192, 1023 } },
+                                             LargerBlockCase { "prepared32_blocks4096_host_synced_arpeggio", 32, { 4096 }, true },
+                                             LargerBlockCase { "prepared512_varying_host_synced_arpeggio", 512, { 513, 2000, 100, 8192, 1023 }, true }),
                           nemora::test::CaseName());
 } // namespace
