@@ -1,7 +1,11 @@
 #include "LoadedPlugin.h"
 
+#include "common/CaseName.h"
 #include "common/SignalMeasures.h"
+#include "common/TestPlayHead.h"
 #include "engine/processor/ParameterTable.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -345,3 +349,110 @@ TEST (PluginHost, SeedsAnEmptyProductFolderWithTheBundlesFactoryPresets)
     for (const auto& name : namesIn (shipped))
         EXPECT_EQ (productFolder.getChildFile (name).loadFileAsString(), shipped.getChildFile (name).loadFileAsString()) << name;
 }
+
+//==============================================================================
+// A host that passes blocks larger than it prepared for breaks its contract, but hosts do it:
+// the plug-in renders the same samples as in blocks of the prepared size, and its instance
+// is destroyed cleanly (an overrun of a buffer sized from the prepare corrupts the heap).
+namespace
+{
+/** Renders in blocks of the sizes listed, over and over; events as render() delivers them. A
+    playing host's position moves on with every block. */
+juce::AudioBuffer<float> renderInSizes (juce::AudioPluginInstance& plugin, int numSamples, const std::vector<int>& sizes,
+                                        const std::vector<TimedEvent>& events, nemora::test::TestPlayHead* head)
+{
+    juce::AudioBuffer<float> output (2, numSamples), block (2, *std::max_element (sizes.begin(), sizes.end()));
+    juce::MidiBuffer midi;
+    plugin.setPlayHead (head);
+
+    for (int done = 0, k = 0; done < numSamples; ++k)
+    {
+        const int n = juce::jmin (sizes[(size_t) k % sizes.size()], numSamples - done);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& event : events)
+            if (event.sample >= done && event.sample < done + n)
+                midi.addEvent (event.message, event.sample - done);
+
+        plugin.processBlock (block, midi);
+
+        if (head != nullptr)
+            head->advance (n, plugin.getSampleRate());
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, done, block, channel, 0, n);
+
+        done += n;
+    }
+
+    plugin.setPlayHead (nullptr);
+    return output;
+}
+
+struct LargerBlockCase
+{
+    std::string name;
+    int preparedSize;
+    std::vector<int> sizes;
+    bool hostSyncedArpeggio = false;
+};
+
+void PrintTo (const LargerBlockCase& c, std::ostream* os) { *os << c.name; }
+
+class PluginLargerBlocks : public ::testing::TestWithParam<LargerBlockCase> {};
+
+TEST_P (PluginLargerBlocks, RenderAsInThePreparedSizeAndCloseCleanly)
+{
+    const auto& c = GetParam();
+    const std::vector<TimedEvent> events { { 100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+                                           { 3000, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) },
+                                           { 9001, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80) },
+                                           { 20000, juce::MidiMessage::noteOff (1, 64) },
+                                           { 30000, juce::MidiMessage::noteOff (1, 60) } };
+    constexpr int length = 44100;
+
+    // Host-synced steps of 1/32 at "Rate xN " 12 (230 samples): several to every piece of a
+    // block, each where the host's position at that piece puts it.
+    const auto renderWith = [&c, &events] (const std::vector<int>& sizes)
+    {
+        auto plugin = loadPlugin (44100.0, c.preparedSize);
+        nemora::test::TestPlayHead head (120.0, true);
+
+        if (plugin == nullptr)
+            return juce::AudioBuffer<float>();
+
+        if (c.hostSyncedArpeggio)
+        {
+            setParameter (*plugin, param::arpon, 1.0f);
+            setParameter (*plugin, param::arprate, 0.0f);
+            setParameter (*plugin, param::arpmult, 12.0f);
+        }
+
+        auto output = renderInSizes (*plugin, length, sizes, events, c.hostSyncedArpeggio ? &head : nullptr);
+        plugin.reset();
+        return output;
+    };
+
+    const auto expected = renderWith ({ c.preparedSize });
+    const auto output = renderWith (c.sizes);
+    ASSERT_EQ (expected.getNumSamples(), length);
+    ASSERT_EQ (output.getNumSamples(), length);
+
+    ASSERT_TRUE (allFiniteAndNormal (output));
+    EXPECT_GT (output.getMagnitude (0, 0, length), 0.01f);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, PluginLargerBlocks,
+                          ::testing::Values (LargerBlockCase { "prepared32_blocks4096", 32, { 4096 } },
+                                             LargerBlockCase { "prepared32_varying", 32, { 33, 700, 4096, 31, 1500, 513 } },
+                                             LargerBlockCase { "prepared512_blocks4096", 512, { 4096 } },
+                                             LargerBlockCase { "prepared512_varying", 512, { 513, 2000, 100, 8192, 1023 } },
+                                             LargerBlockCase { "prepared32_blocks4096_host_synced_arpeggio", 32, { 4096 }, true },
+                                             LargerBlockCase { "prepared512_varying_host_synced_arpeggio", 512, { 513, 2000, 100, 8192, 1023 }, true }),
+                          nemora::test::CaseName());
+} // namespace

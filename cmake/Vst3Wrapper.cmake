@@ -1,0 +1,43 @@
+# The VST3 target compiles JUCE 7.0.5's VST3 wrapper with one change: a host block longer than
+# the size the host prepared with is processed in pieces of that size (platform/Vst3BlockPieces.h).
+# The wrapper's output channels live in scratch storage of the prepared size, so such a block
+# had the processor write past it and corrupt the heap. The wrapper is copied from the JUCE
+# modules at configure time and edited at three places; a JUCE whose wrapper no longer has
+# them stops the configuration, so that the change is looked at again.
+function(nemora_use_pieced_vst3_wrapper vst3_target)
+    set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+    set(original "${client}/VST3/juce_VST3_Wrapper.cpp")
+    file(READ "${original}" wrapper)
+
+    # Replaces `from` with `to` in `wrapper`, where `from` must occur exactly once.
+    macro(nemora_wrapper_edit from to)
+        string(FIND "${wrapper}" "${from}" first)
+        string(FIND "${wrapper}" "${from}" last REVERSE)
+        if(first EQUAL -1 OR NOT first EQUAL last)
+            message(FATAL_ERROR "The VST3 wrapper of this JUCE differs from 7.0.5's; look again at cmake/Vst3Wrapper.cmake (${from})")
+        endif()
+        string(REPLACE "${from}" "${to}" wrapper "${wrapper}")
+    endmacro()
+
+    nemora_wrapper_edit("#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
+                        "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"platform/Vst3BlockPieces.h\"\n")
+    nemora_wrapper_edit("        bufferMapper.prepare (bufferSize);\n"
+                        "        bufferMapper.prepare (bufferSize);\n        blockPieces.prepare (bufferSize);\n")
+    nemora_wrapper_edit("processAudio<float>  (data);"
+                        "blockPieces.process<float> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<float> (piece); });")
+    nemora_wrapper_edit("processAudio<double> (data);"
+                        "blockPieces.process<double> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<double> (piece); });")
+    nemora_wrapper_edit("    ClientBufferMapper bufferMapper;\n"
+                        "    ClientBufferMapper bufferMapper;\n    quenlor::vst3::BlockPieces blockPieces;\n")
+
+    # The copy lives elsewhere: its includes of the wrapper's neighbours become absolute.
+    string(REPLACE "#include \"../utility/" "#include \"${client}/utility/" wrapper "${wrapper}")
+
+    set(generated "${CMAKE_CURRENT_BINARY_DIR}/generated/juce_VST3_Wrapper_pieced.cpp")
+    file(WRITE "${generated}.new" "${wrapper}")
+    configure_file("${generated}.new" "${generated}" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+
+    set_source_files_properties("${client}/juce_audio_plugin_client_VST3.cpp" PROPERTIES HEADER_FILE_ONLY TRUE)
+    target_sources(${vst3_target} PRIVATE "${generated}")
+endfunction()
