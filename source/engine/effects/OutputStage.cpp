@@ -1,6 +1,5 @@
 #include "engine/effects/OutputStage.h"
 
-#include "engine/dsp/BlockRamp.h"
 #include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleFunctions.h"
 
@@ -9,6 +8,7 @@
 namespace
 {
 constexpr float meterReleaseMs = 600.0f;
+constexpr double gainGlideSeconds = 0.02;
 
 float gainOf (float decibels) noexcept
 {
@@ -50,7 +50,19 @@ void OutputStage::prepare (double sampleRate, int /*blockSize*/)
     levelMeter.prepare (sampleRate);
     levelMeter.rms = true;
     levelMeter.setTimes (0.0f, meterReleaseMs);
+    mainGain.reset ((int) std::floor (gainGlideSeconds * usableSampleRate (sampleRate)));
     hasLastGain = false;
+}
+
+void OutputStage::setHighPassRange (const juce::NormalisableRange<float>& range) noexcept
+{
+    outputFilter.highPassRange = range;
+}
+
+void OutputStage::clearRunningState() noexcept
+{
+    outputFilter.clearRunningState();
+    levelMeter.state = 0.0f;
 }
 
 void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept
@@ -65,9 +77,9 @@ void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
 
     // Silence through a meter at rest: the gain, the meter and the clip would leave both as
     // they are, so an idle instrument skips them (the gain is taken as applied).
-    if (silent && level.load (std::memory_order_relaxed) == 0.0f)
+    if (silent && level.load (std::memory_order_relaxed) == 0.0f && ! mainGain.isSmoothing())
     {
-        lastGain = gainOf (settings.mainOutDb);
+        mainGain.setCurrentAndTargetValue (gainOf (settings.mainOutDb));
         hasLastGain = true;
         return;
     }
@@ -86,22 +98,31 @@ void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
 void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples, float mainOutDb, std::atomic<float>& level) noexcept
 {
     const float gain = gainOf (mainOutDb);
-    const float from = hasLastGain ? lastGain : gain;
-    lastGain = gain;
+
+    // The first block after prepare takes the gain as it is; later moves glide over a fixed
+    // time, whatever the block size.
+    if (hasLastGain)
+        mainGain.setTargetValue (gain);
+    else
+        mainGain.setCurrentAndTargetValue (gain);
+
     hasLastGain = true;
 
-    if (from == gain)
+    if (! mainGain.isSmoothing())
     {
         buffer.applyGain (0, numSamples, gain);
     }
     else
     {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            auto* samples = buffer.getWritePointer (channel);
+        const int numChannels = buffer.getNumChannels();
+        auto* const* channels = buffer.getArrayOfWritePointers();
 
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= blockRampValue (from, gain, i, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float g = mainGain.getNextValue();
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                channels[channel][i] *= g;
         }
     }
 

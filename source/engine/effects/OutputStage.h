@@ -31,10 +31,16 @@ public:
 
     /** Runs the stages on the first `numSamples` of the block in place, storing the meter's
         reading (after the gain, before the clip) in `level` at the end of the block. A new "main out"
-        ramps across the block from the last block's gain, so that a move does not click. */
+        glides over a fixed time from the gain reached, so that a move does not click. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept;
 
     const OutputFilter& getOutputFilter() const noexcept { return outputFilter; }
+
+    /** The range of "hp filter", through which the make-up gain follows the high-pass. */
+    void setHighPassRange (const juce::NormalisableRange<float>& range) noexcept;
+
+    /** Clears the filters' and the meter's states (after a fault left them not finite). */
+    void clearRunningState() noexcept;
 
 private:
     void applyGainAndMeter (juce::AudioBuffer<float>& buffer, int numSamples, float mainOutDb, std::atomic<float>& level) noexcept;
@@ -59,7 +65,8 @@ private:
     OutputFilter outputFilter;
     LevelMeter levelMeter;
 
-    /** The gain of the last block, from which a new "main out" ramps; none before the first. */
-    float lastGain = 0.0f;
+    /** The "main out" gain, gliding to each new value over a fixed time; none before the
+        first block. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mainGain { 1.0f };
     bool hasLastGain = false;
 };

@@ -10,7 +10,6 @@ constexpr int modWheelController = 1;
 
 // The space effect's settings from the parameters.
 constexpr float modDepthPerMod = 0.1f, leastModDepth = 0.001f;     // "mod" to the delay wobble
-constexpr float freeDelaySpan = 0.19f, shortestFreeDelay = 0.01f;   // "delay" to seconds
 constexpr float feedbackPerRegen = 0.9f;
 constexpr double lowestToneHz = 233.0;
 constexpr double toneSpan = 17.167381974248926;                     // 233 Hz to 4000 Hz
@@ -60,8 +59,19 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     synth.renderBlock (buffer, midi, numSamples);
     midi.clear();
+    silenceFaultyVoices (buffer, numSamples);
 
     processOutputStages (buffer, numSamples);
+    finishBlock (buffer, numSamples);
+}
+
+void RarorAvezaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The instrument plays on while bypassed, so that it fades out and back in without a
+    // step and no note hangs; only what it gives the host fades to silence.
+    bypassed = true;
+    processBlock (buffer, midi);
+    bypassed = false;
 }
 
 void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi)
@@ -89,7 +99,17 @@ void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce:
 
 void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    if (getRawValue (param::fxon) > 0.0f)
+    const float effectOn = getRawValue (param::fxon) > 0.0f ? 1.0f : 0.0f;
+
+    // The first block after prepare takes the switch as it stands; later it crossfades.
+    if (spaceEffectFadeSettled)
+        spaceEffectFade.setTargetValue (effectOn);
+    else
+        spaceEffectFade.setCurrentAndTargetValue (effectOn);
+
+    spaceEffectFadeSettled = true;
+
+    if (effectOn > 0.0f || spaceEffectFade.getCurrentValue() > 0.0f)
         runSpaceEffect (buffer, numSamples);
 
     outputStage.process (buffer, numSamples, outputStageSettings(), outputLevel);
@@ -103,19 +123,28 @@ void RarorAvezaAudioProcessor::setNumVoices()
 
     const int voices = (int) getRawValue (param::numvoices);
     const int poolSize = poolVoicesPerVoice * voices;
+    const bool mono = voices == 1;
 
-    if (poolSize == synth.getNumVoices())
+    if (poolSize == synth.getNumVoices() && voices == synth.voiceLimit && mono == synth.isMono())
         return;
 
-    // The pool's voices come into use as new ones: every sounding voice is cut, as if the
-    // voices had been deleted and built again.
-    synth.useVoicesFromPool (poolSize);
-
-    // The held mono notes belonged to voices that are gone.
-    synth.clearNoteStack();
-    prepareVoices (getSampleRate(), preparedBlockSize, voices == 1, (size_t) synth.getNumVoices());
+    // The notes that still fit sound on untouched; the others end with the quick release of a
+    // stolen voice, on voices that stay in the list until they are silent.
+    const bool limitChanged = voices != synth.voiceLimit || mono != synth.isMono();
     synth.voiceLimit = voices;
-    synth.setMono (voices == 1);
+    synth.setMono (mono);
+
+    const int before = synth.getNumVoices();
+    const int inUse = synth.resizeVoicesInUse (poolSize);
+
+    if (inUse > before)
+        prepareVoices (getSampleRate(), preparedBlockSize, mono, (size_t) before, (size_t) inUse);
+
+    if (limitChanged)
+    {
+        forEachVoice ([mono] (SynthVoiceMPE& voice) { voice.setGlide (mono); });
+        synth.endNotesThatNoLongerFit (poolSize);
+    }
 }
 
 void RarorAvezaAudioProcessor::pushParametersToVoices (int numSamples) noexcept
@@ -159,8 +188,8 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     const float delay = getRawValue (param::delay);
     const float shim = getRawValue (param::shimmer);
 
-    fx.mix = getRawValue (param::mix);
-    fx.modDepth = mod * modDepthPerMod + leastModDepth;
+    fx.setMix (getRawValue (param::mix));
+    fx.setModDepth (mod * modDepthPerMod + leastModDepth);
 
     if (fx.modLfo1 != nullptr && fx.modLfo2 != nullptr)
     {
@@ -170,11 +199,17 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
 
     // The free time applies one block after "fx sync" went off: `synced` is the last block's.
     if (! fx.synced)
-        fx.setDelayTime (delay * freeDelaySpan + shortestFreeDelay);
+        fx.setDelayTime (ShimmerDelay::freeDelaySeconds (delay));
 
     fx.feedback = getRawValue (param::regen) * feedbackPerRegen;
     fx.toneCutoff = (float) (lowestToneHz * std::pow (toneSpan, (double) shim));
-    fx.shimmerAmount = shim;
+    fx.setShimmerAmount (shim);
+
+    // The first time the effect runs after prepare it takes the settings as they stand.
+    if (! spaceEffectRan)
+        fx.settleGlides();
+
+    spaceEffectRan = true;
 
     if (getRawValue (param::fxsync) > 0.0f)
     {
@@ -196,12 +231,95 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
+    const bool fading = spaceEffectFade.isSmoothing();
+
     for (int i = 0; i < numSamples; ++i)
     {
-        float l = left[i], r = right[i];
+        const float dryLeft = left[i], dryRight = right[i];
+        float l = dryLeft, r = dryRight;
         fx.processShimmerDelay ((l + r) * 0.5f, l, r);
+
+        // "fx on" crossfades between the effect's output and the dry signal.
+        if (fading)
+        {
+            const float wet = spaceEffectFade.getNextValue();
+            l = dryLeft + wet * (l - dryLeft);
+            r = dryRight + wet * (r - dryRight);
+        }
+
         left[i] = l;
         right[i] = r;
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** Replaces every sample that is not finite by 0; returns whether there was one. */
+bool zeroNonFinite (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    bool found = false;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                found = true;
+            }
+        }
+    }
+
+    return found;
+}
+} // namespace
+
+void RarorAvezaAudioProcessor::silenceFaultyVoices (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // A voice that went non-finite ends its note and clears its state, so that the next note
+    // sounds; its samples of this block are taken out before the effect and the output filters,
+    // whose recursions would keep them for good.
+    if (zeroNonFinite (buffer, numSamples))
+        forEachVoice ([] (SynthVoiceMPE& voice) { voice.silenceIfNotFinite(); });
+}
+
+void RarorAvezaAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // The last guard: the host never receives a sample that is not finite, and a stage that
+    // made one starts again from silence.
+    if (zeroNonFinite (buffer, numSamples))
+    {
+        outputStage.clearRunningState();
+        shimmerDelay.clearRunningState();
+    }
+
+    applyBypassFade (buffer, numSamples);
+}
+
+void RarorAvezaAudioProcessor::applyBypassFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    bypassFade.setTargetValue (bypassed ? 0.0f : 1.0f);
+
+    if (! bypassFade.isSmoothing())
+    {
+        if (bypassFade.getCurrentValue() == 0.0f)
+            buffer.clear (0, numSamples);
+
+        return;
+    }
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = bypassFade.getNextValue();
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            channels[channel][i] *= g;
     }
 }
 

@@ -77,6 +77,55 @@ void Synthesiser::useVoicesFromPool (int count)
     }
 }
 
+int Synthesiser::resizeVoicesInUse (int count)
+{
+    const juce::ScopedLock sl (voicesLock);
+    count = juce::jlimit (0, voicePool.size(), count);
+
+    while (voices.size() < count)
+    {
+        auto* voice = voicePool.getUnchecked (voices.size());
+        voice->resetToNewVoice();
+        voice->setCurrentSampleRate (getSampleRate());
+        voices.add (voice);
+    }
+
+    // The pool owns the voices: leaving the list deletes none.
+    while (voices.size() > count && ! voices.getLast()->isActive())
+        voices.removeLast (1, false);
+
+    return voices.size();
+}
+
+void Synthesiser::releaseQuickly (SynthesiserVoice& voice)
+{
+    voice.stolen = true;
+    voice.noteStopped (true);
+}
+
+void Synthesiser::endNotesThatNoLongerFit (int voicesInPool)
+{
+    const juce::ScopedLock sl (voicesLock);
+
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto* voice = asGinVoice (voices.getUnchecked (i));
+
+        if (voice->isActive() && ! voice->stolen && (i >= voicesInPool || (mono && i > 0)))
+            releaseQuickly (*voice);
+    }
+
+    while (! mono && countActiveVoices() > voiceLimit)
+    {
+        auto* voice = asGinVoice (findVoiceToSteal());
+
+        if (voice == nullptr)
+            break;
+
+        releaseQuickly (*voice);
+    }
+}
+
 void Synthesiser::setMono (bool shouldBeMono) noexcept
 {
     if (shouldBeMono != mono)
