@@ -52,6 +52,7 @@ void OutputStage::prepare (double sampleRate, int /*blockSize*/)
     levelMeter.setTimes (0.0f, meterReleaseMs);
     mainGain.reset ((int) std::floor (gainGlideSeconds * usableSampleRate (sampleRate)));
     hasLastGain = false;
+    glidesToSettle.store (true);
 }
 
 void OutputStage::setHighPassRange (const juce::NormalisableRange<float>& range) noexcept
@@ -71,6 +72,12 @@ void OutputStage::process (juce::AudioBuffer<float>& buffer, int numSamples, con
     outputFilter.notchOn = settings.notchOn;
     outputFilter.notchFreq.setTargetValue (settings.notchHz);
     outputFilter.hpFreq.setTargetValue (settings.highPassHz);
+
+    if (glidesToSettle.exchange (false))
+    {
+        outputFilter.notchFreq.setCurrentAndTargetValue (settings.notchHz);
+        outputFilter.hpFreq.setCurrentAndTargetValue (settings.highPassHz);
+    }
     outputFilter.sampleRate = settings.sampleRate;
 
     const bool silent = outputFilter.processOutputFilter (buffer);

@@ -39,6 +39,11 @@ public:
     /** The range of "hp filter", through which the make-up gain follows the high-pass. */
     void setHighPassRange (const juce::NormalisableRange<float>& range) noexcept;
 
+    /** The next block takes the notch and high-pass frequencies as they stand instead of
+        gliding to them: a loaded state is not a move, and its first note should not meet a
+        high-pass on its way from where the last sound left it (any thread). */
+    void settleGlidesAtNextBlock() noexcept { glidesToSettle.store (true); }
+
     /** Clears the filters' and the meter's states (after a fault left them not finite). */
     void clearRunningState() noexcept;
 
@@ -69,4 +74,6 @@ private:
         first block. */
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mainGain { 1.0f };
     bool hasLastGain = false;
+
+    std::atomic<bool> glidesToSettle { true };
 };
