@@ -5,8 +5,8 @@
 // six-note chord, a single low note) it renders the sound, moves the parameter from its
 // minimum to its maximum mid-note and back in another render, and prints the larger "ratio":
 // the largest sample-to-sample step within 60 ms of the move against the largest step of the
-// steady sound in the 150 ms before it and in the second from 250 ms after it (a whole cycle of
-// the 1 Hz LFO that the depths move). It also prints
+// steady sound in the 400 ms before it and in the second from 250 ms after it (each more than a
+// cycle of the 3.2 Hz LFO that the depths move). It also prints
 // the peak of a fast rise of "hp filter" and of the first note after loading a state with
 // "hp filter" at 700 Hz and more, against the level of the sound around them.
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -115,7 +115,7 @@ struct Move
 
 const std::vector<int> chord { 48, 52, 55, 60, 64, 67 }, lowNote { 36 };
 
-/** The ratio of one move of `name` from `from` to `to` 0.4 s into the note. */
+/** The ratio of one move of `name` from `from` to `to` 0.5 s into the note. */
 float ratioOfMove (const juce::File& bundle, const Move& move, double rate, int blockSize, const std::vector<int>& notes,
                    float from, float to, bool bypass)
 {
@@ -130,7 +130,7 @@ float ratioOfMove (const juce::File& bundle, const Move& move, double rate, int 
     if (! bypass)
         set (*plugin, move.name, from);
 
-    const int changeAt = ((int) (0.4 * rate) / blockSize) * blockSize;
+    const int changeAt = ((int) (0.5 * rate) / blockSize) * blockSize;
     auto* bypassParameter = plugin->getBypassParameter();
 
     if (bypass && bypassParameter != nullptr)
@@ -154,7 +154,7 @@ float ratioOfMove (const juce::File& bundle, const Move& move, double rate, int 
 
     const auto ms = [rate] (double t) { return (int) (t * 0.001 * rate); };
     const float near = largestStep (out, changeAt - 1, changeAt + ms (60));
-    const float steady = juce::jmax (largestStep (out, changeAt - ms (150), changeAt),
+    const float steady = juce::jmax (largestStep (out, changeAt - ms (400), changeAt),
                                      largestStep (out, changeAt + ms (250), changeAt + ms (1250)));
     return steady > 0.0f ? near / steady : (near > 0.0f ? 1.0e9f : 1.0f);
 }
@@ -167,10 +167,10 @@ void measureMoves (const juce::File& bundle)
         { "S", 0.0f, 1.0f, { { "D", 0.2f } } },
         { "mix", 0.0f, 1.0f, { { "fx on", 1.0f }, { "regen", 0.5f }, { "delay", 0.5f } } },
         { "2B Filter", 0.0f, 1.0f, {} },
-        { "gain depth", 0.0f, 1.0f, { { "LFO", 0.25f }, { "Rate", 0.5f } } },
+        { "gain depth", 0.0f, 1.0f, { { "LFO", 0.25f }, { "Rate", 0.75f } } },
         { "fx on", 0.0f, 1.0f, { { "mix", 0.5f }, { "regen", 0.5f }, { "delay", 0.5f } } },
         { "shim", 0.0f, 1.0f, { { "fx on", 1.0f }, { "mix", 0.5f }, { "regen", 0.5f } } },
-        { "depth 2", 0.0f, 1.0f, { { "LFO", 0.25f }, { "Rate", 0.5f } } },
+        { "depth 2", 0.0f, 1.0f, { { "LFO", 0.25f }, { "Rate", 0.75f } } },
         { "mod", 0.0f, 1.0f, { { "fx on", 1.0f }, { "mix", 0.5f }, { "regen", 0.5f } } },
         { "Gain", 0.0f, 1.0f, {} },
         { "main out", -24.0f, 6.0f, {} },

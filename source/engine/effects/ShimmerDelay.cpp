@@ -195,8 +195,13 @@ void ShimmerDelay::advanceGlides() noexcept
     if (modDepthGlide.isSmoothing())
         modDepth = modDepthGlide.getNextValue();
 
+    // The input low-pass's cutoff follows "shim" with it: its jump alone changes the blend of
+    // the dry sound and the shimmer's feed at once.
     if (shimmerGlide.isSmoothing())
+    {
         shimmerAmount = shimmerGlide.getNextValue();
+        toneCutoff = toneCutoffFor (shimmerAmount);
+    }
 }
 
 void ShimmerDelay::updateBlend() noexcept

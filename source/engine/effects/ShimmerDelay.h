@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 /** The "space effects" unit. Per sample it takes the mono sum of the voices and returns a left
@@ -45,6 +46,15 @@ public:
 
     /** The glides jump to their targets (the first time the effect runs after prepare). */
     void settleGlides() noexcept;
+
+    /** The input low-pass's cutoff for a "shim" value: 233 Hz to 4000 Hz. */
+    static float toneCutoffFor (float shim) noexcept
+    {
+        return (float) (lowestToneHz * std::pow (toneSpan, (double) shim));
+    }
+
+    static constexpr double lowestToneHz = 233.0;
+    static constexpr double toneSpan = 17.167381974248926;
 
     /** The delay time in seconds of a "delay" value while "fx sync" is off: 10 to 200 ms. */
     static float freeDelaySeconds (float value) noexcept { return value * freeDelaySpan + shortestFreeDelay; }

@@ -11,8 +11,6 @@ constexpr int modWheelController = 1;
 // The space effect's settings from the parameters.
 constexpr float modDepthPerMod = 0.1f, leastModDepth = 0.001f;     // "mod" to the delay wobble
 constexpr float feedbackPerRegen = 0.9f;
-constexpr double lowestToneHz = 233.0;
-constexpr double toneSpan = 17.167381974248926;                     // 233 Hz to 4000 Hz
 constexpr double secondsPerWholeNoteAtOneBpm = 240.0;
 constexpr float lastTempoDivision = 9.0f;                           // "delay" 0..1 over "1/32" .. "1/4"
 
@@ -22,6 +20,27 @@ int displayShapeOf (float wave) noexcept
     constexpr int shapeOfWave[] = { -1, LFO::sinus, LFO::triangle, LFO::square, LFO::random };
     const int position = (int) (4.0f * wave);
     return (position >= 1 && position <= 4) ? shapeOfWave[position] : -1;
+}
+/** Replaces every sample that is not finite by 0; returns whether there was one. */
+bool zeroNonFinite (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    bool found = false;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                found = true;
+            }
+        }
+    }
+
+    return found;
 }
 } // namespace
 
@@ -62,7 +81,7 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     silenceFaultyVoices (buffer, numSamples);
 
     processOutputStages (buffer, numSamples);
-    finishBlock (buffer, numSamples);
+    applyBypassFade (buffer, numSamples);
 }
 
 void RarorAvezaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -113,6 +132,15 @@ void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& bu
         runSpaceEffect (buffer, numSamples);
 
     outputStage.process (buffer, numSamples, outputStageSettings(), outputLevel);
+
+    // The last guard: the host never receives a sample that is not finite, and a stage that
+    // made one starts again from silence.
+    if (zeroNonFinite (buffer, numSamples))
+    {
+        outputStage.clearRunningState();
+        shimmerDelay.clearRunningState();
+    }
+
     advanceDisplayLfo (numSamples);
 }
 
@@ -202,7 +230,7 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
         fx.setDelayTime (ShimmerDelay::freeDelaySeconds (delay));
 
     fx.feedback = getRawValue (param::regen) * feedbackPerRegen;
-    fx.toneCutoff = (float) (lowestToneHz * std::pow (toneSpan, (double) shim));
+    fx.toneCutoff = ShimmerDelay::toneCutoffFor (shim);
     fx.setShimmerAmount (shim);
 
     // The first time the effect runs after prepare it takes the settings as they stand.
@@ -252,31 +280,6 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
     }
 }
 
-//==============================================================================
-namespace
-{
-/** Replaces every sample that is not finite by 0; returns whether there was one. */
-bool zeroNonFinite (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    bool found = false;
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-    {
-        auto* samples = buffer.getWritePointer (channel);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (! std::isfinite (samples[i]))
-            {
-                samples[i] = 0.0f;
-                found = true;
-            }
-        }
-    }
-
-    return found;
-}
-} // namespace
 
 void RarorAvezaAudioProcessor::silenceFaultyVoices (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
@@ -285,19 +288,6 @@ void RarorAvezaAudioProcessor::silenceFaultyVoices (juce::AudioBuffer<float>& bu
     // whose recursions would keep them for good.
     if (zeroNonFinite (buffer, numSamples))
         forEachVoice ([] (SynthVoiceMPE& voice) { voice.silenceIfNotFinite(); });
-}
-
-void RarorAvezaAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-{
-    // The last guard: the host never receives a sample that is not finite, and a stage that
-    // made one starts again from silence.
-    if (zeroNonFinite (buffer, numSamples))
-    {
-        outputStage.clearRunningState();
-        shimmerDelay.clearRunningState();
-    }
-
-    applyBypassFade (buffer, numSamples);
 }
 
 void RarorAvezaAudioProcessor::applyBypassFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept

@@ -98,7 +98,8 @@ public:
     void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
 
     /** The stages after the synthesiser (space effect, output stage, display LFO), run on the
-        block in place. */
+        block in place. No sample that is not finite leaves them: one that arrives or is made
+        there becomes 0, and the effect and the output filters start again from silence. */
     void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
@@ -134,7 +135,6 @@ private:
     void runSpaceEffect (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     OutputStage::Settings outputStageSettings() const noexcept;
     void silenceFaultyVoices (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
-    void finishBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void applyBypassFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void advanceDisplayLfo (int numSamples) noexcept;
 
