@@ -90,9 +90,21 @@ int Synthesiser::resizeVoicesInUse (int count)
         voices.add (voice);
     }
 
-    // The pool owns the voices: leaving the list deletes none.
-    while (voices.size() > count && ! voices.getLast()->isActive())
-        voices.removeLast (1, false);
+    // Voices beyond `count` stay while a voice after them sounds. The list is the front of the
+    // pool, so a shorter one is built again from it: clearQuick keeps the storage (removing
+    // from the end would give it back) and deletes nothing, as the pool owns the voices.
+    int keep = voices.size();
+
+    while (keep > count && ! voices.getUnchecked (keep - 1)->isActive())
+        --keep;
+
+    if (keep < voices.size())
+    {
+        voices.clearQuick (false);
+
+        for (int i = 0; i < keep; ++i)
+            voices.add (voicePool.getUnchecked (i));
+    }
 
     return voices.size();
 }

@@ -54,6 +54,7 @@ TEST (HighPass, FirstNoteAfterALoadMeetsTheHighPassInPlace)
     {
         ProcessorHarness source (44100.0, 512);
         source.setParameter (param::hphertz, hp);
+        source.setParameter (param::sustain1, 1.0f);   // the note keeps its level
         juce::MemoryBlock state;
         source.processor().getStateInformation (state);
 
@@ -63,8 +64,9 @@ TEST (HighPass, FirstNoteAfterALoadMeetsTheHighPassInPlace)
         h.render (4096);
         h.processor().setStateInformation (state.getData(), (int) state.getSize());
 
-        const auto out = h.render (22050, { { 0, on (36) } });
-        EXPECT_LE (peak (out, 0, 2646), 1.5f * peak (out, 13230, 8820)) << hp;
+        const auto out = h.render (22050, { { 4096, on (36) } });
+        EXPECT_LE (peak (out, 0, 2646), 1.25f * peak (out, 13230, 8820)) << hp;
+        EXPECT_GT (peak (out, 13230, 8820), 1.0e-3f) << hp;
     }
 }
 

@@ -257,8 +257,8 @@ TEST (BlockRoad, AnUnusableTempoNeverReachesTheAudio)
 class OutputStages : public ::testing::Test
 {
 protected:
-    /** The stages' output once "main out" stands at `mainOut` (a new value ramps across the
-        first block after the change, which is run first). */
+    /** The stages' output once "main out" stands at `mainOut` (a new value glides over the
+        first 20 ms after the change, which are run first). */
     juce::AudioBuffer<float> run (float amplitude, float mainOut, int numSamples = 8192)
     {
         harness.setParameter (param::volume2, mainOut);
