@@ -62,7 +62,7 @@ const ExpectedParameter expectedParameters[] = {
     { "lfoend", "pitch depth", "0.0000000" },       { "lfoquantize", "depth 2", "0.0000000" },
     { "lfo2quantize", "send 2 Width", "0" },        { "lfomix", "mix depth", "0.0000000" },
     { "lfovolume", "gain depth", "0.0000000" },     { "lfoshift", "shift depth", "0.0000000" },
-    { "delay", "delay", "100 ms" },                 { "regen", "regen", "0.0000000" },
+    { "delay", "delay", "10 ms" },                  { "regen", "regen", "0.0000000" },
     { "mod", "mod", "0.0000000" },                  { "shimmer", "shim", "0.0000000" },
     { "mix", "mix", "0.0000000" },                  { "fxon", "fx on", "0" },
     { "fxsync", "fx sync", "0" },                   { "oversmpld", "oversampled", "1" },

@@ -19,6 +19,9 @@ constexpr float initialNotchQ = 0.25f;
 constexpr float notchQ = 0.9f, highPassQ = 0.1f;
 constexpr double glideSeconds = 0.05;
 
+/** "NF On" crossfades the notch in and out over this time. */
+constexpr double notchFadeSeconds = 0.005;
+
 /** The make-up gain of the high-pass: 1 + 8 x^2 for its normalised frequency x, 1 to 9. */
 constexpr float highPassMakeUp = 8.0f;
 constexpr float lowestMovingHz = 1.0f;
@@ -120,6 +123,9 @@ void OutputFilter::prepareOutputFilter (double newSampleRate)
     notchFreq.reset (rampLength);
     hpFreq.reset (rampLength);
 
+    notchMix.reset ((int) std::floor (notchFadeSeconds * sampleRate));
+    notchMixSettled = false;
+
     notchMadeFor = highPassMadeFor = -1.0f;
     rateMadeFor = -1.0;
     chainQuietRun = notchQuietRun = 2;
@@ -176,7 +182,9 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
     auto* left = buffer.getWritePointer (0, startSample);
     auto* right = buffer.getWritePointer (1, startSample);
 
-    if (skipSilentBlocks && filtersAreQuiet() && isSilent (left, right, numSamples))
+    const bool notchFading = updateNotchMix();
+
+    if (skipSilentBlocks && ! notchFading && filtersAreQuiet() && isSilent (left, right, numSamples))
     {
         advanceGlidesOnly (numSamples, gridPosition);
         buffer.clear (0, startSample, numSamples);
@@ -217,18 +225,25 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
         const float dipped = dipFade.note (lowPassed, dipRun.process (lowPassed));
         float notched = dipped;
 
-        if (notchOn)
+        if (notchOn || notchFading)
         {
-            notched = notchFade.note (dipped, notchRun.process (dipped));
-            notchQuietRun = nextQuietRun (notchQuietRun, dipped == 0.0f && notched == 0.0f);
+            const float n = notchFade.note (dipped, notchRun.process (dipped));
+            notchQuietRun = nextQuietRun (notchQuietRun, dipped == 0.0f && n == 0.0f);
+            // Chosen at each sample, so a fade that ends inside the stretch leaves the same
+            // samples as the stretches that follow it would.
+            notched = notchMix.isSmoothing() ? dipped + notchMix.getNextValue() * (n - dipped) : (notchOn ? n : dipped);
         }
 
         const float y = highPassFade.note (notched, highPassRun.process (notched));
         const bool quiet = x == 0.0f && lowPassed == 0.0f && dipped == 0.0f && notched == 0.0f && y == 0.0f;
         chainQuietRun = nextQuietRun (chainQuietRun, quiet);
 
-        left[i] = y;
-        right[i] = y;
+        // While the high-pass glides, its make-up follows the frequency it has reached, not
+        // the one it is heading for: a gain at the new frequency on a signal still filtered at
+        // the old one played a fast rise at full scale.
+        const float out = gliding ? y * makeUpAt (hpFreq.getCurrentValue()) : y;
+        left[i] = out;
+        right[i] = out;
     }
 
     lowPassRun.store (lowPass12k);
@@ -236,12 +251,50 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
     notchRun.store (notch);
     highPassRun.store (highPass);
 
-    buffer.applyGain (startSample, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
+    if (! gliding)
+        buffer.applyGain (startSample, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
 
     if (endsControlBlock)
         endFadedTails();
 
     return false;
+}
+
+bool OutputFilter::updateNotchMix() noexcept
+{
+    const float target = notchOn ? 1.0f : 0.0f;
+
+    // The first block after prepare takes the switch as it stands.
+    if (! notchMixSettled)
+    {
+        notchMix.setCurrentAndTargetValue (target);
+        notchMixSettled = true;
+        return false;
+    }
+
+    // A notch faded in anew starts empty: what it held when it was last in use would ring.
+    if (target > 0.0f && notchMix.getCurrentValue() == 0.0f && ! notchMix.isSmoothing())
+    {
+        notch.reset();
+        notchQuietRun = 2;
+    }
+
+    notchMix.setTargetValue (target);
+    return notchMix.isSmoothing();
+}
+
+float OutputFilter::makeUpAt (float highPassHz) const noexcept
+{
+    const float amount = highPassRange.convertTo0to1 (juce::jlimit (highPassRange.start, highPassRange.end, highPassHz));
+    return 1.0f + highPassMakeUp * amount * amount;
+}
+
+void OutputFilter::clearRunningState() noexcept
+{
+    for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
+        filter->reset();
+
+    chainQuietRun = notchQuietRun = 2;
 }
 
 void OutputFilter::endFadedTails() noexcept

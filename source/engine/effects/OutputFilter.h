@@ -34,8 +34,14 @@ public:
         Nyquist that every pole stays well inside the unit circle. */
     static double highestCorner (double rate) noexcept { return 0.45 * rate; }
 
+    /** Clears every filter's state (after a fault left it not finite); glides stay. */
+    void clearRunningState() noexcept;
+
     // Set by the block processing before each block.
     float hpAmount = 0.0f;                      // "hp filter" normalised through its skew
+
+    /** The range of "hp filter", through which the make-up follows a gliding high-pass. */
+    juce::NormalisableRange<float> highPassRange { 20.0f, 2500.0f };
     bool notchOn = false;
 
     /** A second-order section whose coefficients the framework makes and normalises; the
@@ -63,6 +69,12 @@ private:
     void updateMovingFilters (float notchHz, float highPassHz) noexcept;
 
     double usableRate() const noexcept;
+
+    /** Aims the notch's crossfade at "NF On"; true while it moves in this block. */
+    bool updateNotchMix() noexcept;
+
+    /** The make-up gain, 1 + 8 x^2, for the normalised x of a high-pass at `highPassHz`. */
+    float makeUpAt (float highPassHz) const noexcept;
 
     /** Advances the glides over a block whose filters need not run, and leaves the moving
         filters' coefficients where the sample-by-sample pass would have left them. */
@@ -104,6 +116,10 @@ private:
 
     /** Clears the states of every filter whose tail has faded below the bound. */
     void endFadedTails() noexcept;
+
+    /** How much of the notch's output is heard: "NF On" crossfades it in and out. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> notchMix { 0.0f };
+    bool notchMixSettled = false;
 
     // The values the moving filters' coefficients were last made for.
     float notchMadeFor = -1.0f, highPassMadeFor = -1.0f;

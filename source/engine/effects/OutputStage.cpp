@@ -1,6 +1,5 @@
 #include "engine/effects/OutputStage.h"
 
-#include "engine/dsp/BlockRamp.h"
 #include "engine/dsp/DspHelpers.h"
 #include "engine/dsp/SampleFunctions.h"
 
@@ -10,6 +9,7 @@
 namespace
 {
 constexpr float meterReleaseMs = 600.0f;
+constexpr double gainGlideSeconds = 0.02;
 
 float gainOf (float decibels) noexcept
 {
@@ -51,7 +51,20 @@ void OutputStage::prepare (double sampleRate, int /*blockSize*/)
     levelMeter.prepare (sampleRate);
     levelMeter.rms = true;
     levelMeter.setTimes (0.0f, meterReleaseMs);
+    mainGain.reset ((int) std::floor (gainGlideSeconds * usableSampleRate (sampleRate)));
     hasLastGain = false;
+    glidesToSettle.store (true);
+}
+
+void OutputStage::setHighPassRange (const juce::NormalisableRange<float>& range) noexcept
+{
+    outputFilter.highPassRange = range;
+}
+
+void OutputStage::clearRunningState() noexcept
+{
+    outputFilter.clearRunningState();
+    levelMeter.state = 0.0f;
 }
 
 void OutputStage::startControlBlock (const Settings& settings, int length) noexcept
@@ -62,25 +75,36 @@ void OutputStage::startControlBlock (const Settings& settings, int length) noexc
     outputFilter.hpFreq.setTargetValue (settings.highPassHz);
     outputFilter.sampleRate = settings.sampleRate;
 
+    if (glidesToSettle.exchange (false))
+    {
+        outputFilter.notchFreq.setCurrentAndTargetValue (settings.notchHz);
+        outputFilter.hpFreq.setCurrentAndTargetValue (settings.highPassHz);
+    }
+
+    // The first block after prepare takes the gain as it is; later moves glide over a fixed
+    // time, whatever the block size.
     const float gain = gainOf (settings.mainOutDb);
-    rampFrom = hasLastGain ? lastGain : gain;
-    rampTo = gain;
-    rampLength = std::max (1, length);
-    lastGain = gain;
+
+    if (hasLastGain)
+        mainGain.setTargetValue (gain);
+    else
+        mainGain.setCurrentAndTargetValue (gain);
+
     hasLastGain = true;
+    controlLength = std::max (1, length);
 }
 
 void OutputStage::processStretch (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
                                   std::atomic<float>& level) noexcept
 {
     const bool silent = outputFilter.processOutputFilter (buffer, startSample, numSamples, position,
-                                                          position + numSamples >= rampLength);
+                                                          position + numSamples >= controlLength);
 
-    // Silence through a meter at rest: the gain, the meter and the clip would leave both as
-    // they are, so an idle instrument skips them.
-    if (silent && levelMeter.state == 0.0f)
+    // Silence through a meter at rest and a gain that holds: the gain, the meter and the clip
+    // would leave all as they are, so an idle instrument skips them.
+    if (silent && levelMeter.state == 0.0f && ! mainGain.isSmoothing())
     {
-        if (numSamples > 0 && position + numSamples >= rampLength)
+        if (numSamples > 0 && position + numSamples >= controlLength)
             level.store (0.0f);
 
         return;
@@ -100,18 +124,21 @@ void OutputStage::processStretch (juce::AudioBuffer<float>& buffer, int startSam
 void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
                                      std::atomic<float>& level) noexcept
 {
-    if (rampFrom == rampTo)
+    if (! mainGain.isSmoothing())
     {
-        buffer.applyGain (startSample, numSamples, rampTo);
+        buffer.applyGain (startSample, numSamples, mainGain.getTargetValue());
     }
     else
     {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            auto* samples = buffer.getWritePointer (channel, startSample);
+        const int numChannels = buffer.getNumChannels();
+        auto* const* channels = buffer.getArrayOfWritePointers();
 
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= blockRampValue (rampFrom, rampTo, position + i, rampLength);
+        for (int i = startSample; i < startSample + numSamples; ++i)
+        {
+            const float g = mainGain.getNextValue();
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                channels[channel][i] *= g;
         }
     }
 
@@ -133,6 +160,6 @@ void OutputStage::applyGainAndMeter (juce::AudioBuffer<float>& buffer, int start
 
     m.state = y;
 
-    if (numSamples > 0 && position + numSamples >= rampLength)
+    if (numSamples > 0 && position + numSamples >= controlLength)
         level.store (m.rms ? std::sqrt (y) : y);
 }

@@ -31,15 +31,15 @@ public:
 
     /** Runs the stages on the first `numSamples` of the block in place, storing the meter's
         reading (after the gain, before the clip) in `level` at the end of the block. A new "main out"
-        ramps across the block from the last block's gain, so that a move does not click. */
+        glides over a fixed time from the gain reached, so that a move does not click. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, const Settings& settings, std::atomic<float>& level) noexcept
     {
         startControlBlock (settings, numSamples);
         processStretch (buffer, 0, numSamples, 0, level);
     }
 
-    /** The settings of a control block of `length` samples: a new "main out" ramps across it
-        from the last block's gain. */
+    /** The settings of a control block of `length` samples: a new "main out" becomes the
+        target of the gain's glide. */
     void startControlBlock (const Settings& settings, int length) noexcept;
 
     /** Runs the stages on [startSample, startSample + numSamples) of the buffer in place, which
@@ -49,6 +49,17 @@ public:
                          std::atomic<float>& level) noexcept;
 
     const OutputFilter& getOutputFilter() const noexcept { return outputFilter; }
+
+    /** The range of "hp filter", through which the make-up gain follows the high-pass. */
+    void setHighPassRange (const juce::NormalisableRange<float>& range) noexcept;
+
+    /** The next block takes the notch and high-pass frequencies as they stand instead of
+        gliding to them: a loaded state is not a move, and its first note should not meet a
+        high-pass on its way from where the last sound left it (any thread). */
+    void settleGlidesAtNextBlock() noexcept { glidesToSettle.store (true); }
+
+    /** Clears the filters' and the meter's states (after a fault left them not finite). */
+    void clearRunningState() noexcept;
 
 private:
     void applyGainAndMeter (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, int position,
@@ -74,11 +85,13 @@ private:
     OutputFilter outputFilter;
     LevelMeter levelMeter;
 
-    /** The gain of the last block, from which a new "main out" ramps; none before the first. */
-    float lastGain = 0.0f;
+    /** The "main out" gain, gliding to each new value over a fixed time; none before the
+        first block. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mainGain { 1.0f };
     bool hasLastGain = false;
 
-    /** The control block's ramp of the gain, over its length. */
-    float rampFrom = 1.0f, rampTo = 1.0f;
-    int rampLength = 1;
+    /** The length of the control block, whose last stretch stores the meter's reading. */
+    int controlLength = 1;
+
+    std::atomic<bool> glidesToSettle { true };
 };

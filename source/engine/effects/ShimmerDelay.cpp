@@ -14,6 +14,9 @@ constexpr float lineSeconds = 2.0f;
 constexpr double initialDelaySamples = 1400.0;
 constexpr double delayGlideSeconds = 0.1;
 
+/** "mix", "mod" and "shim" glide to new values over this time. */
+constexpr double levelGlideSeconds = 0.02;
+
 // The shimmer: read heads that restart 0.143475 s back, crossfaded at 9.7 Hz (in radians per
 // second).
 constexpr float shimmerBaseDelaySeconds = 0.143475f;
@@ -72,6 +75,13 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
     pitchShifter.oscillator.rate = (float) (shimmerCrossfadeRadiansPerSecond / (double) pitchShifter.sampleRate);
 
     delayRamp.reset ((int) std::floor (delayGlideSeconds * (double) sampleRate));
+
+    for (auto* glide : { &mixGlide, &modDepthGlide, &shimmerGlide })
+        glide->reset ((int) std::floor (levelGlideSeconds * (double) sampleRate));
+
+    mixGlide.setCurrentAndTargetValue (mix);
+    modDepthGlide.setCurrentAndTargetValue (modDepth);
+    shimmerGlide.setCurrentAndTargetValue (shimmerAmount);
     quietRun = 0;
     quietSamplesBeforeClear = (int) sampleRate;
 
@@ -143,6 +153,57 @@ void ShimmerDelay::setDelayTime (double seconds) noexcept
     delayRamp.setTargetValue (seconds * (double) sampleRate);
 }
 
+void ShimmerDelay::setMix (float newMix) noexcept
+{
+    mixGlide.setTargetValue (newMix);
+
+    if (! mixGlide.isSmoothing())
+        mix = newMix;
+}
+
+void ShimmerDelay::setModDepth (float newDepth) noexcept
+{
+    modDepthGlide.setTargetValue (newDepth);
+
+    if (! modDepthGlide.isSmoothing())
+        modDepth = newDepth;
+}
+
+void ShimmerDelay::setShimmerAmount (float newAmount) noexcept
+{
+    shimmerGlide.setTargetValue (newAmount);
+
+    if (! shimmerGlide.isSmoothing())
+        shimmerAmount = newAmount;
+}
+
+void ShimmerDelay::settleGlides() noexcept
+{
+    mix = mixGlide.getTargetValue();
+    modDepth = modDepthGlide.getTargetValue();
+    shimmerAmount = shimmerGlide.getTargetValue();
+    mixGlide.setCurrentAndTargetValue (mix);
+    modDepthGlide.setCurrentAndTargetValue (modDepth);
+    shimmerGlide.setCurrentAndTargetValue (shimmerAmount);
+}
+
+void ShimmerDelay::advanceGlides() noexcept
+{
+    if (mixGlide.isSmoothing())
+        mix = mixGlide.getNextValue();
+
+    if (modDepthGlide.isSmoothing())
+        modDepth = modDepthGlide.getNextValue();
+
+    // The input low-pass's cutoff follows "shim" with it: its jump alone changes the blend of
+    // the dry sound and the shimmer's feed at once.
+    if (shimmerGlide.isSmoothing())
+    {
+        shimmerAmount = shimmerGlide.getNextValue();
+        toneCutoff = toneCutoffFor (shimmerAmount);
+    }
+}
+
 void ShimmerDelay::updateBlend() noexcept
 {
     if (shimmerAmount == blendMadeFor)
@@ -155,6 +216,8 @@ void ShimmerDelay::updateBlend() noexcept
 
 void ShimmerDelay::processShimmerDelay (float x, float& left, float& right) noexcept
 {
+    advanceGlides();
+
     if (mix == 0.0f)
     {
         left = right = x;

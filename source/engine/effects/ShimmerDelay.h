@@ -9,6 +9,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 /** The "space effects" unit. Per sample it takes the mono sum of the voices and returns a left
@@ -35,6 +36,29 @@ public:
         hold are limited to it; a time that is not finite is ignored, so the delay stays finite
         whatever tempo it came from. */
     void setDelayTime (double seconds) noexcept;
+
+    /** New "mix", modulation depth and "shim" values: a sounding effect glides to them over a
+        fixed time, sample by sample (their moves are steps in level otherwise); the fields
+        below hold the values reached. */
+    void setMix (float newMix) noexcept;
+    void setModDepth (float newDepth) noexcept;
+    void setShimmerAmount (float newAmount) noexcept;
+
+    /** The glides jump to their targets (the first time the effect runs after prepare). */
+    void settleGlides() noexcept;
+
+    /** The input low-pass's cutoff for a "shim" value: 233 Hz to 4000 Hz. */
+    static float toneCutoffFor (float shim) noexcept
+    {
+        return (float) (lowestToneHz * std::pow (toneSpan, (double) shim));
+    }
+
+    static constexpr double lowestToneHz = 233.0;
+    static constexpr double toneSpan = 17.167381974248926;
+
+    /** The delay time in seconds of a "delay" value while "fx sync" is off: 10 to 200 ms. */
+    static float freeDelaySeconds (float value) noexcept { return value * freeDelaySpan + shortestFreeDelay; }
+    static constexpr float freeDelaySpan = 0.19f, shortestFreeDelay = 0.01f;
 
     /** The longest delay the lines can hold, in seconds. */
     double getLongestDelaySeconds() const noexcept;
@@ -74,6 +98,11 @@ public:
     static constexpr float quietBound = 1.0e-8f;
 
 private:
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixGlide, modDepthGlide, shimmerGlide;
+
+    /** Advances the glides that move by one sample. */
+    void advanceGlides() noexcept;
+
     /** Equal-power weights of delays and reverb for the present `shimmerAmount`. */
     void updateBlend() noexcept;
 

@@ -80,7 +80,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout RarorAvezaAudioProcessor::cr
             case param::arpshift:   return textOf (swingText);
             case param::lfowave:    return textOf (lfoWaveText);
             case param::lforate:    return textOf (lfoRateText);
-            case param::delay:      return [this] (float v, int) { return delayText (v, getRawValue (param::fxsync), shimmerDelay.delayTime.load()); };
+            case param::delay:      return [this] (float v, int) { return delayText (v, getRawValue (param::fxsync), ShimmerDelay::freeDelaySeconds (v)); };
             case param::oscfix:     return textOf (beatingText);
             default:                return {};
         }

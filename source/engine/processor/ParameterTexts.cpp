@@ -113,12 +113,12 @@ juce::String lfoRateText (float v)
     return juce::String (0.1 * std::pow (100.0, (double) v), 2) + " Hz";
 }
 
-juce::String delayText (float v, float fxSync, float delaySeconds)
+juce::String delayText (float v, float fxSync, float freeSeconds)
 {
     if (fxSync > 0.0f)
         return divisionLabel (std::floor (9.0f * v));
 
-    return juce::String ((int) (delaySeconds * 1000.0f + 0.5f)) + " ms";
+    return juce::String ((int) (freeSeconds * 1000.0f + 0.5f)) + " ms";
 }
 
 juce::String beatingText (float v)

@@ -19,6 +19,8 @@ juce::String arpRateText (float v);                            // Rate arp
 juce::String swingText (float v);                              // Flam or Swing
 juce::String lfoWaveText (float v);                            // LFO
 juce::String lfoRateText (float v);                            // Rate
-juce::String delayText (float v, float fxSync, float delaySeconds); // delay
+/** "delay": the tempo division while "fx sync" is on, else `freeSeconds`, the delay time of
+    the value v itself (not the effect's present time), in ms. */
+juce::String delayText (float v, float fxSync, float freeSeconds); // delay
 juce::String beatingText (float v);                            // Beating
 } // namespace ParameterTexts

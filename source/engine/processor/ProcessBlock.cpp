@@ -10,10 +10,7 @@ constexpr int modWheelController = 1;
 
 // The space effect's settings from the parameters.
 constexpr float modDepthPerMod = 0.1f, leastModDepth = 0.001f;     // "mod" to the delay wobble
-constexpr float freeDelaySpan = 0.19f, shortestFreeDelay = 0.01f;   // "delay" to seconds
 constexpr float feedbackPerRegen = 0.9f;
-constexpr double lowestToneHz = 233.0;
-constexpr double toneSpan = 17.167381974248926;                     // 233 Hz to 4000 Hz
 constexpr double secondsPerWholeNoteAtOneBpm = 240.0;
 constexpr float lastTempoDivision = 9.0f;                           // "delay" 0..1 over "1/32" .. "1/4"
 
@@ -23,6 +20,29 @@ int displayShapeOf (float wave) noexcept
     constexpr int shapeOfWave[] = { -1, LFO::sinus, LFO::triangle, LFO::square, LFO::random };
     const int position = (int) (4.0f * wave);
     return (position >= 1 && position <= 4) ? shapeOfWave[position] : -1;
+}
+
+/** Replaces every sample of [start, start + numSamples) that is not finite by 0; returns
+    whether there was one. */
+bool zeroNonFinite (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    bool found = false;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel, start);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                found = true;
+            }
+        }
+    }
+
+    return found;
 }
 } // namespace
 
@@ -61,6 +81,16 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     }
 
     midi.clear();
+    applyBypassFade (buffer, numSamples);
+}
+
+void RarorAvezaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The instrument plays on while bypassed, so that it fades out and back in without a
+    // step and no note hangs; only what it gives the host fades to silence.
+    bypassed = true;
+    processBlock (buffer, midi);
+    bypassed = false;
 }
 
 void RarorAvezaAudioProcessor::startControlBlock() noexcept
@@ -123,6 +153,7 @@ void RarorAvezaAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, 
         buffer.copyFrom (channel, start, controlBlockBuffer, std::min (channel, controlBlockBuffer.getNumChannels() - 1),
                          position, length);
 
+    silenceFaultyVoices (buffer, start, length);
     processOutputStretch (buffer, start, length, position);
 }
 
@@ -191,7 +222,16 @@ void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& bu
 
 void RarorAvezaAudioProcessor::startOutputControlBlock (int length) noexcept
 {
-    spaceEffectOn = getRawValue (param::fxon) > 0.0f;
+    const float effectOn = getRawValue (param::fxon) > 0.0f ? 1.0f : 0.0f;
+
+    // The first block after prepare takes the switch as it stands; later it crossfades.
+    if (spaceEffectFadeSettled)
+        spaceEffectFade.setTargetValue (effectOn);
+    else
+        spaceEffectFade.setCurrentAndTargetValue (effectOn);
+
+    spaceEffectFadeSettled = true;
+    spaceEffectOn = effectOn > 0.0f || spaceEffectFade.getCurrentValue() > 0.0f;
 
     if (spaceEffectOn)
         setSpaceEffectSettings();
@@ -206,6 +246,15 @@ void RarorAvezaAudioProcessor::processOutputStretch (juce::AudioBuffer<float>& b
         runSpaceEffect (buffer, start, numSamples);
 
     outputStage.processStretch (buffer, start, numSamples, position, outputLevel);
+
+    // The last guard: the host never receives a sample that is not finite, and a stage that
+    // made one starts again from silence.
+    if (zeroNonFinite (buffer, start, numSamples))
+    {
+        outputStage.clearRunningState();
+        shimmerDelay.clearRunningState();
+    }
+
     advanceDisplayLfo (numSamples);
 }
 
@@ -216,20 +265,30 @@ bool RarorAvezaAudioProcessor::setNumVoices()
 
     const int voices = (int) getRawValue (param::numvoices);
     const int poolSize = poolVoicesPerVoice * voices;
+    const bool mono = voices == 1;
 
-    if (poolSize == synth.getNumVoices())
+    if (poolSize == synth.getNumVoices() && voices == synth.voiceLimit && mono == synth.isMono())
         return false;
 
-    // The pool's voices come into use as new ones: every sounding voice is cut, as if the
-    // voices had been deleted and built again.
-    synth.useVoicesFromPool (poolSize);
-
-    // The held mono notes belonged to voices that are gone.
-    synth.clearNoteStack();
-    prepareVoices (getSampleRate(), preparedBlockSize, voices == 1, (size_t) synth.getNumVoices());
+    // The notes that still fit sound on untouched; the others end with the quick release of a
+    // stolen voice, on voices that stay in the list until they are silent.
+    const bool limitChanged = voices != synth.voiceLimit || mono != synth.isMono();
     synth.voiceLimit = voices;
-    synth.setMono (voices == 1);
-    return true;
+    synth.setMono (mono);
+
+    const int before = synth.getNumVoices();
+    const int inUse = synth.resizeVoicesInUse (poolSize);
+
+    if (inUse > before)
+        prepareVoices (getSampleRate(), preparedBlockSize, mono, (size_t) before, (size_t) inUse);
+
+    if (limitChanged)
+    {
+        forEachVoice ([mono] (SynthVoiceMPE& voice) { voice.setGlide (mono); });
+        synth.endNotesThatNoLongerFit (poolSize);
+    }
+
+    return inUse > before;
 }
 
 void RarorAvezaAudioProcessor::pushParametersToVoices (int numSamples) noexcept
@@ -273,8 +332,8 @@ void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
     const float delay = getRawValue (param::delay);
     const float shim = getRawValue (param::shimmer);
 
-    fx.mix = getRawValue (param::mix);
-    fx.modDepth = mod * modDepthPerMod + leastModDepth;
+    fx.setMix (getRawValue (param::mix));
+    fx.setModDepth (mod * modDepthPerMod + leastModDepth);
 
     if (fx.modLfo1 != nullptr && fx.modLfo2 != nullptr)
     {
@@ -284,11 +343,17 @@ void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
 
     // The free time applies one block after "fx sync" went off: `synced` is the last block's.
     if (! fx.synced)
-        fx.setDelayTime (delay * freeDelaySpan + shortestFreeDelay);
+        fx.setDelayTime (ShimmerDelay::freeDelaySeconds (delay));
 
     fx.feedback = getRawValue (param::regen) * feedbackPerRegen;
-    fx.toneCutoff = (float) (lowestToneHz * std::pow (toneSpan, (double) shim));
-    fx.shimmerAmount = shim;
+    fx.toneCutoff = ShimmerDelay::toneCutoffFor (shim);
+    fx.setShimmerAmount (shim);
+
+    // The first time the effect runs after prepare it takes the settings as they stand.
+    if (! spaceEffectRan)
+        fx.settleGlides();
+
+    spaceEffectRan = true;
 
     if (getRawValue (param::fxsync) > 0.0f)
     {
@@ -316,10 +381,55 @@ void RarorAvezaAudioProcessor::runSpaceEffect (juce::AudioBuffer<float>& buffer,
 
     for (int i = 0; i < numSamples; ++i)
     {
-        float l = left[i], r = right[i];
+        const float dryLeft = left[i], dryRight = right[i];
+        float l = dryLeft, r = dryRight;
         fx.processShimmerDelay ((l + r) * 0.5f, l, r);
+
+        // "fx on" crossfades between the effect's output and the dry signal. The weight is
+        // taken at every sample, so a fade that ends inside a stretch leaves the samples that
+        // a cut there would.
+        const float wet = spaceEffectFade.getNextValue();
+
+        if (wet != 1.0f)
+        {
+            l = dryLeft + wet * (l - dryLeft);
+            r = dryRight + wet * (r - dryRight);
+        }
+
         left[i] = l;
         right[i] = r;
+    }
+}
+
+void RarorAvezaAudioProcessor::silenceFaultyVoices (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    // A voice that went non-finite ends its note and clears its state, so that the next note
+    // sounds; its samples are taken out before the effect and the output filters, whose
+    // recursions would keep them for good.
+    if (zeroNonFinite (buffer, start, numSamples))
+        forEachVoice ([] (SynthVoiceMPE& voice) { voice.silenceIfNotFinite(); });
+}
+
+void RarorAvezaAudioProcessor::applyBypassFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    bypassFade.setTargetValue (bypassed ? 0.0f : 1.0f);
+
+    if (! bypassFade.isSmoothing())
+    {
+        if (bypassFade.getCurrentValue() == 0.0f)
+            buffer.clear (0, numSamples);
+
+        return;
+    }
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = bypassFade.getNextValue();
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            channels[channel][i] *= g;
     }
 }
 

@@ -61,6 +61,7 @@ void RarorAvezaAudioProcessor::setStateInformation (const void* data, int sizeIn
         {
             presetManager.replaceLiveState (tree);
             presetManager.resetCurrentToState (tree);
+            outputStage.settleGlidesAtNextBlock();
         }
     }
 

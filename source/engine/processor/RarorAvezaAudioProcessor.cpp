@@ -13,6 +13,9 @@ constexpr int numOutputChannels = 2;
 /** Bytes of MIDI a stretch may hold before its buffers grow. */
 constexpr size_t eventRoom = 8192;
 
+/** "fx on" and the host's bypass crossfade over this time. */
+constexpr double switchFadeSeconds = 0.01;
+
 /** Legacy (non-MPE) mode: a pitch-bend range of 2 semitones on every MIDI channel. */
 constexpr int legacyPitchbendRange = 2;
 const juce::Range<int> legacyChannels { 1, 17 };
@@ -42,8 +45,11 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
     stretchEvents.ensureSize (eventRoom);
     arpEvents.ensureSize (eventRoom);
 
+    outputStage.setHighPassRange (getParameterObject (param::hphertz).getNormalisableRange());
+
     buildVoicePool();
     synth.useVoicesFromPool (initialVoiceCount);
+    prepareVoices (getSampleRate(), preparedBlockSize, false, 0, (size_t) initialVoiceCount);
     synth.voiceLimit = initialVoiceCount;
     synth.setVoiceStealingEnabled (true);
 
@@ -78,7 +84,7 @@ void RarorAvezaAudioProcessor::buildVoicePool()
         voicePool.push_back (voice);
     }
 
-    prepareVoices (getSampleRate(), preparedBlockSize, false, voicePool.size());
+    prepareVoices (getSampleRate(), preparedBlockSize, false, 0, voicePool.size());
 
     steadyLanes.prepare (largestPool, preparedBlockSize);
     synth.setSubBlockRenderer (&steadyLanes);
@@ -92,12 +98,12 @@ void RarorAvezaAudioProcessor::seedVoiceNoise (juce::int64 seed) noexcept
         voicePool[i]->seedNoise (seed + (juce::int64) i);
 }
 
-void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn, size_t count)
+void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn, size_t from, size_t to)
 {
     const auto numChannels = getTotalNumOutputChannels();
     const juce::ScopedLock lock (synth.getVoicesLock());
 
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = from; i < to; ++i)
         voicePool[i]->prepareVoice (sampleRate, samplesPerBlock, numChannels, glideOn);
 }
 
@@ -112,11 +118,14 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     preparedBlockSize = samplesPerBlock;
     // The whole pool: the voices not in use are prepared here too, so that taking them into
     // use on the audio thread never has to size their filters.
-    prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), voicePool.size());
+    prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), 0, voicePool.size());
     synth.enableLegacyMode (legacyPitchbendRange, legacyChannels);
     synth.reserveInstrumentNotes();
 
     outputStage.prepare (sampleRate, samplesPerBlock);
+    spaceEffectFade.reset ((int) std::floor (switchFadeSeconds * sampleRate));
+    spaceEffectFadeSettled = spaceEffectRan = false;
+    bypassFade.reset ((int) std::floor (switchFadeSeconds * sampleRate));
 
     {
         const juce::ScopedLock lock (synth.getVoicesLock());

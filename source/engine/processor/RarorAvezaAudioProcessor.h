@@ -34,6 +34,11 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
 
+    /** The host's bypass: the output fades out over a few milliseconds, and back in when the
+        bypass ends. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -93,7 +98,9 @@ public:
     void runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi);
 
     /** The stages after the synthesiser (space effect, output stage, display LFO), run on the
-        block in place as one control block. */
+        block in place as one control block. No sample that is not finite leaves them: one that
+        arrives or is made there becomes 0, and the effect and the output filters start again
+        from silence. */
     void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     /** What the block processing does once per block (the parameter push, the settings of the
@@ -123,7 +130,8 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void setupDataFolder (const juce::String& productName);
     void buildVoicePool();
-    void prepareVoices (double sampleRate, int blockSize, bool glideOn, size_t count);
+    /** Prepares the voices [from, to) of the pool. */
+    void prepareVoices (double sampleRate, int blockSize, bool glideOn, size_t from, size_t to);
 
     // Block stages.
     bool setNumVoices();
@@ -143,6 +151,8 @@ private:
     void runSpaceEffect (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     OutputStage::Settings outputStageSettings() const noexcept;
     void setDisplayLfoSettings() noexcept;
+    void silenceFaultyVoices (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void applyBypassFade (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void advanceDisplayLfo (int numSamples) noexcept;
 
     /** Runs `function` on every voice in use, under the synthesiser's voice lock. The typed
@@ -179,6 +189,16 @@ private:
     Arpeggiator arpeggiator;
 
     std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
+
+    /** How much of the space effect's output is heard: "fx on" crossfades it in and out. The
+        first block after prepare takes the switch as it stands, and the first run of the
+        effect its settings. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> spaceEffectFade { 0.0f };
+    bool spaceEffectFadeSettled = false, spaceEffectRan = false;
+
+    /** The output's level under the host's bypass: 1 in use, 0 bypassed. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassFade { 1.0f };
+    bool bypassed = false;
 
     /** The voices in use are four times "Voices", of which "Voices" may sound before a new
         note steals one. */

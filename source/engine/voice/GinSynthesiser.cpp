@@ -81,6 +81,67 @@ void Synthesiser::useVoicesFromPool (int count)
     }
 }
 
+int Synthesiser::resizeVoicesInUse (int count)
+{
+    const juce::ScopedLock sl (voicesLock);
+    count = juce::jlimit (0, voicePool.size(), count);
+
+    while (voices.size() < count)
+    {
+        auto* voice = voicePool.getUnchecked (voices.size());
+        voice->resetToNewVoice();
+        voice->setCurrentSampleRate (getSampleRate());
+        voices.add (voice);
+    }
+
+    // Voices beyond `count` stay while a voice after them sounds. The list is the front of the
+    // pool, so a shorter one is built again from it: clearQuick keeps the storage (removing
+    // from the end would give it back) and deletes nothing, as the pool owns the voices.
+    int keep = voices.size();
+
+    while (keep > count && ! voices.getUnchecked (keep - 1)->isActive())
+        --keep;
+
+    if (keep < voices.size())
+    {
+        voices.clearQuick (false);
+
+        for (int i = 0; i < keep; ++i)
+            voices.add (voicePool.getUnchecked (i));
+    }
+
+    return voices.size();
+}
+
+void Synthesiser::releaseQuickly (SynthesiserVoice& voice)
+{
+    voice.stolen = true;
+    voice.noteStopped (true);
+}
+
+void Synthesiser::endNotesThatNoLongerFit (int voicesInPool)
+{
+    const juce::ScopedLock sl (voicesLock);
+
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto* voice = asGinVoice (voices.getUnchecked (i));
+
+        if (voice->isActive() && ! voice->stolen && (i >= voicesInPool || (mono && i > 0)))
+            releaseQuickly (*voice);
+    }
+
+    while (! mono && countActiveVoices() > voiceLimit)
+    {
+        auto* voice = asGinVoice (findVoiceToSteal());
+
+        if (voice == nullptr)
+            break;
+
+        releaseQuickly (*voice);
+    }
+}
+
 void Synthesiser::setMono (bool shouldBeMono) noexcept
 {
     if (shouldBeMono != mono)

@@ -34,6 +34,18 @@ public:
         told the sample rate, as addVoice tells it. Allocation-free. */
     void useVoicesFromPool (int count);
 
+    /** Changes the number of voices in use without touching the voices that stay: more come
+        from the pool as new voices (as useVoicesFromPool gives them); voices beyond `count`
+        leave the list once every voice after them is silent, and sound on until then.
+        Allocation-free. Returns the number now in use. */
+    int resizeVoicesInUse (int count);
+
+    /** Ends, with the quick release of a stolen voice, the notes that no longer fit after a
+        change of the voice limit or of mono: those on voices from `voicesInPool` on, in mono
+        those on any voice but the first, and in poly the ones stealing would take until no
+        more than `voiceLimit` sound. */
+    void endNotesThatNoLongerFit (int voicesInPool);
+
     /** Renders one block: the events of `midi` in [0, numSamples) reach handleMidiEvent at
         their sample positions, and the voices render between them. */
     void renderBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, int numSamples);
@@ -99,6 +111,7 @@ private:
     void addPolyNote (juce::MPENote newNote);
     void retriggerHeldNoteLegato (juce::MPENote finishedNote);
     SynthesiserVoice* firstVoice() const noexcept;
+    static void releaseQuickly (SynthesiserVoice& voice);
 
     // A full keyboard of held notes on every channel: the instrument holds no more, so the
     // stack's reserved room (which a vector keeps when it shrinks) always suffices.

@@ -1,6 +1,5 @@
 #include "engine/voice/SynthVoiceMPE.h"
 
-#include "engine/dsp/BlockRamp.h"
 #include "engine/dsp/DspHelpers.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@ constexpr float initialFilterResonance = 2.828427f;               // 2 * sqrt (2
 constexpr double glideRampSeconds = 0.04;
 constexpr double shiftRampSeconds = 0.01;
 constexpr double filterFadeSeconds = 0.01;
+constexpr double levelGlideSeconds = 0.02;     // "Gain", "depth 2", "gain depth"
 constexpr float secondsPerMillisecond = 0.001f;
 
 /** "A" and "D" are lengthened by this, so that neither is ever 0 s. */
@@ -46,6 +46,12 @@ constexpr float semitoneRatio = 1.0594631f;                       // 2^(1/12)
 constexpr float inverseSqrt2 = 0.70710677f;
 constexpr float filterDrive = 1.2f;
 constexpr float lowestFilterHz = 20.0f, nyquistMarginHz = 10.0f;
+
+/** Above this rate the margin below Nyquist grows with the rate, so that the tangent of the
+    highest cutoff stays where it is at this rate (about 1528): at 192 kHz a margin of 10 Hz
+    gives a tangent of 6112, whose square swamps the filter's single precision and lets it
+    diverge at high resonance. */
+constexpr float marginRateHz = 48000.0f;
 
 // Their intervals around the note as frequency ratios, 2^(semitones / 12).
 constexpr float sevenSemitonesDown = 0.66741992708f, fiveSemitonesDown = 0.74915355f;
@@ -119,7 +125,13 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int /*blockSize*/, int /
         filter->setResonance (initialFilterResonance);
     }
 
+    gainSmoother.reset ((int) std::floor (levelGlideSeconds * rate));
+    filterGainCompSmoother.reset ((int) std::floor (filterFadeSeconds * rate));
+    depth2Smoother.reset ((int) std::floor (levelGlideSeconds * rate));
+    gainDepthSmoother.reset ((int) std::floor (levelGlideSeconds * rate));
+
     filterResonance = initialFilterResonance;
+    highestFilterHz = sampleRate * 0.5f - nyquistMarginHz * std::max (1.0f, sampleRate / marginRateHz);
     filterBlend.reset ((int) std::floor (filterFadeSeconds * rate));
     setCurrentSampleRate (rate);
 
@@ -127,12 +139,17 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int /*blockSize*/, int /
     keyNumSet = gainAtKeySet = std::numeric_limits<float>::quiet_NaN();
 }
 
-//==============================================================================
-void SynthVoiceMPE::applyParameters (const VoiceParameters& p, int blockLength) noexcept
+void SynthVoiceMPE::setGlide (bool shouldGlide) noexcept
 {
-    // A silent voice takes a new gain at once: there is nothing to click.
-    gainRampLength = 0;
+    if (shouldGlide && ! glideOn)
+        glideSmoother.setCurrentAndTargetValue (noteFrequency);
 
+    glideOn = shouldGlide;
+}
+
+//==============================================================================
+void SynthVoiceMPE::applyParameters (const VoiceParameters& p, int /*blockLength*/) noexcept
+{
     if (! isActive())
     {
         // Nothing of a silent voice depends on when it hears the values, only on the last
@@ -150,17 +167,55 @@ void SynthVoiceMPE::applyParameters (const VoiceParameters& p, int blockLength) 
     // amplitude only while their increment moves smoothly, and two steps at every block
     // pumped them up until the output ran to infinity.
     const auto last = getLfoPitchTargets();
-    const float lastGain = gain;
     applyNow (p);
     keepLfoPitchTargets (last);
-
-    gainRampStart = lastGain;
-    gainRampLength = lastGain != gain ? blockLength : 0;
 }
 
-float SynthVoiceMPE::gainAt (int sampleInBlock) const noexcept
+float SynthVoiceMPE::nextGain() noexcept
 {
-    return gainRampLength > 0 ? blockRampValue (gainRampStart, gain, sampleInBlock, gainRampLength) : gain;
+    return gainSmoother.getNextValue();
+}
+
+void SynthVoiceMPE::advanceDepthGlides() noexcept
+{
+    if (depth2Smoother.isSmoothing())
+        lfoDepth2 = depth2Smoother.getNextValue();
+
+    if (gainDepthSmoother.isSmoothing())
+        lfoGainDepth = gainDepthSmoother.getNextValue();
+}
+
+void SynthVoiceMPE::settleGlides() noexcept
+{
+    gainSmoother.setCurrentAndTargetValue (gain);
+    filterGainCompSmoother.setCurrentAndTargetValue (filterGainComp);
+    depth2Smoother.setCurrentAndTargetValue (depth2Smoother.getTargetValue());
+    gainDepthSmoother.setCurrentAndTargetValue (gainDepthSmoother.getTargetValue());
+    lfoDepth2 = depth2Smoother.getTargetValue();
+    lfoGainDepth = gainDepthSmoother.getTargetValue();
+}
+
+bool SynthVoiceMPE::silenceIfNotFinite() noexcept
+{
+    // Every sample of the voice passes the DC blocker: a sample that was not finite leaves its
+    // state so for good.
+    if (std::isfinite (dcBlocker.state) && std::isfinite (dcBlocker.previousInput))
+        return false;
+
+    clearCurrentNote();
+    envelope.state = VoiceEnvelope::idleState;
+    envelope.level = 0.0f;
+    envelope.keyDown = false;
+    oscillator.resetOscillator();
+    oscillator.widthSmoother.state = 0.0;
+    widthInput = std::numeric_limits<float>::quiet_NaN();
+    widthSettled = false;
+    bandFilter1.reset();
+    bandFilter2.reset();
+    dcBlocker.state = dcBlocker.previousInput = 0.0f;
+    saturatorHistory[0] = saturatorHistory[1] = 0.0f;
+    satPositive = satActive = false;
+    return true;
 }
 
 SynthVoiceMPE::LfoPitchTargets SynthVoiceMPE::getLfoPitchTargets() const noexcept
@@ -229,8 +284,10 @@ void SynthVoiceMPE::setAmpEnvelope (float attack, float decay, float sustain, fl
 void SynthVoiceMPE::setBandFilter (float newGain, float bandFilter, float reso, float sat) noexcept
 {
     gain = newGain;
+    gainSmoother.setTargetValue (gain);
     filterMode = (int32_t) (4.0f * bandFilter);
     filterGainComp = filterMode != 0 ? 2.0f : 1.0f;
+    filterGainCompSmoother.setTargetValue (filterGainComp);
 
     const float q = (6.0f * reso * reso + 3.0f * reso + 1.0f) * inverseSqrt2;
 
@@ -315,15 +372,21 @@ void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, 
     if (lfoOn)
     {
         lfoPitchDepth = lfoPitchDepthScale * pitchDepth * pitchDepth * pitchDepth;
-        lfoDepth2 = depth2 * depth2;
+        depth2Smoother.setTargetValue (depth2 * depth2);
         lfoMixDepth = mixDepth * mixDepth;
-        lfoGainDepth = gainDepth * gainDepth;
+        gainDepthSmoother.setTargetValue (gainDepth * gainDepth);
         lfoShiftDepth = shiftDepth;
     }
     else
     {
-        lfoPitchDepth = lfoDepth2 = lfoMixDepth = lfoGainDepth = lfoShiftDepth = 0.0f;
+        lfoPitchDepth = lfoMixDepth = lfoShiftDepth = 0.0f;
+        depth2Smoother.setTargetValue (0.0f);
+        gainDepthSmoother.setTargetValue (0.0f);
     }
+
+    // Held values are taken as they are; moving ones glide sample by sample from here.
+    lfoDepth2 = depth2Smoother.getCurrentValue();
+    lfoGainDepth = gainDepthSmoother.getCurrentValue();
 }
 
 void SynthVoiceMPE::useLfoTable (int shape, LfoTable table) noexcept
@@ -480,6 +543,7 @@ void SynthVoiceMPE::applyGlide (int noteNumber) noexcept
 void SynthVoiceMPE::noteStarted()
 {
     applyPendingParameters();
+    settleGlides();
     retriggering = false;
     stolen = false;
     updateNotePitch();
@@ -530,9 +594,9 @@ void SynthVoiceMPE::renderNextBlock (juce::AudioBuffer<float>& output, int start
     }
 }
 
-float SynthVoiceMPE::renderNextSample (int i, bool& steady) noexcept
+float SynthVoiceMPE::renderNextSample (int /*sampleInBlock*/, bool& steady) noexcept
 {
-    const float gainNow = gainAt (i);
+    const float gainNow = nextGain();
 
     if (steady)
         return renderSteadySample (gainNow);
@@ -596,10 +660,10 @@ int SynthVoiceMPE::steadyGroupKind() const noexcept
     return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);
 }
 
-bool SynthVoiceMPE::takeSteadyRun (int startSample, int count, float* envelopeLevels, float* amplitudes, int stride) noexcept
+bool SynthVoiceMPE::takeSteadyRun (int /*startSample*/, int count, float* envelopeLevels, float* amplitudes, int stride) noexcept
 {
     // A sustain without a gain ramp: every sample has the same level and amplitude.
-    if (envelope.state == VoiceEnvelope::sustainState && gainRampLength == 0)
+    if (envelope.state == VoiceEnvelope::sustainState && envelope.level == envelope.sustainLevel && ! gainSmoother.isSmoothing())
     {
         const float level = envelope.sustainLevel;
         const float amplitude = 1.0f * velocityGain * gain;
@@ -618,6 +682,7 @@ bool SynthVoiceMPE::takeSteadyRun (int startSample, int count, float* envelopeLe
     // The envelope and the gain do not depend on the oscillator: they are run first, on a
     // copy, so that a note ending inside the run leaves the voice untouched.
     VoiceEnvelope ahead = envelope;
+    auto gainAhead = gainSmoother;
 
     for (int n = 0; n < count; ++n)
     {
@@ -625,10 +690,11 @@ bool SynthVoiceMPE::takeSteadyRun (int startSample, int count, float* envelopeLe
             return false;
 
         envelopeLevels[n * stride] = ahead.tickEnvelope();
-        amplitudes[n * stride] = 1.0f * velocityGain * gainAt (startSample + n);
+        amplitudes[n * stride] = 1.0f * velocityGain * gainAhead.getNextValue();
     }
 
     envelope = ahead;
+    gainSmoother = gainAhead;
     lfo.skipTicks (count);
     return true;
 }
@@ -673,7 +739,7 @@ void SynthVoiceMPE::beginMovingRun (SteadyLaneGroup& g, int lane) noexcept
     movingLane = lane;
 }
 
-bool SynthVoiceMPE::startLaneSample (int sampleInBlock) noexcept
+bool SynthVoiceMPE::startLaneSample (int /*sampleInBlock*/) noexcept
 {
     if (envelope.isIdle())
     {
@@ -683,7 +749,7 @@ bool SynthVoiceMPE::startLaneSample (int sampleInBlock) noexcept
     }
 
     // renderNextSample's full path up to the oscillator.
-    laneSample.gainNow = gainAt (sampleInBlock);
+    laneSample.gainNow = nextGain();
     oscillator.updateOscillatorPitch (glideOn ? glideSmoother.getNextValue() : noteFrequency);
     laneSample.lfoValue = lfo.tickLfo();
     laneSample.envelopeLevel = envelope.tickEnvelope();
@@ -736,7 +802,7 @@ float SynthVoiceMPE::finishLaneSample (float oscillatorOut) noexcept
         x = blendFiltered (x, laneSample.blend, bandFilter1.processSample (y) + bandFilter2.processSample (y));
     }
 
-    return applyDcBlockerAndSaturator (x * filterGainComp);
+    return applyDcBlockerAndSaturator (x * nextFilterGainComp());
 }
 
 void SynthVoiceMPE::endMovingRun() noexcept
@@ -757,13 +823,14 @@ bool SynthVoiceMPE::isSteady() const noexcept
     // found the pitch where it was: every sample would compute the values of the one before.
     // The LFO and the envelope still advance.
     return ! movesEverySample() && oscillator.sweepPosition > 1.0f && ! oscillator.pitchMovedLastSample()
-           && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f && widthSettled;
+           && ! filterBlend.isSmoothing() && filterBlend.getTargetValue() == 0.0f && ! filterGainCompSmoother.isSmoothing()
+           && widthSettled;
 }
 
 bool SynthVoiceMPE::movesEverySample() const noexcept
 {
     return glideOn || envHar != 0.0f || filterMode != 0 || lfoPitchDepth != 0.0f || lfoDepth2 != 0.0f
-           || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f;
+           || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f || depthsGlide();
 }
 
 float SynthVoiceMPE::renderSteadySample (float gainNow) noexcept
@@ -799,6 +866,7 @@ float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexc
 float SynthVoiceMPE::prepareOscillatorSample (float lfoValue, float e) noexcept
 {
     const auto modulation = [lfoValue] (float depth) { return lfoValue * depth + 1.0f; };
+    advanceDepthGlides();
 
     // Without pitch depth the sweep targets are the block's own, which the push has set.
     if (lfoPitchDepth != 0.0f)
@@ -856,13 +924,27 @@ float SynthVoiceMPE::finishSample (float s, float g, float lfoValue, float e, fl
     if (blend > 0.0f)
         x = blendFiltered (x, blend, applyBandFilters (filterDrive * x, e, lfoValue));
 
-    return applyDcBlockerAndSaturator (x * filterGainComp);
+    return applyDcBlockerAndSaturator (x * nextFilterGainComp());
 }
 
 float SynthVoiceMPE::nextFilterBlend() noexcept
 {
-    filterBlend.setTargetValue (filterMode > 0 ? 1.0f : 0.0f);
+    const float target = filterMode > 0 ? 1.0f : 0.0f;
+
+    // Filters faded in anew start empty: what they held when they were faded out would ring.
+    if (target > 0.0f && filterBlend.getCurrentValue() == 0.0f && ! filterBlend.isSmoothing())
+    {
+        bandFilter1.reset();
+        bandFilter2.reset();
+    }
+
+    filterBlend.setTargetValue (target);
     return filterBlend.getNextValue();
+}
+
+float SynthVoiceMPE::nextFilterGainComp() noexcept
+{
+    return filterGainCompSmoother.getNextValue();
 }
 
 float SynthVoiceMPE::blendFiltered (float x, float blend, float filtered) noexcept
@@ -920,7 +1002,7 @@ void SynthVoiceMPE::updateFilterFrequencies (float e, float lfoValue) noexcept
     }
 
     const float r = (lfoValue * lfoShiftDepth + 1.0f) * shiftSmoother.getNextValue();
-    const float limit = sampleRate * 0.5f - nyquistMarginHz;
+    const float limit = highestFilterHz;
     filterFreq1 = std::min (limit, r * lo);
     filterFreq2 = std::min (limit, r * hi);
 }

@@ -45,6 +45,9 @@ struct SynthVoiceState
     bool fastEnv = false;
     float releaseTime = 0.001f;
     float filterFreq1 = 200.0f, filterFreq2 = 400.0f;
+
+    /** The band filters' highest frequency at `sampleRate` (prepareVoice sets it). */
+    float highestFilterHz = 23990.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> filterBlend { 0.0f };
     bool satPositive = false, satActive = false;
     int32_t filterMode = 0;
@@ -53,10 +56,8 @@ struct SynthVoiceState
     float velo = 1.0f;
     float gain = 0.5f;
 
-    /** A new "Gain" ramps across the block from the last block's value (this one), reaching
-        `gain` at the block's last sample; a length of 0 means it holds. */
-    float gainRampStart = 0.5f;
-    int gainRampLength = 0;
+    /** The gain a sounding voice applies, gliding to each new `gain` over a fixed time. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gainSmoother { 0.5f };
 
     float widthVelocityFactor = 1.0f;
     float width = 0.0f, pitch = 0.0f, start = 0.5f, end = 0.5f;
@@ -68,6 +69,10 @@ struct SynthVoiceState
 
     LFO lfo { 48000.0f };
     float lfoPitchDepth = 0.0f, lfoDepth2 = 0.0f, lfoMixDepth = 0.0f, lfoGainDepth = 0.0f, lfoShiftDepth = 0.0f;
+
+    /** "depth 2" and "gain depth" glide to their new values over a fixed time while a note
+        sounds; lfoDepth2 and lfoGainDepth are their present values. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depth2Smoother, gainDepthSmoother;
     bool lfoOn = false;
     bool sendDepth2 = false;
     float widthLfoFactor = 1.0f;
@@ -76,6 +81,10 @@ struct SynthVoiceState
     std::array<float, 128> keyGain = defaultKeyGain();
     float saturatorHistory[2] {};
     float filterGainComp = 1.0f;
+
+    /** The gain compensation a sounding voice applies: it fades with the filters when "2B
+        Filter" switches them in or out, rather than doubling or halving the output at once. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> filterGainCompSmoother { 1.0f };
     bool satOn = false;
     int32_t lastNoteIndex = -1;
 
@@ -112,9 +121,14 @@ public:
 
     void prepareVoice (double sampleRate, int blockSize, int numChannels, bool glideOn);
 
-    /** The push of a block of `blockLength` samples: every setter below, in order. A silent
-        voice keeps the values and applies them when its next note starts, which leaves it in
-        the same state. A sounding voice ramps a new "Gain" across the block. */
+    /** Glide on or off while the voice may sound (a change of mono): a glide that starts
+        starts from the pitch the voice plays. */
+    void setGlide (bool shouldGlide) noexcept;
+
+    /** The push: every setter below, in order. A silent voice keeps the values and applies
+        them when its next note starts, which leaves it in the same state. A sounding voice
+        glides to a new "Gain", "depth 2" or "gain depth" over a fixed time, whatever the
+        length of the block (which plays no part). */
     void applyParameters (const VoiceParameters& parameters, int blockLength) noexcept;
 
     // The setters, in the order in which the block applies them.
@@ -133,6 +147,10 @@ public:
     void setNoise (float noise, float noiseVol) noexcept;
     void setGlideTime (float glideMs) noexcept;
     void setPitchBendRange (float semitones) noexcept;
+
+    /** After a fault (a sample that is not finite) the voice ends its note at once and clears
+        every state it runs on; returns whether it had to. */
+    bool silenceIfNotFinite() noexcept;
 
     /** Pitch-wheel value 0..16383 to the oscillator's bend ratio (exactly 1 at 8192). */
     void pitchBendRatio (int wheelValue) noexcept;
@@ -237,7 +255,12 @@ private:
     void keepLfoPitchTargets (const LfoPitchTargets& last) noexcept;
     void updateNotePitch() noexcept;
     void applyGlide (int noteNumber) noexcept;
-    float gainAt (int sampleInBlock) const noexcept;
+    float nextGain() noexcept;
+    void advanceDepthGlides() noexcept;
+    bool depthsGlide() const noexcept { return depth2Smoother.isSmoothing() || gainDepthSmoother.isSmoothing(); }
+
+    /** A new note on a silent voice starts at the settings, not on the way to them. */
+    void settleGlides() noexcept;
     float renderSample (float lfoValue, float envelopeLevel, float gainNow) noexcept;
     float prepareOscillatorSample (float lfoValue, float envelopeLevel) noexcept;
     float finishSample (float oscillatorOut, float lfoGain, float lfoValue, float envelopeLevel, float gainNow) noexcept;
@@ -249,6 +272,7 @@ private:
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
     void updateFilterFrequencies (float envelopeLevel, float lfoValue) noexcept;
     float nextFilterBlend() noexcept;
+    float nextFilterGainComp() noexcept;
     static float blendFiltered (float x, float blend, float filtered) noexcept;
     void requestTangent (int index, const BandPassFilter& filter, float& lastCutoff, float frequency) noexcept;
     float applyDcBlockerAndSaturator (float x) noexcept;

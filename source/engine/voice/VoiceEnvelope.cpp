@@ -12,6 +12,7 @@ constexpr float attackTarget = 1.01f;
 void VoiceEnvelope::recalculateEnvelope() noexcept
 {
     sustainLevel = sustain;
+    sustainStep = 1.0f / std::max (rate * sustainGlideSeconds, 1.0f);
     attackRate = (attackTarget - level) / std::max (rate * attack, 1e-4f);
 
     const CoefficientInputs inputs { curve, rate, decay, sustain, release };

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/DspHelpers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -45,6 +46,10 @@ public:
     int32_t state = idleState;
     float rate = (float) fallbackSampleRate;
     float sustainLevel = 1.0f;
+
+    /** The most the level moves per sample in the sustain: full scale in sustainGlideSeconds. */
+    float sustainStep = 1.0f;
+    static constexpr float sustainGlideSeconds = 0.02f;
     float decayCoef = 0.987f, releaseCoef = 0.987f;
     float curve = 0.032f;
     float decayOffset = 0.0f, releaseOffset = 0.0f;
@@ -94,7 +99,10 @@ inline float VoiceEnvelope::tickEnvelope() noexcept
             break;
 
         case sustainState:
-            level = sustainLevel;
+            // A new sustain level is reached at a bounded speed, so that a move of "S" while
+            // the note holds does not step.
+            level = level < sustainLevel ? std::min (level + sustainStep, sustainLevel)
+                                         : std::max (level - sustainStep, sustainLevel);
             break;
 
         case releaseState:

@@ -101,7 +101,12 @@ TEST (ValueText, ProcessorTextsReadTheProcessor)
     };
 
     EXPECT_EQ (textOf (param::pt1, 0.0f), "2 ms");
-    EXPECT_EQ (textOf (param::delay, 0.5f), "100 ms"); // before the effect has ever run
+    // With "fx sync" off, the text of the value asked (value x 0.19 + 0.01 s), whatever the
+    // effect's present time. At 0.25 the time is 57.5 ms, which single precision holds as
+    // 0.057499997 s: the rounding of the text gives 57.
+    for (const auto& [value, text] : { std::pair { 0.0f, "10 ms" }, { 0.25f, "57 ms" }, { 0.5f, "105 ms" },
+                                       { 0.75f, "153 ms" }, { 1.0f, "200 ms" } })
+        EXPECT_EQ (textOf (param::delay, value), text) << value;
 
     harness.setParameter (param::md1, 2.0f);
     EXPECT_EQ (textOf (param::qt1, 0.5f), "2 xP");

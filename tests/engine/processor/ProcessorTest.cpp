@@ -257,8 +257,8 @@ TEST (BlockRoad, AnUnusableTempoNeverReachesTheAudio)
 class OutputStages : public ::testing::Test
 {
 protected:
-    /** The stages' output once "main out" stands at `mainOut` (a new value ramps across the
-        first block after the change, which is run first). */
+    /** The stages' output once "main out" stands at `mainOut` (a new value glides over the
+        first 20 ms after the change, which are run first). */
     juce::AudioBuffer<float> run (float amplitude, float mainOut, int numSamples = 8192)
     {
         harness.setParameter (param::volume2, mainOut);
@@ -298,11 +298,12 @@ TEST_F (OutputStages, MainOutScalesByItsDecibels)
     EXPECT_NEAR (ratio (louder), std::pow (10.0f, 6.0f / 20.0f), 1e-3f); // just under 2
 }
 
-// A new "main out" ramps across the block from the last block's gain, reaching the new gain at
-// the block's last sample; while it holds, nothing differs from a render that never moved it.
-TEST (MainOut, MovesAcrossTheBlockFromTheLastGain)
+// A new "main out" glides linearly from the gain reached to the new one over 20 ms (882
+// samples at 44.1 kHz), whatever the block size; while it holds, nothing differs from a render
+// that never moved it.
+TEST (MainOut, GlidesOverTwentyMillisecondsFromTheGainReached)
 {
-    constexpr int blockSize = 512, blocks = 8, changeAt = 4 * blockSize;
+    constexpr int blockSize = 512, blocks = 8, changeAt = 4 * blockSize, glideSamples = 882;
     const float to = std::pow (10.0f, -12.0f / 20.0f);
     juce::AudioBuffer<float> tone (2, blocks * blockSize);
 
@@ -347,7 +348,7 @@ TEST (MainOut, MovesAcrossTheBlockFromTheLastGain)
             continue;
         }
 
-        const double share = std::min (1.0, (i - changeAt + 1) / (double) blockSize);
+        const double share = std::min (1.0, (i - changeAt + 1) / (double) glideSamples);
         const double expected = steady.getSample (0, i) * (1.0 + (to - 1.0) * share);
         ASSERT_NEAR (moved.getSample (0, i), expected, 1e-6) << "sample " << i;
         ASSERT_EQ (moved.getSample (1, i), moved.getSample (0, i));

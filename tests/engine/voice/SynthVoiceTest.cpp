@@ -64,6 +64,9 @@ TEST (BandFilters, StayBetween20HzAndBelowNyquist)
     }
 }
 
+// While a note sounds, the gain compensation fades from 1 to 2 with the filters' share (441
+// samples at 44.1 kHz) rather than doubling the dry sound at once: the first samples of the
+// fade stay at the level before it.
 TEST (BandFilters, SwitchingOnFadesInOverTenMilliseconds)
 {
     SynthRig rig (4, 4, false);
@@ -74,8 +77,7 @@ TEST (BandFilters, SwitchingOnFadesInOverTenMilliseconds)
     rig.parameters.bandFilter = 1.0f;
     const auto fade = rig.render (2048);
 
-    // The gain compensation doubles at once; the filtered share grows over 441 samples.
-    EXPECT_GT (nemora::test::peak (fade, 0, 64), 1.5f * nemora::test::peak (before, 0, 2048));
+    EXPECT_LT (nemora::test::peak (fade, 0, 64), 1.1f * nemora::test::peak (before, 0, 2048));
 }
 
 //==============================================================================
@@ -171,13 +173,13 @@ TEST (DcBlocker, RemovesTheOffsetOfAnAsymmetricGate)
 }
 
 //==============================================================================
-// A new "Gain" reaches a sounding voice as a ramp across the block, from the last block's
-// value to the new one at the block's last sample. Between the gain and the output there is
+// A new "Gain" reaches a sounding voice as a linear glide over 20 ms (882 samples at 44.1 kHz),
+// from the value reached, in blocks of any size. Between the gain and the output there is
 // only the DC blocker, y[n] = c y[n-1] + x[n] - x[n-1] (no filters, no saturator here): the
 // render at the old gain, run back through it, gives what the gain scaled.
-TEST (VoiceGain, MovesAcrossTheBlockFromTheLastValue)
+TEST (VoiceGain, GlidesOverTwentyMilliseconds)
 {
-    constexpr int blockSize = 512, changeAt = 8 * blockSize;
+    constexpr int blockSize = 64, changeAt = 64 * blockSize, glideSamples = 882;
     constexpr double from = 1.0, to = 0.4;
     const std::vector<std::pair<int, juce::MidiMessage>> events { { 0, on (48) }, { 100, on (55, 70) } };
 
@@ -189,8 +191,8 @@ TEST (VoiceGain, MovesAcrossTheBlockFromTheLastValue)
             moved.parameters.gain = (float) to;
     };
 
-    const auto a = steady.render (12 * blockSize, events);
-    const auto b = moved.render (12 * blockSize, events);
+    const auto a = steady.render (changeAt + 2048, events);
+    const auto b = moved.render (changeAt + 2048, events);
     const double c = 1.0f - 250.0f / 44100.0f;
     const double tolerance = 1e-5 * nemora::test::peak (a);
     double input = 0.0, output = 0.0, scaledInput = 0.0, scaledOutput = 0.0;
@@ -202,7 +204,7 @@ TEST (VoiceGain, MovesAcrossTheBlockFromTheLastValue)
         input = x;
         output = y;
 
-        const double share = std::clamp ((i - changeAt + 1) / (double) blockSize, 0.0, 1.0);
+        const double share = std::clamp ((i - changeAt + 1) / (double) glideSamples, 0.0, 1.0);
         const double xs = x * (from + (to - from) * share) / from;
         scaledOutput = c * scaledOutput + xs - scaledInput;
         scaledInput = xs;

@@ -1,0 +1,274 @@
+// A tool, not a test: loads a built Nemora.vst3 as a host does and measures what an automated
+// move of a parameter does to the sound, so that two builds can be compared in one sitting:
+//     NemoraClickMeter <path to Nemora.vst3>
+// For each parameter, rate (44.1 and 96 kHz), block size (32 and 512) and sound (a held
+// six-note chord, a single low note) it renders the sound, moves the parameter from its
+// minimum to its maximum mid-note and back in another render, and prints the larger "ratio":
+// the largest sample-to-sample step within 60 ms of the move against the largest step of the
+// steady sound in the 400 ms before it and in the second from 250 ms after it (each more than a
+// cycle of the 3.2 Hz LFO that the depths move). It also prints
+// the peak of a fast rise of "hp filter" and of the first note after loading a state with
+// "hp filter" at 700 Hz and more, against the level of the sound around them.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double rate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    if (descriptions.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto plugin = format.createInstanceFromDescription (*descriptions[0], rate, blockSize, error);
+
+    if (plugin == nullptr)
+        return nullptr;
+
+    plugin->enableAllBuses();
+    plugin->setRateAndBufferSizeDetails (rate, blockSize);
+    plugin->prepareToPlay (rate, blockSize);
+    return plugin;
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (128) == name && parameter != plugin.getBypassParameter())
+            return parameter;
+
+    return nullptr;
+}
+
+/** Sets a parameter by its unnormalised value (the plug-in reads the number of a text). */
+void set (juce::AudioPluginInstance& plugin, const juce::String& name, float value)
+{
+    if (auto* parameter = parameterNamed (plugin, name))
+        parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+    else
+        std::fprintf (stderr, "no parameter \"%s\"\n", name.toRawUTF8());
+}
+
+/** Renders `seconds` in blocks, calling `beforeBlock` with each block's first sample. */
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, double seconds, int blockSize,
+                                 const std::vector<int>& notes, const std::function<void (int)>& beforeBlock)
+{
+    const auto total = (int) (seconds * plugin.getSampleRate());
+    juce::AudioBuffer<float> output (2, total), block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < total; done += blockSize)
+    {
+        const int n = juce::jmin (blockSize, total - done);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        if (done == 0)
+            for (auto note : notes)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+        beforeBlock (done);
+        plugin.processBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, done, block, channel, 0, n);
+    }
+
+    return output;
+}
+
+float largestStep (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    float largest = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = juce::jmax (1, from); i < juce::jmin (to, b.getNumSamples()); ++i)
+            largest = juce::jmax (largest, std::abs (b.getSample (channel, i) - b.getSample (channel, i - 1)));
+
+    return largest;
+}
+
+float peakOf (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    float largest = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = juce::jmax (0, from); i < juce::jmin (to, b.getNumSamples()); ++i)
+            largest = juce::jmax (largest, std::abs (b.getSample (channel, i)));
+
+    return largest;
+}
+
+struct Move
+{
+    const char* name;
+    float lowest, highest;                                 // the parameter's range
+    std::vector<std::pair<const char*, float>> setting;   // what the sound needs for the move to matter
+};
+
+const std::vector<int> chord { 48, 52, 55, 60, 64, 67 }, lowNote { 36 };
+
+/** The ratio of one move of `name` from `from` to `to` 0.5 s into the note. */
+float ratioOfMove (const juce::File& bundle, const Move& move, double rate, int blockSize, const std::vector<int>& notes,
+                   float from, float to, bool bypass)
+{
+    auto plugin = load (bundle, rate, blockSize);
+
+    if (plugin == nullptr)
+        return -1.0f;
+
+    for (const auto& [name, value] : move.setting)
+        set (*plugin, name, value);
+
+    if (! bypass)
+        set (*plugin, move.name, from);
+
+    const int changeAt = ((int) (0.5 * rate) / blockSize) * blockSize;
+    auto* bypassParameter = plugin->getBypassParameter();
+
+    if (bypass && bypassParameter != nullptr)
+        bypassParameter->setValueNotifyingHost (from);
+
+    const auto out = render (*plugin, 2.0, blockSize, notes, [&] (int position)
+    {
+        if (position != changeAt)
+            return;
+
+        if (bypass)
+        {
+            if (bypassParameter != nullptr)
+                bypassParameter->setValueNotifyingHost (to);
+        }
+        else
+        {
+            set (*plugin, move.name, to);
+        }
+    });
+
+    const auto ms = [rate] (double t) { return (int) (t * 0.001 * rate); };
+    const float near = largestStep (out, changeAt - 1, changeAt + ms (60));
+    const float steady = juce::jmax (largestStep (out, changeAt - ms (400), changeAt),
+                                     largestStep (out, changeAt + ms (250), changeAt + ms (1250)));
+    return steady > 0.0f ? near / steady : (near > 0.0f ? 1.0e9f : 1.0f);
+}
+
+void measureMoves (const juce::File& bundle)
+{
+    const std::vector<Move> moves {
+        { "NF On", 0.0f, 1.0f, { { "notch filter", 200.0f } } },
+        { "Voices", 1.0f, 25.0f, {} },
+        { "S", 0.0f, 1.0f, { { "D", 0.2f } } },
+        { "mix", 0.0f, 1.0f, { { "fx on", 1.0f }, { "regen", 0.5f }, { "delay", 0.5f } } },
+        { "2B Filter", 0.0f, 1.0f, {} },
+        { "gain depth", 0.0f, 1.0f, { { "LFO", 0.25f }, { "Rate", 0.75f } } },
+        { "fx on", 0.0f, 1.0f, { { "mix", 0.5f }, { "regen", 0.5f }, { "delay", 0.5f } } },
+        { "shim", 0.0f, 1.0f, { { "fx on", 1.0f }, { "mix", 0.5f }, { "regen", 0.5f } } },
+        { "depth 2", 0.0f, 1.0f, { { "LFO", 0.25f }, { "Rate", 0.75f } } },
+        { "mod", 0.0f, 1.0f, { { "fx on", 1.0f }, { "mix", 0.5f }, { "regen", 0.5f } } },
+        { "Gain", 0.0f, 1.0f, {} },
+        { "main out", -24.0f, 6.0f, {} },
+        { "bypass", 0.0f, 1.0f, {} },
+    };
+
+    std::printf ("parameter   | 44.1k/32 | 44.1k/512 | 96k/32 | 96k/512   (largest of chord and low note, up and down)\n");
+
+    for (const auto& move : moves)
+    {
+        const bool bypass = juce::String (move.name) == "bypass";
+        const float lowest = move.lowest, highest = move.highest;
+
+        std::printf ("%-11s", move.name);
+
+        for (double rate : { 44100.0, 96000.0 })
+        {
+            for (int blockSize : { 32, 512 })
+            {
+                float ratio = 0.0f;
+
+                for (const auto* notes : { &chord, &lowNote })
+                {
+                    ratio = juce::jmax (ratio, ratioOfMove (bundle, move, rate, blockSize, *notes, lowest, highest, bypass));
+                    ratio = juce::jmax (ratio, ratioOfMove (bundle, move, rate, blockSize, *notes, highest, lowest, bypass));
+                }
+
+                std::printf (" | %7.2f", ratio);
+            }
+        }
+
+        std::printf ("\n");
+        std::fflush (stdout);
+    }
+}
+
+void measureHighPass (const juce::File& bundle)
+{
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        for (int blockSize : { 32, 512 })
+        {
+            // A fast rise from the bottom to 460 Hz and to the top, 0.4 s into the chord.
+            for (float top : { 460.0f, 2500.0f })
+            {
+                auto plugin = load (bundle, rate, blockSize);
+                set (*plugin, "hp filter", 20.0f);
+                const int changeAt = ((int) (0.4 * rate) / blockSize) * blockSize;
+                const auto out = render (*plugin, 1.0, blockSize, chord, [&] (int position)
+                {
+                    if (position == changeAt)
+                        set (*plugin, "hp filter", top);
+                });
+
+                const int ms = (int) (0.001 * rate);
+                std::printf ("hp rise 20 -> %4.0f Hz, %5.1f kHz, block %3d: peak %.3f in 100 ms after, level before %.3f, after %.3f\n",
+                             top, rate / 1000.0, blockSize, peakOf (out, changeAt, changeAt + 100 * ms),
+                             peakOf (out, changeAt - 100 * ms, changeAt), peakOf (out, changeAt + 300 * ms, changeAt + 500 * ms));
+            }
+
+            // The first note after loading a state with "hp filter" high.
+            for (float hp : { 700.0f, 2500.0f })
+            {
+                auto source = load (bundle, rate, blockSize);
+                set (*source, "hp filter", hp);
+                juce::MemoryBlock state;
+                source->getStateInformation (state);
+
+                auto plugin = load (bundle, rate, blockSize);
+                plugin->setStateInformation (state.getData(), (int) state.getSize());
+                const auto out = render (*plugin, 1.0, blockSize, lowNote, [] (int) {});
+                const int ms = (int) (0.001 * rate);
+                std::printf ("first note after a load at hp %4.0f Hz, %5.1f kHz, block %3d: peak %.3f in its first 60 ms, level later %.3f\n",
+                             hp, rate / 1000.0, blockSize, peakOf (out, 0, 60 * ms), peakOf (out, 300 * ms, 500 * ms));
+            }
+        }
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: NemoraClickMeter <Nemora.vst3> [moves|hp]\n");
+        return 2;
+    }
+
+    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const juce::String part = argc > 2 ? argv[2] : "";
+
+    if (part.isEmpty() || part == "hp")
+        measureHighPass (bundle);
+
+    if (part.isEmpty() || part == "moves")
+        measureMoves (bundle);
+
+    return 0;
+}
