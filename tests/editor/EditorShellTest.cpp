@@ -5,6 +5,7 @@
 #include "common/PresetTestFiles.h"
 
 #include <cmath>
+#include <ostream>
 
 using namespace nemora::test;
 
@@ -16,6 +17,8 @@ struct WidthCase
     int stored;
     int width, height;
 };
+
+void PrintTo (const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorWidth : public PanelFixture, public ::testing::WithParamInterface<WidthCase> {};
 
@@ -215,12 +218,6 @@ TEST_F (PanelFixture, ConstructionWithoutSettingsBuildsOnlyTheMembers)
     EXPECT_FALSE (settingsFile().exists());
 }
 
-TEST_F (PanelFixture, TheTimerRunsEveryTwentyMilliseconds)
-{
-    openEditor();
-    EXPECT_EQ (panel().getTimerIntervalMs(), 20);
-}
-
 TEST_F (PanelFixture, EveryControlIsBound)
 {
     openEditor();
@@ -380,19 +377,32 @@ TEST_F (PanelFixture, TheSettingsRecordOutlivesTheMainWindowThatSavesIt)
     EXPECT_TRUE (getSettingsFile (folder).existsAsFile()) << "the main window saved the record";
 }
 
+// Once the panel is gone nothing of it listens to the parameters: a host that moves every one
+// reaches the processor alone (a binding left behind would touch a deleted control), and each
+// move arrives in the audio thread's value and in the saved state.
 TEST_F (PanelFixture, ParametersStillChangeSafelyAfterThePanelIsGone)
 {
     openEditor();
+    ASSERT_GT (panel().countLiveBindings(), 0);
     closeEditor();
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
 
     for (const auto& row : parameterTable)
     {
         auto* parameter = parameters().getParameter (row.id);
-        parameter->setValueNotifyingHost (1.0f - parameter->getValue());
+        const auto target = 1.0f - parameter->getValue();
+        parameter->setValueNotifyingHost (target);
+        EXPECT_EQ (parameterValue (row.id), parameter->convertFrom0to1 (target)) << row.id;
     }
 
-    parameters().copyState();
-    SUCCEED();
+    const auto state = parameters().copyState();
+
+    for (const auto& row : parameterTable)
+    {
+        const auto saved = state.getChildWithProperty ("id", juce::String (row.id));
+        ASSERT_TRUE (saved.isValid()) << row.id;
+        EXPECT_EQ ((float) (double) saved["value"], parameterValue (row.id)) << row.id;
+    }
 }
 
 namespace

@@ -31,7 +31,7 @@ protected:
 
         ASSERT_TRUE (server.start (200)) << "no free display for Xvfb";
 
-        for (int attempt = 0; attempt < 100 && display == nullptr; ++attempt)
+        for (int attempt = 0; attempt < 1200 && display == nullptr; ++attempt)   // up to a minute
         {
             display = XOpenDisplay (server.getName().toRawUTF8());
             if (display == nullptr)

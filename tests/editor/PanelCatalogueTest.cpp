@@ -23,6 +23,8 @@ struct KnobCase
     juce::String tooltip = {};
 };
 
+void PrintTo (const KnobCase& c, std::ostream* os) { *os << parameterTable[c.index].id; }
+
 /** The panel with default parameters and settings. */
 const std::vector<KnobCase> knobCases {
     { 0,  { 26, 77, 48, 62 },   "Start",      { 26, 63, 48, 14 } },
@@ -83,6 +85,8 @@ struct ComponentCase
     bool visible = true;
     int toggleState = -1;     // 0 or 1 for a button; -1: not checked
 };
+
+void PrintTo (const ComponentCase& c, std::ostream* os) { *os << c.name; }
 } // namespace
 
 TEST_P (PanelKnobs, StandsWhereTheCatalogueSays)
@@ -369,6 +373,8 @@ struct XTargetCase
     const char* parameter;
     const char* buttonText;
 };
+
+void PrintTo (const XTargetCase& c, std::ostream* os) { *os << c.parameter; }
 
 class PanelXTarget : public PanelFixture, public ::testing::WithParamInterface<XTargetCase> {};
 

@@ -124,6 +124,8 @@ struct SchemeCase
     juce::uint32 pitch, width, modMix, tempoBackground;
 };
 
+void PrintTo (const SchemeCase& c, std::ostream* os) { *os << c.name; }
+
 class PanelScheme : public PanelFixture, public ::testing::WithParamInterface<SchemeCase> {};
 
 TEST_P (PanelScheme, FixedColoursAndLooks)

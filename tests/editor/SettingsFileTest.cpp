@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 
 #include <sys/stat.h>
 
@@ -84,6 +85,8 @@ struct FileCase
     juce::String text;
     Values expected;
 };
+
+void PrintTo (const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsFileCases : public SettingsFile, public ::testing::WithParamInterface<FileCase> {};
 

@@ -7,13 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-namespace juce
-{
-// JUCE's own step of the message loop (the modal loops that would run it are switched off).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include <iostream>
 
 using namespace nemora::test;
 
@@ -27,17 +21,21 @@ protected:
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return createHeadlessPeer (*this, styleFlags); }
 };
 
-/** Runs the message loop (the tooltip window's timer among it) until `done` or `limitMs` has
-    passed; returns the milliseconds it ran. */
-double runMessageLoopUntil (const std::function<bool()>& done, double limitMs)
+/** The clock (the framework's millisecond counter) just before and just after something. */
+struct ClockSpan
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    juce::uint32 before = 0, after = 0;
+};
 
-    while (! done() && juce::Time::getMillisecondCounterHiRes() - start < limitMs)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-
-    return juce::Time::getMillisecondCounterHiRes() - start;
+/** One look of the tooltip window's timer, taken by hand: without a message loop its own
+    timer never runs, so the test decides when it looks and notes the clock around it. */
+ClockSpan lookUnderTheMouse (juce::TooltipWindow& tips)
+{
+    ClockSpan span;
+    span.before = juce::Time::getMillisecondCounter();   // also brings the window's clock up to date
+    ((juce::Timer&) tips).timerCallback();                // the timer is a private base
+    span.after = juce::Time::getMillisecondCounter();
+    return span;
 }
 
 class TooltipFixture : public ::testing::Test
@@ -116,18 +114,42 @@ TEST_F (TooltipFixture, DoesNotSearchTheParentsForATip)
     EXPECT_TRUE (tips.getTipFor (window).isEmpty());
 }
 
-// The framework looks under the mouse every 123 ms and shows a tip once the mouse has rested
-// on a component for the window's delay: with 100 ms the tip shows at the second look, long
-// before the framework's default of 700 ms. It shows in a window of its own on the desktop.
+// The window looks under the mouse at its timer's ticks and shows a tip once the mouse has
+// rested on a component for longer than its delay, 100 ms (the framework's default is 700 ms).
+// The looks are taken by hand, each placed on the clock, so the test holds at any speed: a look
+// that ended within 100 ms of the rest's start shows nothing, one that began more than 100 ms
+// after it shows the tip, in a window of its own on the desktop.
 TEST_F (TooltipFixture, ShowsTheTipOnTheDesktopSoonAfterTheMouseRests)
 {
     ASSERT_FALSE (tips.isVisible());
     window.moveMouse (window.centreOf (toggle));
+    const auto rest = lookUnderTheMouse (tips);   // the rest starts at this look
+    EXPECT_FALSE (tips.isVisible());
 
-    const auto waited = runMessageLoopUntil ([this] { return tips.isVisible(); }, 3000.0);
+    const juce::uint32 delay = 100;   // ms
+    int looksWithinTheDelay = 0;
+
+    for (;;)
+    {
+        const auto look = lookUnderTheMouse (tips);
+
+        if (look.after <= rest.before + delay)
+        {
+            EXPECT_FALSE (tips.isVisible()) << "shown " << look.after - rest.before << " ms after the rest began";
+            ++looksWithinTheDelay;
+        }
+        else if (look.before > rest.after + delay)
+        {
+            EXPECT_TRUE (tips.isVisible()) << "not shown " << look.before - rest.after << " ms after the rest began";
+            break;
+        }
+
+        juce::Thread::sleep (10);
+    }
+
+    std::cout << "[   NOTE   ] " << looksWithinTheDelay << " looks fell within the delay\n";
 
     ASSERT_TRUE (tips.isVisible());
-    EXPECT_LT (waited, 700.0);
     EXPECT_EQ (tips.getParentComponent(), nullptr);
     ASSERT_TRUE (tips.isOnDesktop());
     EXPECT_NE (tips.getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsTemporary, 0);

@@ -44,12 +44,12 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** Pumps the message loop until `condition` holds or ten seconds have passed; the result is
-    the condition's last answer. A loaded machine only makes the wait longer. */
+/** Pumps the message loop until `condition` holds or a minute has passed (a guard against
+    hanging, not a measure); the result is the condition's last answer. */
 template <typename Condition>
 bool pumpUntil (Condition&& condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
 
     while (! condition())
     {

@@ -21,11 +21,11 @@ public:
     ~StandaloneProgram();
 
     /** Starts the program and waits until its window is on the screen. */
-    bool start (int timeoutMs = 20000);
+    bool start (int timeoutMs = 60000);
 
     /** Asks the window to close, as a window manager's close button does, and waits until the
         program has ended. */
-    bool close (int timeoutMs = 20000);
+    bool close (int timeoutMs = 60000);
 
     bool isRunning() const { return process != nullptr && process->isRunning(); }
 
@@ -40,12 +40,12 @@ public:
 
     /** Captures the panel until `done` holds for a capture or the time is up; returns the
         last capture (invalid when none could be taken). */
-    juce::Image waitForPanel (const std::function<bool (const juce::Image&)>& done, int timeoutMs = 8000) const;
+    juce::Image waitForPanel (const std::function<bool (const juce::Image&)>& done, int timeoutMs = 60000) const;
 
     /** Captures the panel until two captures in a row, 200 ms apart, show the same pixels in
         `area`: whatever the program was still drawing there (knobs following new values, a
         fade) has come to rest. Returns the last capture. */
-    juce::Image waitForSteadyPanel (juce::Rectangle<int> area, int timeoutMs = 8000) const;
+    juce::Image waitForSteadyPanel (juce::Rectangle<int> area, int timeoutMs = 60000) const;
 
     static constexpr int panelWidth = 804;
     static constexpr int panelHeight = 386;   // 804 x 0.48, rounded

@@ -229,7 +229,7 @@ TEST_F (Standalone, AStoredOpenArpeggiatorViewOpensWithThePanel)
     auto& standalone = startProgram();
 
     // It fades in over two seconds, and stays once the fade is over.
-    auto open = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, arpViewTop); }, 10000);
+    auto open = standalone.waitForPanel ([] (const juce::Image& image) { return shows (image, arpViewTop); });
     ASSERT_TRUE (shows (open, arpViewTop)) << describe (open, arpViewTop);
     juce::Thread::sleep (2500);
     open = standalone.capturePanel();

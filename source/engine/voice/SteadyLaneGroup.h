@@ -3,6 +3,30 @@
 // Plain data shared by the lane kernels and the voices. Free of JUCE and of inline code, so
 // that the kernel compiled for AVX2 emits no function another file could link to.
 
+// The kernels are written with x86-64 intrinsics. The build says whether they are compiled
+// (NEMORA_LANE_KERNELS) and whether the four-lane form is compiled for AVX2
+// (NEMORA_AVX2_LANES); without the build's word, the processor and the compiler decide.
+// Without the kernels every voice renders on its own path.
+#ifndef NEMORA_LANE_KERNELS
+ #if (defined (__x86_64__) || defined (_M_X64)) && defined (__has_include)
+  #if __has_include (<immintrin.h>)
+   #define NEMORA_LANE_KERNELS 1
+  #endif
+ #endif
+#endif
+
+#ifndef NEMORA_LANE_KERNELS
+ #define NEMORA_LANE_KERNELS 0
+#endif
+
+#if ! NEMORA_LANE_KERNELS || ! defined (NEMORA_AVX2_LANES)
+ #undef NEMORA_AVX2_LANES
+ #define NEMORA_AVX2_LANES 0
+#endif
+
+/** Whether this build has the lane kernels at all. */
+constexpr bool steadyLanesBuilt = NEMORA_LANE_KERNELS != 0;
+
 /** The oscillator state of one voice that a steady sample changes. */
 struct SteadyOscillatorLane
 {
@@ -13,7 +37,7 @@ struct SteadyOscillatorLane
 
 /** Puts a lane's state before a sample into its voice, renders that sample on the voice's own
     path, reads the state back and returns the oscillator's output. */
-using SteadySampleRedo = float (*) (void* voice, SteadyOscillatorLane& lane);
+using SteadySampleRedo = float (*) (void* voice, SteadyOscillatorLane& lane) noexcept;
 
 /** Up to four steady voices stepped side by side over a run of samples: the same oversampling
     and gate kind, each voice with its own state in its own lane and its own output row. */
@@ -84,5 +108,6 @@ void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noex
 void stepMovingLanesSse2 (SteadyLaneGroup* groups, int numGroups) noexcept;
 void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept;
 
-/** Whether the AVX2 form was built and the processor that runs it has AVX2. */
+/** Whether the AVX2 form was built and the processor that runs it has AVX2 (asked in code
+    compiled for every x86-64 processor). */
 bool steadyLanesAvx2Available() noexcept;

@@ -27,6 +27,9 @@ bool SteadyLaneRenderer::processorHasAvx2() noexcept
 
 int SteadyLaneRenderer::getLaneWidth() const noexcept
 {
+    if (! steadyLanesBuilt)
+        return 0;
+
     switch (mode.load (std::memory_order_relaxed))
     {
         case SteadyLaneMode::off:    return 0;

@@ -1,8 +1,15 @@
 // The steady lane kernel with four voices per AVX2 register. Only this file is compiled for
-// AVX2 (see CMakeLists.txt); it runs only where the processor reports AVX2.
-#include "engine/voice/SteadyLaneKernel.h"
+// AVX2 (see CMakeLists.txt); it runs only where the processor reports AVX2, which
+// SteadyLanesCpu.cpp asks in code compiled for every x86-64 processor.
+#include "engine/voice/SteadyLaneGroup.h"
 
-#if defined(__AVX2__)
+#if NEMORA_AVX2_LANES && ! defined (__AVX2__)
+ #error "The four-lane kernel must be compiled for AVX2 (-mavx2)"
+#endif
+
+#if NEMORA_AVX2_LANES
+
+#include "engine/voice/SteadyLaneKernel.h"
 
 namespace
 {
@@ -60,27 +67,10 @@ void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept
     runMovingLanes<Avx2Lanes> (groups, numGroups);
 }
 
-bool steadyLanesAvx2Available() noexcept
-{
-    return __builtin_cpu_supports ("avx2");
-}
-
 #else
 
-// Built without the AVX2 form: it is never available, and this is never called.
-void runSteadyLanesAvx2 (SteadyLaneGroup* groups, int numGroups, int count) noexcept
-{
-    runSteadyLanesSse2 (groups, numGroups, count);
-}
-
-void stepMovingLanesAvx2 (SteadyLaneGroup* groups, int numGroups) noexcept
-{
-    stepMovingLanesSse2 (groups, numGroups);
-}
-
-bool steadyLanesAvx2Available() noexcept
-{
-    return false;
-}
+// Built without the AVX2 form: steadyLanesAvx2Available() is false, so these are never called.
+void runSteadyLanesAvx2 (SteadyLaneGroup*, int, int) noexcept {}
+void stepMovingLanesAvx2 (SteadyLaneGroup*, int) noexcept {}
 
 #endif

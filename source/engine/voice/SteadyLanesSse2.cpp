@@ -1,4 +1,8 @@
 // The steady lane kernel with two voices per SSE2 register (every x86-64 processor has SSE2).
+#include "engine/voice/SteadyLaneGroup.h"
+
+#if NEMORA_LANE_KERNELS
+
 #include "engine/voice/SteadyLaneKernel.h"
 
 namespace
@@ -56,3 +60,11 @@ void stepMovingLanesSse2 (SteadyLaneGroup* groups, int numGroups) noexcept
 {
     runMovingLanes<Sse2Lanes> (groups, numGroups);
 }
+
+#else
+
+// Built without the kernels: the renderer's lane width is 0, so these are never called.
+void runSteadyLanesSse2 (SteadyLaneGroup*, int, int) noexcept {}
+void stepMovingLanesSse2 (SteadyLaneGroup*, int) noexcept {}
+
+#endif

@@ -457,6 +457,8 @@ protected:
     PanelLookAndFeel look;
 };
 
+// The fade is stepped by hand (see stepAnimator), each step checked against a linear fade of
+// two seconds on the clock, so that the test holds at any speed.
 TEST_F (ArpViewFade, OpeningFadesInOverTwoSecondsAndClosingIsImmediate)
 {
     HeadlessWindow window (804, 385);
@@ -464,23 +466,21 @@ TEST_F (ArpViewFade, OpeningFadesInOverTwoSecondsAndClosingIsImmediate)
     view.setBounds (348, 146, 250, 92);
     window.addChildComponent (view);
 
-    const auto opened = juce::Time::getMillisecondCounterHiRes();
-    view.setShown (true);
+    const auto opened = timed ([&view] { view.setShown (true); });
 
     EXPECT_TRUE (view.isShown());
     EXPECT_TRUE (view.isVisible());
     EXPECT_EQ (view.getAlpha(), 0.0f);
     EXPECT_EQ (paintedViewPixels (window, view), 0) << "fully transparent when it opens";
 
-    runMessageLoopFor (700.0);
+    sleepPast (opened, 500);
+    const auto step = stepAnimator();
+    EXPECT_TRUE (alphaOfLinearFade (view.getAlpha(), opened, step, 2000.0));
     EXPECT_GT (view.getAlpha(), 0.0f);
-    EXPECT_LT (view.getAlpha(), 1.0f);
     EXPECT_GT (paintedViewPixels (window, view), 1000);
 
-    runMessageLoopUntil ([&view] { return view.getAlpha() >= 1.0f; }, 4000.0);
-    const auto fadeTime = juce::Time::getMillisecondCounterHiRes() - opened;
+    stepUntilTheFadeEnds (view, opened, 2000.0);
     EXPECT_EQ (view.getAlpha(), 1.0f);
-    EXPECT_GE (fadeTime, 1990.0);
     EXPECT_EQ (window.getIndexOfChildComponent (&view), window.getNumChildComponents() - 1);
 
     view.setShown (false);
@@ -489,12 +489,12 @@ TEST_F (ArpViewFade, OpeningFadesInOverTwoSecondsAndClosingIsImmediate)
     EXPECT_EQ (paintedViewPixels (window, view), 0) << "gone at once";
 
     // Opening it again fades it in again.
-    view.setShown (true);
+    const auto reopened = timed ([&view] { view.setShown (true); });
     EXPECT_EQ (view.getAlpha(), 0.0f);
-    runMessageLoopFor (500.0);
+    sleepPast (reopened, 300);
+    EXPECT_TRUE (alphaOfLinearFade (view.getAlpha(), reopened, stepAnimator(), 2000.0));
     EXPECT_GT (view.getAlpha(), 0.0f);
-    EXPECT_LT (view.getAlpha(), 1.0f);
-    runMessageLoopUntil ([&view] { return view.getAlpha() >= 1.0f; }, 4000.0);
+    stepUntilTheFadeEnds (view, reopened, 2000.0);
     EXPECT_EQ (view.getAlpha(), 1.0f);
 }
 
@@ -507,9 +507,22 @@ TEST_F (ArpViewFade, OpeningAnOpenViewChangesNothing)
     juce::Component sibling;
     window.addAndMakeVisible (sibling);
 
-    view.setShown (true);
-    EXPECT_EQ (window.getIndexOfChildComponent (&view), 1) << "brought to the front when opened";
-    runMessageLoopFor (400.0);
+    // Open it and step its fade once, 400 ms on. A step that came after the whole fade (the
+    // test held up for more than 1.6 s) shows no fade under way: close it and try again.
+    ClockSpan opened;
+
+    for (;;)
+    {
+        opened = timed ([&view] { view.setShown (true); });
+        EXPECT_EQ (window.getIndexOfChildComponent (&view), 1) << "brought to the front when opened";
+        sleepPast (opened, 400);
+        stepAnimator();
+
+        if (view.getAlpha() < 1.0f)
+            break;
+
+        view.setShown (false);
+    }
 
     // Mid-fade: the fade goes on where it was, and the text boxes (which a look-and-feel
     // change would rebuild) stay the same objects.
@@ -517,18 +530,17 @@ TEST_F (ArpViewFade, OpeningAnOpenViewChangesNothing)
     const auto alpha = view.getAlpha();
     auto* textBox = textBoxOf (*view.getSliders()[0]);
     ASSERT_GT (alpha, 0.0f);
-    ASSERT_LT (alpha, 1.0f);
 
     view.setShown (true);
     EXPECT_EQ (view.getAlpha(), alpha);
     EXPECT_TRUE (view.isVisible());
     EXPECT_EQ (textBoxOf (*view.getSliders()[0]), textBox);
     EXPECT_EQ (window.getIndexOfChildComponent (&view), 0);
+    stepUntilTheFadeEnds (view, opened, 2000.0);
 
-    // Fully open: it stays opaque.
-    runMessageLoopUntil ([&view] { return view.getAlpha() >= 1.0f; }, 4000.0);
+    // Fully open: it stays opaque, and no fade starts again.
     view.setShown (true);
-    runMessageLoopFor (100.0);
     EXPECT_EQ (view.getAlpha(), 1.0f);
+    EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating (&view));
 }
 } // namespace

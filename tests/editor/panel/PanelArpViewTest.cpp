@@ -59,10 +59,8 @@ TEST_F (PanelArpView, EditOpensItWithAFadeAndClosesItAtOnce)
 {
     openInWindow();
 
-    // The fade's clock starts inside the click, so its length counts from before the click: a
-    // test thread held up between the click and the wait must not shorten it.
-    const auto opened = juce::Time::getMillisecondCounterHiRes();
-    clickEdit();
+    // The fade is stepped by hand, each step checked against two seconds on the clock.
+    const auto opened = timed ([this] { clickEdit(); });
     EXPECT_TRUE (editSwitch().getToggleState());
     EXPECT_TRUE (panel().isArpViewShown());
     ASSERT_TRUE (view().isVisible());
@@ -70,9 +68,8 @@ TEST_F (PanelArpView, EditOpensItWithAFadeAndClosesItAtOnce)
     EXPECT_EQ (panel().getIndexOfChildComponent (&view()), panel().getNumChildComponents() - 2)
         << "in front of its siblings but the XY pad, which keeps itself on top";
 
-    runMessageLoopUntil ([this] { return view().getAlpha() >= 1.0f; }, 6000);
+    stepUntilTheFadeEnds (view(), opened, 2000.0);
     EXPECT_EQ (view().getAlpha(), 1.0f);
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - opened, 1990.0) << "the fade runs for two seconds";
 
     clickEdit();
     EXPECT_FALSE (view().isVisible()) << "closing is immediate";

@@ -1,7 +1,8 @@
 // The panel's 20 ms timer on a real processor: the transport text, the LFO lamps, the level
-// meter and the waveform view's refresh rule, each tick called directly.
+// meter and the waveform view's refresh rule, each tick called directly but the first.
 
 #include "../PanelFixture.h"
+#include "PanelTestSupport.h"
 #include "common/CaseName.h"
 
 #include <ostream>
@@ -33,9 +34,18 @@ void PrintTo (const TransportCase& c, std::ostream* os) { *os << c.name; }
 class PanelTransport : public PanelTimer, public ::testing::WithParamInterface<TransportCase> {};
 } // namespace
 
-TEST_F (PanelTimer, RunsEveryTwentyMilliseconds)
+// The panel's own timer refreshes the displays from the message loop, at the framework timer's
+// interval of 20 ms.
+TEST_F (PanelTimer, RunsOnItsOwnEveryTwentyMilliseconds)
 {
     EXPECT_EQ (panel().getTimerIntervalMs(), 20);
+
+    processor->hostIsPlaying = true;
+    processor->hostBpm = 120.0f;
+    ASSERT_NE (transportText(), "[Play: host BPM 120.00]");
+
+    runMessageLoopUntil ([this] { return transportText() == "[Play: host BPM 120.00]"; }, patienceMs);
+    EXPECT_EQ (transportText(), "[Play: host BPM 120.00]");
 }
 
 TEST_P (PanelTransport, ShowsTheHostsStateAndTempo)

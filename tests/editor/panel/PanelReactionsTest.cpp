@@ -31,7 +31,7 @@ public:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        runMessageLoopFor (20);
+        dispatchPostedMessages();
 
         if (window != nullptr && editor != nullptr)
             window->removeChildComponent (editor.get());
@@ -276,7 +276,7 @@ TEST_P (PanelTempoField, TakesOnlyATempoTheEngineFollows)
 
     // Return or Escape, as typed: the editor posts the key to the message loop.
     typing->keyPressed (juce::KeyPress (c.cancelled ? juce::KeyPress::escapeKey : juce::KeyPress::returnKey));
-    runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }, 1000);
+    runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }, patienceMs);
     ASSERT_FALSE (field.isBeingEdited());
 
     const auto expected = c.accepted.value_or (97.5f);
@@ -464,7 +464,7 @@ void finishOpenMenu (int result)
     auto* menu = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (menu, nullptr) << "a menu is open";
     menu->exitModalState (result);
-    runMessageLoopFor (50);
+    dispatchPostedMessages();
 }
 } // namespace
 
@@ -514,8 +514,8 @@ TEST_F (PanelInWindow, AMenuLeftOpenWhenTheEditorClosesChangesNothing)
     closeEditor();
     EXPECT_EQ (storedSetting ("glb_xdo"), 3);
 
-    runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 2000);
-    runMessageLoopFor (50);
+    runMessageLoopUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, patienceMs);
+    dispatchPostedMessages();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 
     openEditor();

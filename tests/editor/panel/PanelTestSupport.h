@@ -2,8 +2,10 @@
 
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace juce
@@ -87,7 +89,18 @@ inline double runMessageLoopUntil (const std::function<bool()>& done, double tim
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
 
+/** The limit of a wait for something that must happen: a guard against a test that would hang,
+    never a measure of speed. */
+constexpr double patienceMs = 60000.0;
+
 inline void runMessageLoopFor (double ms) { runMessageLoopUntil ([] { return false; }, ms); }
+
+/** Dispatches what the message loop holds until it holds nothing more: every message posted
+    before the call (and what those post in turn) has been handled when it returns. */
+inline void dispatchPostedMessages()
+{
+    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+}
 
 /** Ends every fade of the desktop's one animator at once and lets the animator stop its
     clock. Cancelling alone is not enough: the animator's timer runs on until its next tick,
@@ -102,6 +115,73 @@ inline void finishAnimations()
 
     juce::Component marker;
     animator.animateComponent (&marker, {}, 1.0f, 0, false, 1.0, 1.0);
-    runMessageLoopUntil ([&animator] { return ! animator.isAnimating(); }, 10000.0);
+    runMessageLoopUntil ([&animator] { return ! animator.isAnimating(); }, patienceMs);
+}
+
+/** The clock (the framework's millisecond counter) just before and just after something. */
+struct ClockSpan
+{
+    juce::uint32 before = 0, after = 0;
+};
+
+/** Runs `action` and notes the clock around it. */
+template <typename Action>
+ClockSpan timed (Action&& action)
+{
+    ClockSpan span;
+    span.before = juce::Time::getMillisecondCounter();
+    action();
+    span.after = juce::Time::getMillisecondCounter();
+    return span;
+}
+
+/** Sleeps (the message loop stays still) until the clock is more than `ms` past `since`. */
+inline void sleepPast (ClockSpan since, juce::uint32 ms)
+{
+    while (juce::Time::getMillisecondCounter() - since.after <= ms)
+        juce::Thread::sleep (5);
+}
+
+/** One tick of the desktop animator, taken by hand: without a message loop its own timer
+    never runs, so a fade moves only here, and the clock around each tick is known. The
+    animator counts a fade's time from the clock at its start to the clock at the tick. */
+inline ClockSpan stepAnimator()
+{
+    auto& timer = (juce::Timer&) juce::Desktop::getInstance().getAnimator();   // a private base
+    return timed ([&timer] { timer.timerCallback(); });
+}
+
+/** A fade from alpha 0 to 1 over `lengthMs` that started within `started` and was last stepped
+    within `step`: its alpha lies between the shares of the length that had surely passed and
+    that may have passed (a component keeps its alpha in 8 bits). */
+inline ::testing::AssertionResult alphaOfLinearFade (float alpha, ClockSpan started, ClockSpan step, double lengthMs)
+{
+    const auto share = [lengthMs] (juce::uint32 from, juce::uint32 to)
+    {
+        return std::min (1.0, (double) (juce::int32) (to - from) / lengthMs);
+    };
+
+    const double least = share (started.after, step.before), most = share (started.before, step.after);
+    const double slack = 0.5 / 255.0 + 1.0e-6;
+
+    if (alpha >= least - slack && alpha <= most + slack)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "alpha " << alpha << " outside [" << least << ", " << most << "] of the fade, "
+                                         << step.before - started.after << " to " << step.after - started.before << " ms after it began";
+}
+
+/** Steps the animator every 50 ms until it has no fade of `component` left, checking each step
+    against a linear fade over `lengthMs` that started within `started`. */
+inline void stepUntilTheFadeEnds (juce::Component& component, ClockSpan started, double lengthMs)
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    while (animator.isAnimating (&component))
+    {
+        juce::Thread::sleep (50);
+        const auto step = stepAnimator();
+        EXPECT_TRUE (alphaOfLinearFade (component.getAlpha(), started, step, lengthMs));
+    }
 }
 } // namespace nemora::test

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <vector>
+#include <ostream>
 
 namespace
 {
@@ -61,7 +62,7 @@ struct RedoTarget
     int calls = 0;
 };
 
-float redoOnOscillator (void* target, SteadyOscillatorLane& s)
+float redoOnOscillator (void* target, SteadyOscillatorLane& s) noexcept
 {
     auto& t = *static_cast<RedoTarget*> (target);
     ++t.calls;
@@ -154,10 +155,15 @@ struct KernelCase
     int mode;
 };
 
+void PrintTo (const KernelCase& c, std::ostream* os) { *os << c.name; }
+
 class SteadyLaneKernel : public ::testing::TestWithParam<KernelCase> {};
 
 TEST_P (SteadyLaneKernel, EveryLaneRendersWhatItsOscillatorRenders)
 {
+    if (! steadyLanesBuilt)
+        GTEST_SKIP() << "built without the lane kernels (not an x86-64 build)";
+
     const auto& c = GetParam();
     const std::vector<LaneSound> four { { 110.0f, c.oversampled, c.mode, 0.0f, 0.49f },
                                         { 261.6f, c.oversampled, c.mode, 0.3f, 0.2f },

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 using namespace nemora::test;
 
@@ -57,6 +58,8 @@ struct EqualityCase
     double sampleRate;
     std::string name;
 };
+
+void PrintTo (const EqualityCase& c, std::ostream* os) { *os << c.name; }
 
 juce::int64 at (double seconds, double rate) { return (juce::int64) (seconds * rate); }
 
@@ -318,6 +321,9 @@ class GroupPathEquality : public ::testing::TestWithParam<EqualityCase> {};
 
 TEST_P (GroupPathEquality, RendersWhatEveryVoiceRendersOnItsOwn)
 {
+    if (! steadyLanesBuilt)
+        GTEST_SKIP() << "built without the lane kernels (not an x86-64 build): every voice renders on its own path";
+
     const auto& c = GetParam();
     const auto reference = renderCase (c, SteadyLaneMode::off);
 

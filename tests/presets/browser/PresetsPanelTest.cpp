@@ -134,36 +134,35 @@ TEST (BrowserPaletteOfTheDarkScheme, IsExactlyWhatTheRecipeGives)
         EXPECT_EQ (look.findColour (id).toString(), juce::Colour (argb).toString()) << "colour id " << juce::String::toHexString (id);
 }
 
-TEST (BrowserPaletteOfTheLightScheme, FollowsTheRecipeStepByStep)
+TEST (BrowserPaletteOfTheLightScheme, IsExactlyWhatTheRecipeGives)
 {
-    // Window background 0xffddddee: panel (200, 200, 216), band (133, 133, 144); the other
-    // colours through the framework's own colour models, as the recipe names them.
+    // Window background 0xffddddee, list text 0xff000000 (worked out apart from the code, with
+    // the framework's colour models in single precision). Panel: 221 and 238 times 0.9090909,
+    // truncated: (200, 200, 216); band: (133, 133, 144). Heading: hue 240 degrees, saturation
+    // 16 / 216, brightness 216 / 255 * 1.2 -> 1: (236, 236, 255). Row: lightness 0.816 * 1.2 ->
+    // 0.979 at the same hue and HSL saturation: (249, 249, 251). The panel stands 0.44 off
+    // 0xff4444ff and 0.48 off 0xff884400 in luminosity, so the selection is that blue with its
+    // saturation 0.73 * 9.5 -> 1 and alpha 76, and the edited text is taken as it is;
+    // 0xff550000 stands only 0.10 off the black text, so its luminosity is raised to 0.5:
+    // 0xffbb6666.
     LookAndFeel_SimplyCenteredTextButtons look;
     look.loadColourScheme (lightColourScheme());
     ASSERT_EQ (look.findColour (juce::ResizableWindow::backgroundColourId), juce::Colour (0xffddddee));
-    const auto text = look.findColour (juce::ListBox::textColourId);
+    ASSERT_EQ (look.findColour (juce::ListBox::textColourId), juce::Colour (0xff000000));
 
     setPresetBrowserColours (look);
 
-    const juce::Colour panel (0xffc8c8d8);
-    EXPECT_EQ (look.findColour (panelBackgroundColourId), panel);
-    EXPECT_EQ (look.findColour (headerBandColourId), juce::Colour (0xff858590));
+    const std::pair<int, juce::uint32> expected[] = {
+        { panelBackgroundColourId, 0xffc8c8d8 },   { headerBandColourId, 0xff858590 },
+        { headingBackgroundColourId, 0xffececff }, { clearColourId, 0x00000000 },
+        { selectionColourId, 0x4c0000ff },         { alternateRowColourId, 0xfff9f9fb },
+        { cellTextColourId, 0xff000000 },          { headingTextColourId, 0xb2000000 },
+        { itemTextColourId, 0xff000000 },          { editedTextColourId, 0xff884400 },
+        { warningBackgroundColourId, 0xffbb6666 }
+    };
 
-    float h = 0.0f, s = 0.0f, v = 0.0f;
-    panel.getHSB (h, s, v);
-    EXPECT_EQ (look.findColour (headingBackgroundColourId), juce::Colour::fromHSV (h, s, juce::jmin (1.0f, v * 1.2f), 1.0f));
-
-    float l = 0.0f;
-    panel.getHSL (h, s, l);
-    EXPECT_EQ (look.findColour (alternateRowColourId), juce::Colour::fromHSL (h, s, juce::jmin (1.0f, l * 1.2f), 1.0f));
-
-    const auto blue = panel.contrasting (juce::Colour (0xff4444ff), 0.05f);
-    blue.getHSB (h, s, v);
-    EXPECT_EQ (look.findColour (selectionColourId), juce::Colour::fromHSV (h, juce::jmin (1.0f, s * 9.5f), v, 1.0f).withAlpha ((juce::uint8) 76));
-
-    EXPECT_EQ (look.findColour (editedTextColourId), panel.contrasting (juce::Colour (0xff884400), 0.05f));
-    EXPECT_EQ (look.findColour (warningBackgroundColourId), text.contrasting (juce::Colour (0xff550000), 0.5f));
-    EXPECT_EQ (look.findColour (headingTextColourId), text.withAlpha ((juce::uint8) 178));
+    for (const auto& [id, argb] : expected)
+        EXPECT_EQ (look.findColour (id).toString(), juce::Colour (argb).toString()) << "colour id " << juce::String::toHexString (id);
 }
 
 //==============================================================================

@@ -10,6 +10,7 @@
 #include "presets/browser/PresetBrowserColours.h"
 
 #include <map>
+#include <typeinfo>
 #include <ostream>
 
 namespace nemora::test
@@ -96,6 +97,8 @@ TEST_F (Toolbar, AddsItsOverlaysToANewParentHidden)
 }
 
 //==============================================================================
+// The framework counts 72 units for one stored property change: one modification at the main
+// window's 52 units each, none at the default 100, and 72 with a divisor below 1 (taken as 1).
 TEST_F (Toolbar, CountsModificationsByTheDivisor)
 {
     tick();
@@ -103,22 +106,23 @@ TEST_F (Toolbar, CountsModificationsByTheDivisor)
     EXPECT_EQ (compareText(), "original");
 
     changeParameter ("ps1", 0.77f);
-    const auto units = storedUnits();
-    ASSERT_GT (units, 52) << "one stored property change outweighs the divisor";
+    ASSERT_EQ (storedUnits(), 72) << "one stored property change";
 
     tick();
-    EXPECT_EQ (toolbar->modificationCount, units / 52);
-    EXPECT_EQ (modsText(), "mods " + juce::String (units / 52));
+    EXPECT_EQ (toolbar->modificationCount, 1);
+    EXPECT_EQ (modsText(), "mods 1");
     EXPECT_EQ (compareText(), "edited");
 
     toolbar->unitsPerModification = 100;
     tick();
-    EXPECT_EQ (toolbar->modificationCount, units / 100);
-    EXPECT_EQ (compareText(), units / 100 == 0 ? "original" : "edited");
+    EXPECT_EQ (toolbar->modificationCount, 0);
+    EXPECT_EQ (modsText(), "mods 0");
+    EXPECT_EQ (compareText(), "original");
 
     toolbar->unitsPerModification = 0;
     tick();
-    EXPECT_EQ (toolbar->modificationCount, units) << "a divisor below 1 counts as 1";
+    EXPECT_EQ (toolbar->modificationCount, 72) << "a divisor below 1 counts as 1";
+    EXPECT_EQ (modsText(), "mods 72");
 }
 
 TEST_F (Toolbar, UndoKeepsTheCountAndOnlyTheRevertClearsIt)
@@ -356,12 +360,23 @@ TEST_F (Toolbar, ColoursItsButtonsFromTheLookAndFeel)
 }
 
 //==============================================================================
+// The toolbar sets the manager's callbacks; when it goes, the manager (which outlives it, with
+// the processor) must hold none that reaches the toolbar, and still callable ones (it calls
+// them unconditionally).
 TEST_F (Toolbar, LeavesNoCallbackBehindWhenTheEditorCloses)
 {
+    manager().loadPresetByIndex (0);
+    ASSERT_EQ (toolbar->nameButton.getButtonText(), "Deep") << "the loads reach the toolbar while it lives";
+    const auto& toolbarsCallback = manager().onPresetLoaded.target_type();
+
     toolbar->setLookAndFeel (nullptr);
     toolbar.reset();
 
-    // The processor lives on: loads, steps, rescans and restores reach no freed toolbar.
+    ASSERT_TRUE (manager().onPresetLoaded != nullptr);
+    ASSERT_TRUE (manager().onStateModified != nullptr);
+    EXPECT_NE (manager().onPresetLoaded.target_type(), toolbarsCallback) << "the toolbar's own callback is still set";
+
+    // The processor lives on: loads, steps, rescans, edits and restores call them.
     manager().loadPresetByIndex (1);
     manager().selectNextPreset();
     manager().rescanPresets();
