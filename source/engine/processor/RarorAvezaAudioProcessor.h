@@ -179,6 +179,7 @@ private:
 
     /** Where the voices' random LFOs take a seed at each note start; restarted at prepare. */
     LfoSeeds lfoSeeds;
+
     TransportState transport;
     Arpeggiator arpeggiator;
 
