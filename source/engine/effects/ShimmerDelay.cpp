@@ -38,11 +38,16 @@ std::unique_ptr<CircularDelayBuffer> makeDelayLine (float rate)
     return line;
 }
 
-std::unique_ptr<LFO> makeModulator (float rate, float hz)
+// The delay modulators' seeds: every prepare starts their wander afresh, each with numbers
+// of its own (these two lie far apart in the generator's cycle).
+constexpr uint32_t modLfo1Seed = 1, modLfo2Seed = 0x9E3779B9u;
+
+std::unique_ptr<LFO> makeModulator (float rate, float hz, uint32_t seed)
 {
     auto lfo = std::make_unique<LFO> (rate);
     lfo->setLfoFrequency (hz);
     lfo->setLfoShape (LFO::random);
+    lfo->seedRandom (seed);
     return lfo;
 }
 } // namespace
@@ -59,8 +64,8 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
 
     delayLine1 = makeDelayLine (sampleRate);
     delayLine2 = makeDelayLine (sampleRate);
-    modLfo1 = makeModulator (sampleRate, modLfo1Hz);
-    modLfo2 = makeModulator (sampleRate, modLfo2Hz);
+    modLfo1 = makeModulator (sampleRate, modLfo1Hz, modLfo1Seed);
+    modLfo2 = makeModulator (sampleRate, modLfo2Hz, modLfo2Seed);
 
     toneCoef = roundedTwoPi / sampleRate;
     toneState = delay1Out = delay2Out = 0.0f;

@@ -16,6 +16,10 @@ constexpr size_t eventRoom = 8192;
 /** "fx on" and the host's bypass crossfade over this time. */
 constexpr double switchFadeSeconds = 0.01;
 
+/** The display LFO's random shape starts from this seed at every prepare (far in the generator's
+    cycle from the space effect's two, which start at every prepare too). */
+constexpr uint32_t displayLfoSeed = 0x6A09E667u;
+
 /** Legacy (non-MPE) mode: a pitch-bend range of 2 semitones on every MIDI channel. */
 constexpr int legacyPitchbendRange = 2;
 const juce::Range<int> legacyChannels { 1, 17 };
@@ -80,6 +84,7 @@ void RarorAvezaAudioProcessor::buildVoicePool()
     for (int i = 0; i < largestPool; ++i)
     {
         auto* voice = new SynthVoiceMPE();
+        voice->useLfoSeeds (&lfoSeeds);
         synth.addVoiceToPool (voice);
         voicePool.push_back (voice);
     }
@@ -135,6 +140,11 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     displayLfo.setLfoSampleRate ((float) sampleRate);
     arpeggiator.prepare (sampleRate);
     samplesSincePrepare = 0;
+
+    // Every random LFO draws from its own generator, seeded here and at the note starts, so
+    // that a render from here on does not depend on where the host cuts its blocks.
+    displayLfo.seedRandom (displayLfoSeed);
+    lfoSeeds.restart();
 }
 
 void RarorAvezaAudioProcessor::releaseResources()

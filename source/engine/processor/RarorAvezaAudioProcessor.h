@@ -8,6 +8,7 @@
 #include "engine/voice/GinSynthesiser.h"
 #include "engine/voice/SteadyLaneRenderer.h"
 #include "engine/voice/LFO.h"
+#include "engine/voice/LfoSeeds.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -185,6 +186,10 @@ private:
     OutputStage outputStage;
     ShimmerDelay shimmerDelay;
     LFO displayLfo { (float) fallbackSampleRate };
+
+    /** Where the voices' random LFOs take a seed at each note start; restarted at prepare. */
+    LfoSeeds lfoSeeds;
+
     TransportState transport;
     Arpeggiator arpeggiator;
 

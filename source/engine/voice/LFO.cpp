@@ -1,7 +1,6 @@
 #include "engine/voice/LFO.h"
 
 #include "engine/dsp/DspHelpers.h"
-#include "platform/CrtRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +13,9 @@ constexpr float randomScale = 3.4f;
 /** The phase is 8.24 fixed point: the table step above the fraction. */
 constexpr float phaseUnitsPerStep = 16777216.0f;
 
-float nextUnitRandom() noexcept
+float nextUnitRandom (quenlor::platform::CrtRandom& random) noexcept
 {
-    return (float) quenlor::platform::crtRand() * (1.0f / 32768.0f);
+    return (float) random.next() * (1.0f / 32768.0f);
 }
 } // namespace
 
@@ -31,10 +30,10 @@ float RandomWander::nextWanderValue() noexcept
 {
     if (rising != wasRising)
     {
-        const auto r1 = nextUnitRandom();
-        const auto r2 = nextUnitRandom();
-        const auto r3 = nextUnitRandom();
-        const auto r4 = nextUnitRandom();
+        const auto r1 = nextUnitRandom (random);
+        const auto r2 = nextUnitRandom (random);
+        const auto r3 = nextUnitRandom (random);
+        const auto r4 = nextUnitRandom (random);
         upperTurn = 0.9f * r3 + 0.1f;
         lowerTurn = -0.1f - 0.9f * r4;
         downSlope = (2.0f * speedRange * r2 + 2.0f * baseSpeed) * sampleTime;

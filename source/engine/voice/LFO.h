@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CrtRandom.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -20,6 +22,10 @@ struct RandomWander
     double smoothed = 0.0;
     double smoothingCoef = 0.0;
     double lastDifference = 0.0;
+
+    /** The walk's own source of turning points and slopes: what it draws depends only on its
+        seed and its own steps, not on what other LFOs have drawn before it. */
+    quenlor::platform::CrtRandom random;
 
     /** One step of the walk, smoothed; draws new turning points and slopes at each turn. */
     float nextWanderValue() noexcept;
@@ -55,6 +61,9 @@ public:
     void setLfoShape (int s) noexcept;
     void setLfoFrequency (float hz) noexcept;
     void setLfoSampleRate (float rate) noexcept;
+
+    /** Restarts the random shape's draws from `seed`; the walk goes on from where it stands. */
+    void seedRandom (uint32_t seed) noexcept { wander.random.seed (seed); }
 
     /** The value at the present phase, then one step on. */
     float tickLfo() noexcept;

@@ -45,8 +45,8 @@ bool SteadyLaneRenderer::renderVoices (juce::AudioBuffer<float>& buffer, int sta
 {
     const int width = getLaneWidth();
 
-    // The whole sub-block at once: voices with the random LFO shape draw from the shared
-    // generator, and must draw all their samples one voice after another.
+    // The whole sub-block at once, or none of it (the voices then render it one after another
+    // on their own paths).
     if (width == 0 || numVoices > capacity || numSamples > rowLength)
         return false;
 
@@ -60,9 +60,8 @@ void SteadyLaneRenderer::renderAll (juce::AudioBuffer<float>& buffer, int startS
     numCandidates = 0;
 
     // Each voice on its own path up to the sample after which it may join a group (a voice
-    // that cannot turn steady may join a moving group at once). No voice's
-    // samples depend on another's (the voices that draw from the shared generator never
-    // stop early, so they draw in voice order), so the groups may run afterwards.
+    // that cannot turn steady may join a moving group at once). No voice's samples depend on
+    // another's (each random LFO draws from its own generator), so the groups may run afterwards.
     for (int v = 0; v < numVoices; ++v)
     {
         rendered[(size_t) v] = 0;

@@ -549,6 +549,11 @@ void SynthVoiceMPE::noteStarted()
     updateNotePitch();
     envelope.startEnvelope();
     oscillator.resetOscillator();
+
+    // Seeded in the order the notes start, so that what the LFO draws does not depend on the
+    // order in which the voices render their stretches.
+    if (lfoSeeds != nullptr)
+        lfo.seedRandom (lfoSeeds->next());
 }
 
 void SynthVoiceMPE::retriggerNote()
@@ -725,7 +730,7 @@ int SynthVoiceMPE::movingGroupKind() const noexcept
 {
     // The oscillator's steps take nothing from the rest of the voice but the settings the
     // sample before them sets, so any voice may have its oscillator stepped in a lane but for
-    // noise and random LFO draws (kept in voice order) and a pending sync restart.
+    // noise, the random LFO shape and a pending sync restart.
     if (oscillator.noiseOn || lfo.getShape() == LFO::random || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0)
         return -1;
 

@@ -4,6 +4,7 @@
 #include "engine/voice/BandPassFilter.h"
 #include "engine/voice/GinSynthesiserVoice.h"
 #include "engine/voice/LFO.h"
+#include "engine/voice/LfoSeeds.h"
 #include "engine/voice/SteadyLaneGroup.h"
 #include "engine/voice/VoiceEnvelope.h"
 #include "engine/voice/VoiceOscillator.h"
@@ -182,8 +183,8 @@ public:
     int renderIntoRow (float* row, int startSample, int numSamples, bool stopWhenGroupable, bool steady = false) noexcept;
 
     /** The kind of group a steady voice may join (voices of one kind share oversampling and
-        gate), or -1 when it renders on its own: noise, the random LFO shape (its draws from the
-        shared generator stay in voice order) and the saturator keep it out. */
+        gate), or -1 when it renders on its own: noise, the random LFO shape (its walk takes
+        every step) and the saturator keep it out. */
     int steadyGroupKind() const noexcept;
     static constexpr int steadyGroupKinds = 4;
 
@@ -228,12 +229,17 @@ public:
         steady run, which must render the same samples). */
     bool skipUnchangedWork = true;
 
+    /** The sequence from which each note this voice starts seeds its LFO's random shape (the
+        processor's); without one the LFO draws on from where it stands. */
+    void useLfoSeeds (LfoSeeds* seeds) noexcept { lfoSeeds = seeds; }
+
     /** Restarts the oscillator's noise generator from `seed` (tests that compare renders). */
     void seedNoise (juce::int64 seed) noexcept { oscillator.seedNoise (seed); }
 
     // Read access for tests and the allocation logic.
     const VoiceEnvelope& getEnvelope() const noexcept { return envelope; }
     const VoiceOscillator& getOscillator() const noexcept { return oscillator; }
+    const LFO& getLfo() const noexcept { return lfo; }
     float getKeyGain (int note) const noexcept { return keyGain[(size_t) note]; }
     float getVelocityGain() const noexcept { return velocityGain; }
     float getGlidedFrequency() const noexcept { return glideSmoother.getCurrentValue(); }
@@ -293,6 +299,8 @@ private:
     int movingLane = 0;
 
     bool rowEndedSteady = false;   // whether renderIntoRow's last sample left the run steady
+
+    LfoSeeds* lfoSeeds = nullptr;  // outside SynthVoiceState: a voice taken from the pool keeps it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };

@@ -381,4 +381,30 @@ TEST (ShimmerDelay, ReleaseClearsWhatSoundsOn)
     harness.processor().releaseResources();
     EXPECT_EQ (peak (run (fx, silence)), 0.0f);
 }
+
+//==============================================================================
+// Each prepare starts the delays' wobble afresh, whatever was drawn before it, and the two
+// lines wobble apart: each modulator draws from its own seed.
+TEST (ShimmerDelay, EveryPrepareStartsTheSameWobbleOnEachLineItsOwn)
+{
+    auto fx = makeEffect (44100.0f, 0.5f, 0.5f, 0.3f, 0.101f, 0.2);
+    const auto input = makeNoise (44100, 0.5f);
+    const auto first = run (*fx, input);
+
+    fx->prepareShimmerDelay (44100.0f);
+    fx->setDelayTime (0.2);
+    fx->delayRamp.setCurrentAndTargetValue (fx->delayRamp.getTargetValue());
+    const auto again = run (*fx, input);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (again.getSample (channel, i), first.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+
+    // The first tick draws each modulator's first turning points.
+    fx->prepareShimmerDelay (44100.0f);
+    fx->modLfo1->tickLfo();
+    fx->modLfo2->tickLfo();
+    EXPECT_NE (fx->modLfo1->getWander().upperTurn, fx->modLfo2->getWander().upperTurn);
+    EXPECT_NE (fx->modLfo1->getWander().lowerTurn, fx->modLfo2->getWander().lowerTurn);
+}
 } // namespace

@@ -4,7 +4,6 @@
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/TestPlayHead.h"
-#include "platform/CrtRandom.h"
 #include "presets/UntrustedXml.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +116,28 @@ void useHeavyPatch (ProcessorHarness& h)
         h.setParameter (full, 1.0f);
 }
 
+/** The voices' LFO on the random shape, moving the pitch, Mod Mix and, as "send 2 Width" says,
+    the gate or the width. */
+void useRandomLfo (ProcessorHarness& h, bool depth2OnWidth)
+{
+    h.setParameter (param::lfowave, 1.0f);
+    h.setParameter (param::lforate, 0.7f);
+    h.setParameter (param::lfoend, 0.6f);
+    h.setParameter (param::lfoquantize, 0.8f);
+    h.setParameter (param::lfo2quantize, depth2OnWidth ? 0.0f : 1.0f);
+    h.setParameter (param::lfomix, 0.5f);
+}
+
+/** The space effect on and wet, its delays wobbling at full "mod". */
+void useSpaceEffect (ProcessorHarness& h)
+{
+    h.setParameter (param::fxon, 1.0f);
+    h.setParameter (param::mix, 0.6f);
+    h.setParameter (param::mod, 1.0f);
+    h.setParameter (param::regen, 0.6f);
+    h.setParameter (param::shimmer, 0.4f);
+}
+
 // Notes that start and end off any block start, one of them during another's release.
 const std::vector<Event> melody { { 100, on (60) },   { 3000, on (64, 90) }, { 9001, off (60) },
                                   { 12345, on (67) }, { 18000, off (64) },   { 18000, off (67) } };
@@ -153,9 +174,6 @@ juce::AudioBuffer<float> renderCase (const SoundCase& c, int blockSize, int numS
     BlockRenderer renderer (c.rate, blockSize);
     c.setUp (renderer.harness);
 
-    // The space effect's wander draws from the thread's generator: every render from its start.
-    quenlor::platform::crtSeed (1);
-
     if (c.hostPlaying)
         renderer.useHostTransport();
 
@@ -178,8 +196,9 @@ float peak (const juce::AudioBuffer<float>& audio) { return audio.getMagnitude (
 class SameSamplesAtAnyBlockSize : public ::testing::TestWithParam<SoundCase> {};
 
 // Each render is compared with the one in blocks of 512, sample for sample and bit for bit:
-// every stage takes its once-per-block settings at the same samples of the control grid, and
-// the voices step the same samples in the same order whatever the cuts.
+// every stage takes its once-per-block settings at the same samples of the control grid, the
+// voices step the same samples in the same order whatever the cuts, and every random LFO draws
+// from its own generator, seeded at prepare or at its note's start.
 TEST_P (SameSamplesAtAnyBlockSize, MatchesTheRenderIn512SampleBlocks)
 {
     const auto& c = GetParam();
@@ -209,6 +228,9 @@ std::vector<SoundCase> soundCases()
         add ("pluck", usePluck, melody);
         add ("pad", [] (ProcessorHarness& h) { loadPreset (h, "Glass Pad"); }, melody);
         add ("heavy", useHeavyPatch, heavyChord());
+        add ("random_lfo_pitch_and_gate", [] (ProcessorHarness& h) { useRandomLfo (h, false); }, heavyChord());
+        add ("random_lfo_width", [] (ProcessorHarness& h) { useRandomLfo (h, true); }, heavyChord());
+        add ("space_effect", useSpaceEffect, melody);
         add ("arp_free_running", [] (ProcessorHarness& h) { loadPreset (h, "Octave Up Arp"); }, heldChord);
         add ("arp_host_synced", [] (ProcessorHarness& h) { loadPreset (h, "Octave Up Arp"); }, heldChord, true);
         add ("arp_swung_host_synced", [] (ProcessorHarness& h) { loadPreset (h, "Swing Bounce"); }, heldChord, true);

@@ -1,44 +1,54 @@
 #include "engine/voice/LFO.h"
+#include "engine/voice/LfoSeeds.h"
 #include "platform/CrtRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace
 {
-using quenlor::platform::crtRand;
-using quenlor::platform::crtSeed;
+using quenlor::platform::CrtRandom;
 
-TEST (CrtRandom, GivesTheClassicSequenceFromSeedOnePerThread)
+std::vector<int> draw (CrtRandom& random, int count)
 {
-    const std::vector<int> expected { 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358 };
+    std::vector<int> numbers;
 
-    std::vector<int> drawnHere, drawnThere;
-    crtSeed (1);
+    for (int i = 0; i < count; ++i)
+        numbers.push_back (random.next());
 
-    for (size_t i = 0; i < expected.size(); ++i)
-        drawnHere.push_back (crtRand());
+    return numbers;
+}
 
-    // A fresh thread starts from seed 1 whatever this thread has drawn.
-    std::thread other ([&]
-    {
-        for (size_t i = 0; i < expected.size(); ++i)
-            drawnThere.push_back (crtRand());
-    });
-    other.join();
+// The numbers of the Windows runtime's rand() after srand (1), and after srand (12345)
+// (worked out apart from this code, from x * 214013 + 2531011 and the result bits 16..30).
+TEST (CrtRandom, GivesTheClassicSequenceOfEachSeed)
+{
+    CrtRandom fresh;
+    EXPECT_EQ (draw (fresh, 8), (std::vector<int> { 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358 }));
 
-    EXPECT_EQ (drawnHere, expected);
-    EXPECT_EQ (drawnThere, expected);
+    CrtRandom seeded;
+    seeded.seed (12345);
+    EXPECT_EQ (draw (seeded, 3), (std::vector<int> { 7584, 19164, 25795 }));
+
+    seeded.seed (1);
+    EXPECT_EQ (draw (seeded, 2), (std::vector<int> { 41, 18467 }));
 
     for (int i = 0; i < 100000; ++i)
     {
-        const int r = crtRand();
+        const int r = seeded.next();
         ASSERT_GE (r, 0);
         ASSERT_LE (r, quenlor::platform::crtRandMax);
     }
+}
+
+// Each generator has its own state: what one draws never moves another.
+TEST (CrtRandom, GeneratorsDoNotShareTheirState)
+{
+    CrtRandom a, b;
+    draw (a, 1000);
+    EXPECT_EQ (draw (b, 4), (std::vector<int> { 41, 18467, 6334, 26500 }));
 }
 
 TEST (LFO, IncrementAndCycleAt44100)
@@ -183,27 +193,78 @@ TEST (LFO, RandomWanderStaysInRangeAndWanders)
     }
 }
 
+std::vector<float> randomWalk (uint32_t seed, int ticks)
+{
+    LFO lfo (44100.0f);
+    lfo.setLfoSampleRate (44100.0f);
+    lfo.setLfoShape (LFO::random);
+    lfo.setLfoFrequency (2.0f);
+    lfo.seedRandom (seed);
+
+    std::vector<float> walk;
+
+    for (int i = 0; i < ticks; ++i)
+        walk.push_back (lfo.tickLfo());
+
+    return walk;
+}
+
+// The walk depends on its seed alone, not on what other LFOs draw in between.
 TEST (LFO, RandomWanderRepeatsWithTheSameSeed)
 {
-    std::vector<float> first;
+    const auto first = randomWalk (7, 20000);
 
-    for (int run = 0; run < 2; ++run)
+    CrtRandom elsewhere;
+    draw (elsewhere, 500);
+    LFO other (44100.0f);
+    other.setLfoShape (LFO::random);
+
+    for (int i = 0; i < 5000; ++i)
+        other.tickLfo();
+
+    EXPECT_EQ (randomWalk (7, 20000), first);
+    EXPECT_NE (randomWalk (8, 20000), first);
+}
+
+/** The share of places at which two sequences, one `shift` draws behind the other, agree. */
+double agreement (const std::vector<int>& a, const std::vector<int>& b, int shift)
+{
+    int same = 0, compared = 0;
+
+    for (size_t i = 0; i + (size_t) shift < a.size(); ++i, ++compared)
+        if (a[i + (size_t) shift] == b[i])
+            ++same;
+
+    return (double) same / compared;
+}
+
+// Every note start takes the next seed; the seeds of one run differ, and the numbers they
+// start never run along one another (as successive states of the generator would, one draw
+// apart). A restart hands out the same seeds again.
+TEST (LfoSeeds, GiveEachNoteItsOwnNumbersAndRepeatAfterARestart)
+{
+    LfoSeeds seeds;
+    std::vector<uint32_t> handedOut;
+    std::vector<std::vector<int>> numbers;
+
+    for (int note = 0; note < 16; ++note)
     {
-        crtSeed (1);
-        LFO lfo (44100.0f);
-        lfo.setLfoSampleRate (44100.0f);
-        lfo.setLfoShape (LFO::random);
-        lfo.setLfoFrequency (2.0f);
-
-        for (int i = 0; i < 20000; ++i)
-        {
-            const float x = lfo.tickLfo();
-
-            if (run == 0)
-                first.push_back (x);
-            else
-                ASSERT_EQ (x, first[(size_t) i]) << i;
-        }
+        handedOut.push_back (seeds.next());
+        CrtRandom random;
+        random.seed (handedOut.back());
+        numbers.push_back (draw (random, 400));
     }
+
+    for (size_t i = 0; i < numbers.size(); ++i)
+        for (size_t j = 0; j < numbers.size(); ++j)
+            for (int shift = (i == j ? 1 : 0); shift < 64; ++shift)
+            {
+                ASSERT_LT (agreement (numbers[i], numbers[j], shift), 0.05) << "notes " << i << " and " << j << ", " << shift << " draws apart";
+            }
+
+    seeds.restart();
+
+    for (const auto seed : handedOut)
+        EXPECT_EQ (seeds.next(), seed);
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -162,5 +163,27 @@ TEST (PoolRebuild, MonoStillGlidesAfterASecondPrepare)
     const double from = 440.0 * std::pow (2.0, -9.0 / 12.0), to = from * std::pow (2.0, 2.0 / 12.0);
     EXPECT_GT (voice->getGlidedFrequency(), from * 1.001);
     EXPECT_LT (voice->getGlidedFrequency(), to * 0.999);
+}
+//==============================================================================
+// Notes that start together wander apart on the random LFO shape: each note start seeds its
+// voice's LFO with a seed of its own.
+TEST (RandomLfo, EachNoteOfAChordWandersItsOwnWay)
+{
+    ProcessorHarness h;
+    h.setParameter (param::lfowave, 1.0f);
+    h.setParameter (param::lforate, 0.7f);
+    h.setParameter (param::sustain1, 1.0f);
+    h.render (22050, { { 0, on (60) }, { 0, on (64) }, { 0, on (67) }, { 0, on (72) } });
+
+    std::vector<std::pair<float, float>> turns;
+    const auto& synth = h.processor().getSynth();
+
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<SynthVoiceMPE*> (synth.getVoice (i)); voice != nullptr && voice->isActive())
+            turns.emplace_back (voice->getLfo().getWander().upperTurn, voice->getLfo().getWander().lowerTurn);
+
+    ASSERT_EQ (turns.size(), 4u);
+    std::sort (turns.begin(), turns.end());
+    EXPECT_EQ (std::adjacent_find (turns.begin(), turns.end()), turns.end()) << "two voices drew the same turning points";
 }
 } // namespace

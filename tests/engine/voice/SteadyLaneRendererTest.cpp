@@ -7,7 +7,6 @@
 #include "common/TestEnvironment.h"
 #include "engine/processor/ParameterTable.h"
 #include "engine/voice/SteadyLaneRenderer.h"
-#include "platform/CrtRandom.h"
 #include "presets/UntrustedXml.h"
 
 #include <gtest/gtest.h>
@@ -251,20 +250,18 @@ juce::AudioBuffer<float> renderCase (const EqualityCase& c, SteadyLaneMode mode,
     const double seconds = c.blocks == Blocks::one ? 0.3 : 0.6;
     const auto total = (int) (seconds * c.sampleRate);
 
-    quenlor::platform::crtSeed (1);
     ProcessorHarness h (c.sampleRate, 512);
     h.processor().setSteadyLaneMode (mode);
 
     if (c.patch.setUp)
         c.patch.setUp (h);
 
-    // Every source of chance starts from the same seed in both renders: the shared generator
-    // of the random LFO shapes (on this thread), and each voice's noise, seeded after a first
-    // block of one sample has taken the voices into use.
+    // Every source of chance starts from the same seed in both renders: the random LFO shapes
+    // from the processor's prepare, and each voice's noise, seeded after a first block of one
+    // sample has taken the voices into use.
     juce::AudioBuffer<float> first (2, 1);
     juce::MidiBuffer none;
     h.renderBlock (first, none);
-    quenlor::platform::crtSeed (1);
     h.processor().seedVoiceNoise (1234);
 
     const auto events = c.patch.events (c.sampleRate);
