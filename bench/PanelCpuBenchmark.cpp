@@ -18,9 +18,9 @@
 // its stretch; the machine's other work moves the figures, so take several readings.
 
 #include "common/XvfbServer.h"
-#include "editor/RarorAvezaAudioProcessorEditor.h"
-#include "engine/processor/ParameterTable.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessorEditor.h"
+#include "engine/parameters/ParameterTable.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

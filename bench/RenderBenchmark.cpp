@@ -2,7 +2,7 @@
 // how many seconds of audio one core renders per second, with the group path (steady voices
 // stepped side by side in lanes) off and on. Run it from a Release build, pinned to one core:
 //     taskset -c 2 build/bench/NemoraRenderBench [filter] [--forms=off,auto,sse2,avx2]
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -40,10 +40,10 @@ std::function<void (juce::MidiBuffer&, int)> holdNotes (std::vector<int> notes, 
     };
 }
 
-double runCase (const RenderCase& c, SteadyLaneMode mode)
+double runCase (const RenderCase& c, VoiceLaneMode mode)
 {
     RarorAvezaAudioProcessor processor;
-    processor.setSteadyLaneMode (mode);
+    processor.setVoiceLaneMode (mode);
     processor.setRateAndBufferSizeDetails (c.sampleRate, c.blockSize);
     processor.prepareToPlay (c.sampleRate, c.blockSize);
 
@@ -153,13 +153,13 @@ std::vector<RenderCase> makeCases()
 struct Form
 {
     const char* name;
-    SteadyLaneMode mode;
+    VoiceLaneMode mode;
 };
 
 std::vector<Form> formsFrom (const juce::String& list)
 {
-    const Form all[] = { { "off", SteadyLaneMode::off }, { "auto", SteadyLaneMode::automatic },
-                         { "sse2", SteadyLaneMode::sse2 }, { "avx2", SteadyLaneMode::avx2 } };
+    const Form all[] = { { "off", VoiceLaneMode::off }, { "auto", VoiceLaneMode::automatic },
+                         { "sse2", VoiceLaneMode::sse2 }, { "avx2", VoiceLaneMode::avx2 } };
     std::vector<Form> forms;
 
     for (const auto& token : juce::StringArray::fromTokens (list, ",", ""))
@@ -187,7 +187,7 @@ int main (int argc, char** argv)
             filter = arg;
     }
 
-    std::printf ("group path: \"auto\" is %s here\n", SteadyLaneRenderer::processorHasAvx2() ? "AVX2, 4 lanes" : "SSE2, 2 lanes");
+    std::printf ("group path: \"auto\" is %s here\n", VoiceLaneRenderer::processorHasAvx2() ? "AVX2, 4 lanes" : "SSE2, 2 lanes");
     std::printf ("%-56s %-5s %11s %10s %15s\n", "case", "group", "realtime x", "vs off", "voices per core");
 
     for (const auto& c : makeCases())
@@ -201,12 +201,12 @@ int main (int argc, char** argv)
         {
             const double factor = runCase (c, form.mode);
 
-            if (form.mode == SteadyLaneMode::off)
+            if (form.mode == VoiceLaneMode::off)
                 offFactor = factor;
 
             char ratio[32] = "-";
 
-            if (offFactor > 0.0 && form.mode != SteadyLaneMode::off)
+            if (offFactor > 0.0 && form.mode != VoiceLaneMode::off)
                 std::snprintf (ratio, sizeof (ratio), "%.2fx", factor / offFactor);
 
             if (c.voices > 0)

@@ -51,7 +51,7 @@ function(nemora_configure_lane_kernels target folder warning_flags)
 
         if(NEMORA_AVX2_LANES)
             set(avx2 1)
-            set_source_files_properties("${folder}/SteadyLanesAvx2.cpp" PROPERTIES
+            set_source_files_properties("${folder}/VoiceLanesAvx2.cpp" PROPERTIES
                 COMPILE_OPTIONS "${warning_flags};-mavx2")
         endif()
     endif()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "common/SynthRig.h"
 
-#include "engine/processor/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 namespace nemora::test
 {

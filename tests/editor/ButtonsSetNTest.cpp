@@ -3,7 +3,7 @@
 #include "common/HeadlessWindow.h"
 #include "editor/widgets/ButtonsSetN.h"
 #include "editor/widgets/ClickToggle.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "common/PaintedImages.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 #include "editor/widgets/CustomMidiKeys.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

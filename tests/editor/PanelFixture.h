@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/TestEnvironment.h"
-#include "editor/RarorAvezaAudioProcessorEditor.h"
+#include "plugin/RarorAvezaAudioProcessorEditor.h"
 #include "editor/panel/MainWindow.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

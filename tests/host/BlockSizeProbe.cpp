@@ -12,7 +12,7 @@
 //    comparing two builds.
 //     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE] [--bank]
 #include "common/TestPlayHead.h"
-#include "engine/processor/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

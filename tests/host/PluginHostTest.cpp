@@ -3,7 +3,7 @@
 #include "common/CaseName.h"
 #include "common/SignalMeasures.h"
 #include "common/TestPlayHead.h"
-#include "engine/processor/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "common/PresetTestFiles.h"
 #include "common/TestEnvironment.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "AllocationCounter.h"
 
 #include "common/TestEnvironment.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "common/TestEnvironment.h"
 #include "editor/lookandfeel/LookAndFeel_SimplyCenteredTextButtons.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 #include "presets/PresetFolders.h"
-#include "presets/browser/PresetsToolbar.h"
+#include "editor/browser/PresetsToolbar.h"
 
 #include <iostream>
 #include <memory>

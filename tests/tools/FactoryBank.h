@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/processor/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 

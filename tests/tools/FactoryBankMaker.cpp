@@ -25,7 +25,7 @@
 #include "FactoryBankAnalysis.h"
 
 #include "common/TestEnvironment.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -14,9 +14,9 @@
 #include "GalleryPng.h"
 #include "common/HeadlessWindow.h"
 #include "common/TestEnvironment.h"
-#include "editor/RarorAvezaAudioProcessorEditor.h"
+#include "plugin/RarorAvezaAudioProcessorEditor.h"
 #include "editor/panel/MainWindow.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 #include "presets/PresetFolders.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

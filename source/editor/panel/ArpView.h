@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/widgets/NameDisplay.h"
-#include "engine/processor/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #include "editor/panel/MainWindow.h"
 
-#include "editor/RarorAvezaAudioProcessorEditor.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessorEditor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 #include "platform/FailureReporter.h"
 
 MainWindow::MainWindow (RarorAvezaAudioProcessor& p, StructSetting* settingsToUse)

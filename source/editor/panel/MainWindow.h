@@ -20,8 +20,8 @@
 #include "editor/widgets/SliderXY.h"
 #include "editor/widgets/WaveView.h"
 #include "editor/widgets/myToolTipWindow.h"
-#include "engine/processor/ParameterTable.h"
-#include "presets/browser/PresetsToolbar.h"
+#include "engine/parameters/ParameterTable.h"
+#include "editor/browser/PresetsToolbar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,7 +6,7 @@
 
 #include "NemoraBinaryData.h"
 #include "editor/VersionText.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
 #include "platform/WebLink.h"
 
 /** A knob: its parameter, bounds and caption height, and what it adds to the factory's style. */

@@ -5,8 +5,8 @@
 #include "editor/panel/MainWindow.h"
 
 #include "editor/panel/TypedTempo.h"
-#include "engine/processor/RarorAvezaAudioProcessor.h"
-#include "engine/processor/SharedTempoFile.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
+#include "engine/tempo/SharedTempoFile.h"
 
 #include <cmath>
 

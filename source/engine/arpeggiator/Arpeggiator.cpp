@@ -1,6 +1,6 @@
 #include "engine/arpeggiator/Arpeggiator.h"
 
-#include "engine/processor/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/arpeggiator/HeldNotes.h"
 #include "engine/dsp/DspHelpers.h"
-#include "engine/processor/TransportState.h"
+#include "engine/tempo/TransportState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -704,7 +704,7 @@ bool SynthVoiceMPE::takeSteadyRun (int /*startSample*/, int count, float* envelo
     return true;
 }
 
-void SynthVoiceMPE::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
+void SynthVoiceMPE::copyIntoLane (VoiceLaneGroup& g, int lane) noexcept
 {
     oscillator.copyIntoLane (g, lane);
 
@@ -714,7 +714,7 @@ void SynthVoiceMPE::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
     g.dcCoefficient[lane] = dcBlocker.coefficient;
 }
 
-void SynthVoiceMPE::takeFromLane (const SteadyLaneGroup& g, int lane, int count) noexcept
+void SynthVoiceMPE::takeFromLane (const VoiceLaneGroup& g, int lane, int count) noexcept
 {
     oscillator.takeFromLane (g, lane);
 
@@ -737,7 +737,7 @@ int SynthVoiceMPE::movingGroupKind() const noexcept
     return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);
 }
 
-void SynthVoiceMPE::beginMovingRun (SteadyLaneGroup& g, int lane) noexcept
+void SynthVoiceMPE::beginMovingRun (VoiceLaneGroup& g, int lane) noexcept
 {
     oscillator.bindLane (g, lane);
     movingGroup = &g;
@@ -784,7 +784,7 @@ void SynthVoiceMPE::requestTangent (int index, const BandPassFilter& filter, flo
     if (cutoff != lastCutoff)
     {
         lastCutoff = cutoff;
-        const int slot = SteadyLaneGroup::tangentSlot (movingLane, index);
+        const int slot = VoiceLaneGroup::tangentSlot (movingLane, index);
         movingGroup->tangentArgument[slot] = filter.tangentArgument (cutoff);
         movingGroup->tangentsWanted |= 1 << slot;
         laneSample.newCutoffs |= 1 << index;
@@ -798,10 +798,10 @@ float SynthVoiceMPE::finishLaneSample (float oscillatorOut) noexcept
     if (laneSample.blend > 0.0f)
     {
         if ((laneSample.newCutoffs & 1) != 0)
-            bandFilter1.setCutoffWithTangent (filterCutoff1, movingGroup->tangent[SteadyLaneGroup::tangentSlot (movingLane, 0)]);
+            bandFilter1.setCutoffWithTangent (filterCutoff1, movingGroup->tangent[VoiceLaneGroup::tangentSlot (movingLane, 0)]);
 
         if ((laneSample.newCutoffs & 2) != 0)
-            bandFilter2.setCutoffWithTangent (filterCutoff2, movingGroup->tangent[SteadyLaneGroup::tangentSlot (movingLane, 1)]);
+            bandFilter2.setCutoffWithTangent (filterCutoff2, movingGroup->tangent[VoiceLaneGroup::tangentSlot (movingLane, 1)]);
 
         const float y = filterDrive * x;
         x = blendFiltered (x, laneSample.blend, bandFilter1.processSample (y) + bandFilter2.processSample (y));
@@ -816,9 +816,9 @@ void SynthVoiceMPE::endMovingRun() noexcept
     movingGroup = nullptr;
 }
 
-float SynthVoiceMPE::redoSteadySample (void* voicePointer, SteadyOscillatorLane& s) noexcept
+float SynthVoiceMPE::redoLaneSample (void* voicePointer, OscillatorLaneState& s) noexcept
 {
-    return static_cast<SynthVoiceMPE*> (voicePointer)->oscillator.redoSteadySample (s);
+    return static_cast<SynthVoiceMPE*> (voicePointer)->oscillator.redoLaneSample (s);
 }
 
 bool SynthVoiceMPE::isSteady() const noexcept

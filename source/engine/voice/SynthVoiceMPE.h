@@ -5,7 +5,7 @@
 #include "engine/voice/GinSynthesiserVoice.h"
 #include "engine/voice/LFO.h"
 #include "engine/voice/LfoSeeds.h"
-#include "engine/voice/SteadyLaneGroup.h"
+#include "engine/voice/VoiceLaneGroup.h"
 #include "engine/voice/VoiceEnvelope.h"
 #include "engine/voice/VoiceOscillator.h"
 #include "engine/voice/VoiceParameters.h"
@@ -171,7 +171,7 @@ public:
     void resetToNewVoice() noexcept override;
 
     //==============================================================================
-    // The group path (SteadyLaneRenderer): steady voices stepped side by side, and the
+    // The group path (VoiceLaneRenderer): steady voices stepped side by side, and the
     // oscillators of voices whose settings move at every sample. Together these render the
     // same samples as renderNextBlock.
 
@@ -204,8 +204,8 @@ public:
     bool takeSteadyRun (int startSample, int count, float* envelopeLevels, float* amplitudes, int stride) noexcept;
 
     /** The voice's state into a lane of a group, and back after the run. */
-    void copyIntoLane (SteadyLaneGroup& group, int lane) noexcept;
-    void takeFromLane (const SteadyLaneGroup& group, int lane, int count) noexcept;
+    void copyIntoLane (VoiceLaneGroup& group, int lane) noexcept;
+    void takeFromLane (const VoiceLaneGroup& group, int lane, int count) noexcept;
 
     /** The kind of moving group (one whose pitch, gate or mix may change at every sample) the
         voice's oscillator may join, or -1: noise, the random LFO shape and a sync restart still
@@ -217,13 +217,13 @@ public:
         with the lane's state taken back, when the note has ended), the group steps the lanes,
         and finishLaneSample does the rest with the lane's output. Together these render what
         renderNextBlock renders on its full path. */
-    void beginMovingRun (SteadyLaneGroup& group, int lane) noexcept;
+    void beginMovingRun (VoiceLaneGroup& group, int lane) noexcept;
     bool startLaneSample (int sampleInBlock) noexcept;
     float finishLaneSample (float oscillatorOut) noexcept;
     void endMovingRun() noexcept;
 
-    /** The SteadySampleRedo of these voices. */
-    static float redoSteadySample (void* voice, SteadyOscillatorLane& lane) noexcept;
+    /** The LaneSampleRedo of these voices. */
+    static float redoLaneSample (void* voice, OscillatorLaneState& lane) noexcept;
 
     /** When false, every sample takes the full path (the reference for the short path of a
         steady run, which must render the same samples). */
@@ -295,7 +295,7 @@ private:
         int newCutoffs = 0;   // bit 0: band filter 1 has a new cutoff, bit 1: band filter 2
     } laneSample;
 
-    SteadyLaneGroup* movingGroup = nullptr;
+    VoiceLaneGroup* movingGroup = nullptr;
     int movingLane = 0;
 
     bool rowEndedSteady = false;   // whether renderIntoRow's last sample left the run steady

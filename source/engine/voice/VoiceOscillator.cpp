@@ -3,7 +3,7 @@
 #include "engine/dsp/DspHelpers.h"
 #include "engine/voice/PitchRatioTable.h"
 #include "engine/voice/SinePair.h"
-#include "engine/voice/SteadyLaneGroup.h"
+#include "engine/voice/VoiceLaneGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -370,13 +370,13 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
     return true;
 }
 
-SteadyOscillatorLane VoiceOscillator::laneState() const noexcept
+OscillatorLaneState VoiceOscillator::laneState() const noexcept
 {
     return { subA.cosState, subA.sinState, subB.cosState, subB.sinState,
              smoother1.state, smoother2.state, heldValue, gateCounter };
 }
 
-void VoiceOscillator::setLaneState (const SteadyOscillatorLane& s) noexcept
+void VoiceOscillator::setLaneState (const OscillatorLaneState& s) noexcept
 {
     subA.cosState = s.cosA;
     subA.sinState = s.sinA;
@@ -388,7 +388,7 @@ void VoiceOscillator::setLaneState (const SteadyOscillatorLane& s) noexcept
     gateCounter = s.counter;
 }
 
-void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
+void VoiceOscillator::copyIntoLane (VoiceLaneGroup& g, int lane) noexcept
 {
     ::setLaneState (g, lane, laneState());
     g.gain1[lane] = smoother1.gain;
@@ -399,7 +399,7 @@ void VoiceOscillator::copyIntoLane (SteadyLaneGroup& g, int lane) noexcept
     writeParameters (g, lane);
 }
 
-void VoiceOscillator::writeParameters (SteadyLaneGroup& g, int lane) noexcept
+void VoiceOscillator::writeParameters (VoiceLaneGroup& g, int lane) noexcept
 {
     // What the next sample's steps take from the settings, as renderSmoothedSteps takes it.
     const auto gains = getMixGains();
@@ -415,7 +415,7 @@ void VoiceOscillator::writeParameters (SteadyLaneGroup& g, int lane) noexcept
     g.gateGain[lane] = gains.gate;
 }
 
-void VoiceOscillator::bindLane (SteadyLaneGroup& g, int lane) noexcept
+void VoiceOscillator::bindLane (VoiceLaneGroup& g, int lane) noexcept
 {
     copyIntoLane (g, lane);
     laneGroup = &g;
@@ -435,12 +435,12 @@ void VoiceOscillator::copyParametersIntoLane() noexcept
     writeParameters (*laneGroup, laneIndex);
 }
 
-void VoiceOscillator::takeFromLane (const SteadyLaneGroup& g, int lane) noexcept
+void VoiceOscillator::takeFromLane (const VoiceLaneGroup& g, int lane) noexcept
 {
     setLaneState (laneStateOf (g, lane));
 }
 
-float VoiceOscillator::redoSteadySample (SteadyOscillatorLane& s) noexcept
+float VoiceOscillator::redoLaneSample (OscillatorLaneState& s) noexcept
 {
     setLaneState (s);
     const float out = nextOscillatorSample();

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-struct SteadyLaneGroup;
-struct SteadyOscillatorLane;
+struct VoiceLaneGroup;
+struct OscillatorLaneState;
 
 /** A sine sub-oscillator run as a coupled-form recurrence, restartable by a rising sync. */
 struct QuadratureSine
@@ -100,21 +100,21 @@ public:
     }
 
     /** The oscillator's part of a steady voice's state into a lane of a group. */
-    void copyIntoLane (SteadyLaneGroup& group, int lane) noexcept;
+    void copyIntoLane (VoiceLaneGroup& group, int lane) noexcept;
 
     /** The state a run of steady samples left in a lane, back into the oscillator. */
-    void takeFromLane (const SteadyLaneGroup& group, int lane) noexcept;
+    void takeFromLane (const VoiceLaneGroup& group, int lane) noexcept;
 
     /** For a moving run: the state lives in the lane until unbindLane (a pitch change that
         keeps the sines bounded acts on it there), and each sample's increments, gate and mix
         gains are written into the lane by copyParametersIntoLane. */
-    void bindLane (SteadyLaneGroup& group, int lane) noexcept;
+    void bindLane (VoiceLaneGroup& group, int lane) noexcept;
     void unbindLane() noexcept;
     void copyParametersIntoLane() noexcept;
 
     /** Puts a lane's state before a sample into this oscillator, renders that sample on its
         own path, reads the state back into the lane and returns the output. */
-    float redoSteadySample (SteadyOscillatorLane& lane) noexcept;
+    float redoLaneSample (OscillatorLaneState& lane) noexcept;
 
     /** Starts the noise source's sequence afresh from `seed`, so that two runs with noise can
         be compared sample for sample. */
@@ -158,9 +158,9 @@ private:
     void updateModeAndThreshold() noexcept;
     void updatePitchFully (float frequency) noexcept;
     void keepSinesBounded() noexcept;
-    SteadyOscillatorLane laneState() const noexcept;
-    void setLaneState (const SteadyOscillatorLane& state) noexcept;
-    void writeParameters (SteadyLaneGroup& group, int lane) noexcept;
+    OscillatorLaneState laneState() const noexcept;
+    void setLaneState (const OscillatorLaneState& state) noexcept;
+    void writeParameters (VoiceLaneGroup& group, int lane) noexcept;
 
     template <bool thresholdGate, bool speculative>
     bool renderSmoothedSteps (int steps, float noiseValue, float noiseGain, float& result) noexcept;
@@ -220,6 +220,6 @@ private:
     juce::Random noise;
 
     bool pitchMoved = true;
-    SteadyLaneGroup* laneGroup = nullptr;   // set during a moving run
+    VoiceLaneGroup* laneGroup = nullptr;   // set during a moving run
     int laneIndex = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/processor/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 /** The sound parameters a voice takes at the start of every block, in the order in which the
     voice applies them (each group is one setter of SynthVoiceMPE). Unnormalised values. */

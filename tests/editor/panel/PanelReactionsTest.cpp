@@ -8,7 +8,7 @@
 #include "common/HeadlessWindow.h"
 #include "common/PresetTestFiles.h"
 #include "editor/panel/TypedTempo.h"
-#include "engine/processor/SharedTempoFile.h"
+#include "engine/tempo/SharedTempoFile.h"
 
 #include <optional>
 #include <ostream>

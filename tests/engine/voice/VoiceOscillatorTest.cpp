@@ -1,7 +1,7 @@
 #include "ReferenceOscillator.h"
 #include "common/CaseName.h"
 #include "common/SignalMeasures.h"
-#include "engine/voice/SteadyLaneGroup.h"
+#include "engine/voice/VoiceLaneGroup.h"
 #include "engine/voice/VoiceOscillator.h"
 
 #include <gtest/gtest.h>
@@ -344,7 +344,7 @@ TEST (VoiceOscillator, PitchChangeInAMovingRunBoundsTheLanesSines)
     o.resetOscillator();
     o.updateOscillatorPitch (440.0f);
 
-    SteadyLaneGroup g {};
+    VoiceLaneGroup g {};
     o.bindLane (g, 1);
     g.cosA[1] = 5.0;
     g.sinA[1] = 0.5;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "presets/PresetFilter.h"
+#include "editor/browser/FilterTree.h"
+#include "editor/browser/PresetsHelpPanel.h"
+#include "editor/browser/PresetsMetadataTable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace quenlor
+{
+class Preset;
+class PresetManager;
+
+/** The browser overlay: the filter tree at the left, the metadata table beside it, and a top
+    band with "save changes" for the pending metadata edits, the title, "autoload selected",
+    help and close. Added to its window, sized, shown and hidden by the presets toolbar. */
+class PresetsPanel : public juce::Component,
+                     public juce::KeyListener,
+                     public juce::ComponentListener
+{
+public:
+    explicit PresetsPanel (PresetManager& manager);
+    ~PresetsPanel() override;
+
+    /** Fades the panel in (with a fresh tree and list) when hidden, out when visible. */
+    void toggleVisible();
+
+    /** Writes every pending metadata edit to its preset file, rescans and lists all presets. */
+    void saveAllEdits();
+
+    /** After any rescan of the manager: the old entries are gone, so the pending edits that
+        point at them are dropped, and the list and the tree are made again. */
+    void presetsRescanned();
+
+    //==============================================================================
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void colourChanged() override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    using juce::Component::keyPressed;
+    void componentVisibilityChanged (juce::Component& component) override;
+
+    //==============================================================================
+    juce::TextButton saveChangesButton { "save changes" };
+    juce::Label unsavedChangesLabel;
+    juce::Label titleLabel;
+    juce::ToggleButton autoloadToggle { "autoload selected" };
+    juce::TextButton helpButton { "?" };
+    juce::TextButton closeButton { "X" };
+    FilterTree filterTree;
+    PresetsMetadataTable metadataTable;
+
+    /** The tree's selection as the panel has collected it; kept equal to the manager's filter. */
+    PresetFilter filter;
+    std::vector<Preset*> visiblePresets;
+    PresetsHelpPanel helpPanel;
+
+    int bandHeight = 18;
+    int fadeMilliseconds = 120;
+
+    static constexpr juce::uint32 saveButtonColour = 0xff006400;
+
+private:
+    void changeFilter (bool isSelected, const juce::String& value, bool isType);
+    void showVisiblePresets();
+    void followManagerFilter();
+    void markEditsSaved();
+    void applyColours();
+    void placeInBand (juce::Component& component, int fittedWidth, int x0, int& room);
+
+    PresetManager& presetManager;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsPanel)
+};
+} // namespace quenlor

@@ -1,0 +1,19 @@
+#include "engine/voice/VoiceLaneGroup.h"
+
+OscillatorLaneState laneStateOf (const VoiceLaneGroup& g, int lane) noexcept
+{
+    return { g.cosA[lane], g.sinA[lane], g.cosB[lane], g.sinB[lane],
+             g.state1[lane], g.state2[lane], g.held[lane], g.counter[lane] };
+}
+
+void setLaneState (VoiceLaneGroup& g, int lane, const OscillatorLaneState& s) noexcept
+{
+    g.cosA[lane] = s.cosA;
+    g.sinA[lane] = s.sinA;
+    g.cosB[lane] = s.cosB;
+    g.sinB[lane] = s.sinB;
+    g.state1[lane] = s.state1;
+    g.state2[lane] = s.state2;
+    g.held[lane] = s.held;
+    g.counter[lane] = s.counter;
+}

@@ -1,0 +1,155 @@
+#include "common/CaseName.h"
+#include "common/TestEnvironment.h"
+#include "plugin/RarorAvezaAudioProcessor.h"
+#include "engine/tempo/SharedTempoFile.h"
+#include "platform/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace nemora::test
+{
+namespace
+{
+class SharedTempo : public ::testing::Test
+{
+protected:
+    ScopedTemporaryHome home;
+    juce::File tempoFile = SharedTempoFile::getFile();
+
+    void SetUp() override { clearRecordedReports(); }
+
+    static juce::MemoryBlock save (RarorAvezaAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    static void load (RarorAvezaAudioProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+};
+
+TEST_F (SharedTempo, LivesInTheMakerFolderBesideTheProductFolders)
+{
+    EXPECT_EQ (tempoFile.getFileName(), "internalBPMShared.txt");
+    EXPECT_EQ (tempoFile.getParentDirectory(), home.getConfigFolder().getChildFile ("Quenlor Data"));
+}
+
+TEST_F (SharedTempo, SaveWritesTwoDecimalsAndAnotherInstanceLoadsThem)
+{
+    RarorAvezaAudioProcessor first, second;
+    first.internalBpm = 97.5f;
+
+    const auto block = save (first);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (tempoFile.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), "97.50") << "no line end, no byte-order mark";
+
+    // Any load reads the file, whatever the block holds.
+    load (second, juce::MemoryBlock());
+    EXPECT_FLOAT_EQ (second.internalBpm.load(), 97.5f);
+
+    second.internalBpm = 60.0f;
+    load (second, block);
+    EXPECT_FLOAT_EQ (second.internalBpm.load(), 97.5f);
+}
+
+TEST_F (SharedTempo, MissingFileLoadsAsFallbackAndTheNextSaveRecreatesIt)
+{
+    RarorAvezaAudioProcessor processor;
+    processor.internalBpm = 133.0f;
+    ASSERT_FALSE (tempoFile.exists());
+
+    load (processor, save (processor));
+    EXPECT_FLOAT_EQ (processor.internalBpm.load(), 133.0f);
+
+    tempoFile.deleteFile();
+    load (processor, juce::MemoryBlock());
+    EXPECT_FLOAT_EQ (processor.internalBpm.load(), 120.0f);
+
+    save (processor);
+    EXPECT_EQ (tempoFile.loadFileAsString(), "120.00");
+    EXPECT_TRUE (recordedReports().isEmpty());
+}
+
+TEST_F (SharedTempo, BlockedFolderIsReportedAtEverySaveAndTheBlockIsStillMade)
+{
+    // A file where the maker's folder should be: neither folder nor tempo file can be made.
+    home.getConfigFolder().createDirectory();
+    home.getConfigFolder().getChildFile ("Quenlor Data").replaceWithText ("in the way");
+
+    RarorAvezaAudioProcessor processor;
+    clearRecordedReports();
+
+    for (int i = 1; i <= 2; ++i)
+    {
+        const auto block = save (processor);
+        EXPECT_GT (block.getSize(), 9u);
+        ASSERT_EQ (recordedReports().size(), i);
+        EXPECT_EQ (recordedReports().getLast().title, processor.dataFolderPath);
+        EXPECT_EQ (recordedReports().getLast().message, "Cannot save internalBPMShared.txt");
+    }
+}
+
+TEST_F (SharedTempo, FolderInPlaceOfTheFileLoadsAsFallbackAndSavesSilently)
+{
+    // JUCE would replace an empty folder by the file; one with contents stays.
+    tempoFile.getChildFile ("keep.txt").create();
+    RarorAvezaAudioProcessor processor;
+    processor.internalBpm = 90.0f;
+
+    save (processor);
+    load (processor, juce::MemoryBlock());
+
+    EXPECT_FLOAT_EQ (processor.internalBpm.load(), 120.0f);
+    EXPECT_TRUE (recordedReports().isEmpty()) << "a failed write is not reported";
+}
+
+//==============================================================================
+struct TempoTextCase
+{
+    const char* name;
+    const char* text;
+    float expected;
+};
+
+void PrintTo (const TempoTextCase& c, std::ostream* os) { *os << c.name; }
+
+class TempoFileText : public SharedTempo, public ::testing::WithParamInterface<TempoTextCase> {};
+
+TEST_P (TempoFileText, ReadsAFiniteTempoAboveZeroOrTheFallback)
+{
+    tempoFile.create();
+    tempoFile.replaceWithText (GetParam().text);
+
+    EXPECT_FLOAT_EQ (SharedTempoFile::read (tempoFile), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Texts, TempoFileText,
+    ::testing::Values (TempoTextCase { "two_decimals", "97.50", 97.5f },
+                       TempoTextCase { "leading_blanks_and_line_end", "  88.25\r\n", 88.25f },
+                       TempoTextCase { "number_then_text", "140bpm", 140.0f },
+                       TempoTextCase { "tiny_but_positive", "0.01", 0.01f },
+                       TempoTextCase { "empty", "", 120.0f },
+                       TempoTextCase { "no_number", "fast", 120.0f },
+                       TempoTextCase { "zero", "0.00", 120.0f },
+                       TempoTextCase { "negative", "-90", 120.0f },
+                       TempoTextCase { "overflows_a_float", "1e40", 120.0f },
+                       TempoTextCase { "infinity", "inf", 120.0f },
+                       TempoTextCase { "not_a_number", "nan", 120.0f }),
+    CaseName());
+
+TEST_F (SharedTempo, FormatsWithTwoDecimals)
+{
+    EXPECT_EQ (SharedTempoFile::format (120.0f), "120.00");
+    EXPECT_EQ (SharedTempoFile::format (97.5f), "97.50");
+    EXPECT_EQ (SharedTempoFile::format (33.333f), "33.33");
+}
+} // namespace
+} // namespace nemora::test
