@@ -1,5 +1,7 @@
 #include "common/ProcessorHarness.h"
 
+#include "common/TestPlayHead.h"
+
 namespace nemora::test
 {
 ProcessorHarness::ProcessorHarness (double rate, int size)
@@ -77,6 +79,39 @@ juce::AudioBuffer<float> ProcessorHarness::render (juce::int64 numSamples, const
 
         done += n;
         position += n;
+    }
+
+    return output;
+}
+juce::AudioBuffer<float> ProcessorHarness::renderInBlocks (int numSamples, const std::vector<TimedMidi>& events,
+                                                           const std::function<int()>& nextBlockSize, TestPlayHead* head)
+{
+    juce::AudioBuffer<float> output (2, numSamples), block;
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (nextBlockSize(), numSamples - done);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& event : events)
+            if (event.sample >= done && event.sample < done + n)
+                midi.addEvent (event.message, (int) event.sample - done);
+
+        // The host's position at the block's start, as a host reports it.
+        if (head != nullptr)
+        {
+            head->info.setTimeInSamples (done);
+            head->info.setPpqPosition (done / sampleRate * head->info.getBpm().orFallback (120.0) / 60.0);
+        }
+
+        renderBlock (block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, done, block, channel, 0, n);
+
+        done += n;
     }
 
     return output;

@@ -2,10 +2,13 @@
 
 #include "plugin/RarorAvezaAudioProcessor.h"
 
+#include <functional>
 #include <memory>
 
 namespace nemora::test
 {
+class TestPlayHead;
+
 /** A MIDI event placed at an absolute sample position of a render. */
 struct TimedMidi
 {
@@ -32,6 +35,12 @@ public:
     /** Runs `input` through the stages after the synthesiser (space effect, output filter,
         gain, meter, clip) in blocks, as the transport and parameters now stand. */
     juce::AudioBuffer<float> processOutputStages (const juce::AudioBuffer<float>& input);
+
+    /** Renders numSamples from the start of a render in blocks whose sizes `nextBlockSize`
+        gives in turn, delivering each event in the block that holds it. With `head`, the host's
+        position at each block's start (at the head's tempo) is set on it first. */
+    juce::AudioBuffer<float> renderInBlocks (int numSamples, const std::vector<TimedMidi>& events,
+                                             const std::function<int()>& nextBlockSize, TestPlayHead* head = nullptr);
 
     /** Renders one block of exactly `samples` samples (for varying block sizes). */
     void renderBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi);

@@ -19,11 +19,7 @@ namespace
 constexpr int varyingBlocks = 0;
 constexpr double hostBpm = 120.0;
 
-struct Event
-{
-    int sample;
-    juce::MidiMessage message;
-};
+using Event = TimedMidi;
 
 juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
 juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
@@ -47,34 +43,9 @@ public:
 
     juce::AudioBuffer<float> render (int numSamples, const std::vector<Event>& events)
     {
-        const double rate = harness.getSampleRate();
-        juce::AudioBuffer<float> output (2, numSamples), block (2, 4096);
-        juce::MidiBuffer midi;
         juce::Random sizes (42);
-
-        for (int done = 0; done < numSamples;)
-        {
-            const int n = std::min (blockSize > 0 ? blockSize : 1 + sizes.nextInt (700), numSamples - done);
-            block.setSize (2, n, false, false, true);
-            midi.clear();
-
-            for (const auto& event : events)
-                if (event.sample >= done && event.sample < done + n)
-                    midi.addEvent (event.message, event.sample - done);
-
-            // The host's position at the block's start, as a host reports it.
-            head.info.setTimeInSamples (done);
-            head.info.setPpqPosition (done / rate * hostBpm / 60.0);
-
-            harness.renderBlock (block, midi);
-
-            for (int channel = 0; channel < 2; ++channel)
-                output.copyFrom (channel, done, block, channel, 0, n);
-
-            done += n;
-        }
-
-        return output;
+        auto nextSize = [this, &sizes] { return blockSize > 0 ? blockSize : 1 + sizes.nextInt (700); };
+        return harness.renderInBlocks (numSamples, events, nextSize, &head);
     }
 
     ProcessorHarness harness;

@@ -24,11 +24,7 @@ constexpr int length = 30000;
 juce::MidiMessage on (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
 juce::MidiMessage off (int note) { return juce::MidiMessage::noteOff (1, note); }
 
-struct Event
-{
-    int sample;
-    juce::MidiMessage message;
-};
+using Event = TimedMidi;
 
 /** A chord that fills many voices, one note starting during another's release, and a bend. */
 const std::vector<Event> notes { { 100, on (48) },    { 100, on (60) },     { 100, on (64) },  { 3001, on (67, 90) },
@@ -56,29 +52,9 @@ juce::AudioBuffer<float> renderNotes (const LargerBlockCase& c, const std::vecto
     harness.processor().setPlayHead (&head);
     c.setUp (harness);
 
-    const int largest = *std::max_element (blockSizes.begin(), blockSizes.end());
-    juce::AudioBuffer<float> output (2, length), block (2, largest);
-    juce::MidiBuffer midi;
-
-    for (int done = 0, k = 0; done < length; ++k)
-    {
-        const int n = std::min (blockSizes[(size_t) k % blockSizes.size()], length - done);
-        block.setSize (2, n, false, false, true);
-        midi.clear();
-
-        for (const auto& event : notes)
-            if (event.sample >= done && event.sample < done + n)
-                midi.addEvent (event.message, event.sample - done);
-
-        head.info.setTimeInSamples (done);
-        head.info.setPpqPosition (done / rate * bpm / 60.0);
-        harness.renderBlock (block, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, done, block, channel, 0, n);
-
-        done += n;
-    }
+    size_t next = 0;
+    auto nextSize = [&blockSizes, &next] { return blockSizes[next++ % blockSizes.size()]; };
+    const auto output = harness.renderInBlocks (length, notes, nextSize, &head);
 
     harness.processor().setPlayHead (nullptr);
     return output;
