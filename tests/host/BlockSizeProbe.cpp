@@ -11,6 +11,7 @@
 //    prepare (notes on and off inside blocks, no setting changed while it plays), for
 //    comparing two builds.
 //     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE] [--bank]
+#include "Vst3Loading.h"
 #include "common/TestPlayHead.h"
 #include "engine/parameters/ParameterTable.h"
 
@@ -31,23 +32,8 @@ struct TimedEvent
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate, int blockSize)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-
-    if (descriptions.isEmpty())
-        return nullptr;
-
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-
-    if (instance == nullptr)
-        return nullptr;
-
-    instance->enableAllBuses();
-    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
-    return instance;
+    return nemora::host::loadVst3 (bundle, sampleRate, blockSize, error);
 }
 
 void setParameter (juce::AudioPluginInstance& plugin, int index, float value)

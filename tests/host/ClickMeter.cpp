@@ -9,6 +9,8 @@
 // cycle of the 3.2 Hz LFO that the depths move). It also prints
 // the peak of a fast rise of "hp filter" and of the first note after loading a state with
 // "hp filter" at 700 Hz and more, against the level of the sound around them.
+#include "Vst3Loading.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
@@ -19,23 +21,8 @@ namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double rate, int blockSize)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-
-    if (descriptions.isEmpty())
-        return nullptr;
-
     juce::String error;
-    auto plugin = format.createInstanceFromDescription (*descriptions[0], rate, blockSize, error);
-
-    if (plugin == nullptr)
-        return nullptr;
-
-    plugin->enableAllBuses();
-    plugin->setRateAndBufferSizeDetails (rate, blockSize);
-    plugin->prepareToPlay (rate, blockSize);
-    return plugin;
+    return nemora::host::loadVst3 (bundle, rate, blockSize, error);
 }
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)

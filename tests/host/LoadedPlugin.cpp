@@ -1,5 +1,7 @@
 #include "LoadedPlugin.h"
 
+#include "Vst3Loading.h"
+
 #include <gtest/gtest.h>
 
 namespace nemora::host
@@ -19,24 +21,12 @@ juce::OwnedArray<juce::PluginDescription> describeBundle()
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
 {
-    auto descriptions = describeBundle();
-
-    if (descriptions.isEmpty())
-        return nullptr;
-
-    juce::VST3PluginFormat format;
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    auto instance = loadVst3 (getBundle(), sampleRate, blockSize, error);
 
     if (instance == nullptr)
-    {
         ADD_FAILURE() << "plug-in did not load: " << error;
-        return nullptr;
-    }
 
-    instance->enableAllBuses();
-    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
     return instance;
 }
 
