@@ -1,5 +1,5 @@
 # The VST3 target compiles JUCE 7.0.5's VST3 wrapper with one change: a host block longer than
-# the size the host prepared with is processed in pieces of that size (plugin/Vst3BlockPieces.h).
+# the size the host prepared with is processed in pieces of that size (plugin/Vst3BlockSplitter.h).
 # The wrapper's output channels live in scratch storage of the prepared size, so such a block
 # had the processor write past it and corrupt the heap. The wrapper is copied from the JUCE
 # modules at configure time and edited at three places; a JUCE whose wrapper no longer has
@@ -20,15 +20,15 @@ function(nemora_use_pieced_vst3_wrapper vst3_target)
     endmacro()
 
     nemora_wrapper_edit("#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
-                        "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"plugin/Vst3BlockPieces.h\"\n")
+                        "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"plugin/Vst3BlockSplitter.h\"\n")
     nemora_wrapper_edit("        bufferMapper.prepare (bufferSize);\n"
-                        "        bufferMapper.prepare (bufferSize);\n        blockPieces.prepare (bufferSize);\n")
+                        "        bufferMapper.prepare (bufferSize);\n        blockSplitter.prepare (bufferSize);\n")
     nemora_wrapper_edit("processAudio<float>  (data);"
-                        "blockPieces.process<float> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<float> (piece); });")
+                        "blockSplitter.process<float> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<float> (piece); });")
     nemora_wrapper_edit("processAudio<double> (data);"
-                        "blockPieces.process<double> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<double> (piece); });")
+                        "blockSplitter.process<double> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<double> (piece); });")
     nemora_wrapper_edit("    ClientBufferMapper bufferMapper;\n"
-                        "    ClientBufferMapper bufferMapper;\n    quenlor::vst3::BlockPieces blockPieces;\n")
+                        "    ClientBufferMapper bufferMapper;\n    quenlor::vst3::BlockSplitter blockSplitter;\n")
 
     # The copy lives elsewhere: its includes of the wrapper's neighbours become absolute.
     string(REPLACE "#include \"../utility/" "#include \"${client}/utility/" wrapper "${wrapper}")

@@ -17,7 +17,7 @@ namespace quenlor::vst3
     prepared size; a host that breaks its contract with a longer block would have the
     processor write past it. Each piece sees the host's channels from its first sample on, the
     MIDI events that fall in it, and the host's position advanced to its first sample. */
-class BlockPieces
+class BlockSplitter
 {
 public:
     /** Message thread: the longest piece and room for the block's MIDI. */
