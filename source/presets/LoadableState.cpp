@@ -1,5 +1,7 @@
 #include "presets/LoadableState.h"
 
+#include "presets/PresetIds.h"
+
 #include <cmath>
 #include <map>
 
@@ -7,10 +9,6 @@ namespace quenlor
 {
 namespace
 {
-const juce::Identifier parameterType { "PARAM" };
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
-
 float getDefaultValue (const juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1 (parameter.getDefaultValue());
@@ -20,11 +18,11 @@ float getDefaultValue (const juce::RangedAudioParameter& parameter)
     that the tree round-trips byte for byte. */
 void makeValueUsable (juce::ValueTree child, const juce::RangedAudioParameter& parameter)
 {
-    const auto* stored = child.getPropertyPointer (valueProperty);
+    const auto* stored = child.getPropertyPointer (presetIds::parameterValue);
 
     if (stored == nullptr)
     {
-        child.setProperty (valueProperty, getDefaultValue (parameter), nullptr);
+        child.setProperty (presetIds::parameterValue, getDefaultValue (parameter), nullptr);
         return;
     }
 
@@ -32,9 +30,9 @@ void makeValueUsable (juce::ValueTree child, const juce::RangedAudioParameter& p
     const auto& range = parameter.getNormalisableRange();
 
     if (! std::isfinite (value))
-        child.setProperty (valueProperty, getDefaultValue (parameter), nullptr);
+        child.setProperty (presetIds::parameterValue, getDefaultValue (parameter), nullptr);
     else if (value < range.start || value > range.end)
-        child.setProperty (valueProperty, juce::jlimit (range.start, range.end, static_cast<float> (value)), nullptr);
+        child.setProperty (presetIds::parameterValue, juce::jlimit (range.start, range.end, static_cast<float> (value)), nullptr);
 }
 } // namespace
 
@@ -56,7 +54,7 @@ juce::ValueTree makeLoadableState (const juce::ValueTree& source,
     // JUCE binds a parameter to every child whose "id" names it, whatever the child's type.
     for (auto child : state)
     {
-        const auto id = child.getProperty (idProperty).toString();
+        const auto id = child.getProperty (presetIds::parameterId).toString();
 
         if (const auto found = parametersById.find (id); found != parametersById.end())
         {
@@ -67,9 +65,9 @@ juce::ValueTree makeLoadableState (const juce::ValueTree& source,
 
     for (const auto& [id, parameter] : missing)
     {
-        juce::ValueTree child (parameterType);
-        child.setProperty (idProperty, id, nullptr);
-        child.setProperty (valueProperty, getDefaultValue (*parameter), nullptr);
+        juce::ValueTree child (presetIds::parameter);
+        child.setProperty (presetIds::parameterId, id, nullptr);
+        child.setProperty (presetIds::parameterValue, getDefaultValue (*parameter), nullptr);
         state.appendChild (child, nullptr);
     }
 

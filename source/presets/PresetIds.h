@@ -13,6 +13,11 @@ inline const juce::Identifier type { "TYPE" };
 inline const juce::Identifier author { "AUTHOR" };
 inline const juce::Identifier text { "TEXT" };
 
+// The parameter tree's child per parameter and its two properties.
+inline const juce::Identifier parameter { "PARAM" };
+inline const juce::Identifier parameterId { "id" };
+inline const juce::Identifier parameterValue { "value" };
+
 /** The property of the manager's selection tree that holds the selected row. */
 inline const juce::Identifier index { "index" };
 

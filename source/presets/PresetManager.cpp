@@ -97,6 +97,8 @@ juce::ValueTree PresetManager::copyLiveState()
 //==============================================================================
 void PresetManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
+    liveTreeMoved = true;
+
     if (replacingThread.load() == juce::Thread::getCurrentThreadId())
         return;
 
@@ -116,6 +118,8 @@ void PresetManager::setChangesReported()
 
 void PresetManager::clearChangesReported()
 {
+    // Cleared before the copy, so that a change made while it is taken is copied next time.
+    if (liveTreeMoved.exchange (false) || ! current.snapshot.isValid())
     {
         // No copyState here: it would first write pending values into the tree, a change.
         const juce::ScopedLock lock (liveStateLock);

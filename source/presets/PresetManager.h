@@ -135,6 +135,10 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { liveTreeMoved = true; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { liveTreeMoved = true; }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { liveTreeMoved = true; }
+    void valueTreeRedirected (juce::ValueTree&) override { liveTreeMoved = true; }
 
     void addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind);
     void giveNumberedName (Preset& preset, std::uint64_t count);
@@ -160,6 +164,11 @@ private:
     juce::ValueTree selection { "selection" };
     std::atomic<bool> changeReported { false };
     std::atomic<std::uint64_t> restoreCount { 0 };
+
+    /** Set by every change of the live tree, replacements included, and cleared by each
+        snapshot: while it is clear the last snapshot still equals the live tree, and the
+        toolbar's call every 60 ms need not copy the tree again. */
+    std::atomic<bool> liveTreeMoved { true };
 
     /** Taken around every copy of the live tree made here or for a state save. */
     juce::CriticalSection liveStateLock;

@@ -3,6 +3,7 @@
 #include "common/CaseName.h"
 #include "common/HeadlessWindow.h"
 #include "common/PaintedImages.h"
+#include "RepaintCounter.h"
 #include "editor/lookandfeel/OrlithLookAndFeel_V2.h"
 #include "editor/widgets/SliderXY.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
@@ -197,6 +198,22 @@ TEST_F (PadFixture, ANewXTargetMovesTheHandleAtTheNextFreeTick)
     pad.timerCallback();
 
     EXPECT_NEAR (pad.getHandleBounds().getCentreX(), travel * 0.5f + handle / 2.0f, 1.0e-4f);
+}
+
+TEST_F (PadFixture, AFreeTickRepaintsOnlyWhenTheHandleMoves)
+{
+    setParameters (0.25f, 0.75f);
+    pad.timerCallback();
+    auto& counter = countRepaints (pad);
+
+    for (int i = 0; i < 25; ++i)   // a second of ticks
+        pad.timerCallback();
+
+    EXPECT_EQ (counter.requests, 0);
+
+    width.setValueNotifyingHost (0.3f);
+    pad.timerCallback();
+    EXPECT_GT (counter.requests, 0);
 }
 
 TEST_F (PadFixture, DoesNotFollowWhileHidden)

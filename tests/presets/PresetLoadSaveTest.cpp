@@ -187,6 +187,23 @@ INSTANTIATE_TEST_SUITE_P (
         TrackingCase { "change_after_restore_reports", { Step::change, Step::restore, Step::change }, 2, true }),
     CaseName());
 
+TEST_P (ModificationReport, SnapshotAtEveryArmEqualsTheLiveTree)
+{
+    writeTestPreset (folder, "Pad.xml", TestPreset ("Pad").withValue ("ps1", "0.3").withValue ("md1", "1.4"));
+    startWithCallbacks();
+
+    // Each sequence armed at its start and after every step: each snapshot is the live tree
+    // as it is then, whether or not the tree moved since the one before.
+    run (Step::arm);
+
+    for (auto step : GetParam().steps)
+    {
+        run (step);
+        run (Step::arm);
+        ASSERT_TRUE (manager().getCurrent().snapshot.isEquivalentTo (parameters().state));
+    }
+}
+
 //==============================================================================
 struct SaveAsCase
 {

@@ -27,6 +27,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -163,6 +164,7 @@ private:
     void bindSwitch (int slot, quenlor::ClickToggle& toggle, int parameterIndex);
     void bindCombo (int slot, juce::ComboBox& combo, int parameterIndex);
     juce::Value parameterValue (int parameterIndex) const;
+    float treeValue (int parameterIndex) const;
     float rawValue (int parameterIndex) const;
     float currentValue (int parameterIndex) const;
 
@@ -208,6 +210,11 @@ private:
     StructSetting* settings;
     int uiWidth = 1024;
     juce::AudioProcessorValueTreeState* valueTreeState;
+
+    // Looked up once for the timer's reads: each parameter's child of the parameter tree (again
+    // after the tree is replaced) and its atomic value, which lives as long as the processor.
+    mutable std::array<juce::ValueTree, numParameters> parameterChildren;
+    mutable std::array<std::atomic<float>*, numParameters> rawValues {};
     RarorAvezaAudioProcessor& processor;
     CustomMidiKeys keyboard;
     myToolTipWindow tooltipWindow;

@@ -8,6 +8,7 @@
 #include "editor/VersionText.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
 #include "platform/WebLink.h"
+#include "presets/PresetIds.h"
 
 /** A knob: its parameter, bounds and caption height, and what it adds to the factory's style. */
 struct MainWindow::KnobRow
@@ -116,9 +117,27 @@ juce::Value MainWindow::parameterValue (int parameterIndex) const
     return valueTreeState->getParameterAsValue (parameterTable[parameterIndex].id);
 }
 
+/** The "value" property the parameter tree keeps for a parameter, as `parameterValue` gives it,
+    read in place: the timer reads seven of these every 20 ms, and a Value would add itself to the
+    tree's listeners and leave again each time. */
+float MainWindow::treeValue (int parameterIndex) const
+{
+    auto& child = parameterChildren[(size_t) parameterIndex];
+
+    if (child.getParent() != valueTreeState->state)
+        child = valueTreeState->state.getChildWithProperty (quenlor::presetIds::parameterId,
+                                                            juce::String (parameterTable[parameterIndex].id));
+
+    return (float) (double) child.getProperty (quenlor::presetIds::parameterValue);
+}
+
 float MainWindow::rawValue (int parameterIndex) const
 {
-    const auto* value = valueTreeState->getRawParameterValue (parameterTable[parameterIndex].id);
+    auto*& value = rawValues[(size_t) parameterIndex];
+
+    if (value == nullptr)
+        value = valueTreeState->getRawParameterValue (parameterTable[parameterIndex].id);
+
     return value != nullptr ? value->load() : 0.0f;
 }
 

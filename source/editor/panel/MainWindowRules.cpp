@@ -298,7 +298,7 @@ void MainWindow::updateSwapTargetColours()
     one of them moved enough to show. */
 void MainWindow::refreshWaveView()
 {
-    auto value = [this] (int index) { return (float) (double) parameterValue (index).getValue(); };
+    auto value = [this] (int index) { return treeValue (index); };
 
     const auto mode = value (param::md1);
     const auto width = value (param::hr1);

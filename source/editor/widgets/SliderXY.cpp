@@ -230,7 +230,13 @@ void SliderXY::followParameters()
 
     const auto cx = juce::jlimit (handleHalf, w - handleHalf, (w - handleSize) * xv + handleHalf);
     const auto cy = juce::jlimit (handleHalf, h - handleHalf, (h - handleSize) * (1.0f - yv) + handleHalf);
-    handleBounds = { cx - handleHalf, cy - handleHalf, handleSize, handleSize };
+    const juce::Rectangle<float> followed { cx - handleHalf, cy - handleHalf, handleSize, handleSize };
+
+    // Free, the pad draws nothing but the handle that moves: a handle in place needs no paint.
+    if (followed == handleBounds)
+        return;
+
+    handleBounds = followed;
     repaint();
 }
 

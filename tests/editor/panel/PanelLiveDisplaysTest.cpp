@@ -141,6 +141,27 @@ TEST_F (PanelTimer, WaveViewTakesWidthAgainstItsStoredValue)
     }
 }
 
+TEST_F (PanelTimer, WaveViewFollowsTheNewTreeAfterAStateLoad)
+{
+    auto& view = panel().getWaveView();
+    setParameter ("hr1", 0.9f);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    setParameter ("hr1", 0.2f);
+    tick();
+    ASSERT_FLOAT_EQ (view.width, 0.98f * 0.2f);
+
+    // The load replaces the whole parameter tree; the view reads the new one.
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    tick();
+    EXPECT_FLOAT_EQ (view.width, 0.98f * 0.9f);
+
+    setParameter ("hr1", 0.5f);
+    tick();
+    EXPECT_FLOAT_EQ (view.width, 0.98f * 0.5f);
+}
+
 TEST_F (PanelTimer, WaveViewFollowsModeNoiseAndMix)
 {
     auto& view = panel().getWaveView();
