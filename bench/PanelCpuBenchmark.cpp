@@ -1,11 +1,14 @@
 // What the open panel costs, as a share of one core, read from the kernel's CPU time of the
 // process (and, in the host case, of its threads) over fixed stretches:
 //
-//     NemoraPanelCpuBench standalone [readings] [seconds] [program]
-//         the built standalone program (or the given one, e.g. a copy of an older build) on an
-//         Xvfb server of its own, with a temporary HOME (the factory bank, no settings), left
+//     NemoraPanelCpuBench standalone [readings] [seconds] [program ...]
+//         the built standalone program (or the given ones, e.g. a copy of an older build) left
 //         at rest: no notes, no audio device (there is none here), the pointer away from its
-//         window.
+//         window. Each program runs on an Xvfb server and with a temporary HOME (the factory
+//         bank, no settings) of its own; several run side by side and are read over the same
+//         stretches, so that the machine's other work moves them alike. Beside the CPU share
+//         each reading gives the process's context switches per second (all its threads):
+//         at rest the panel's cost is mostly the wakeups of timers.
 //
 //     NemoraPanelCpuBench host [readings] [seconds]
 //         the processor and its editor in this program, as a host holds them, on an Xvfb
@@ -16,6 +19,9 @@
 //
 // Each reading is CPU time (user + system, from /proc/<pid>/stat) divided by the wall time of
 // its stretch; the machine's other work moves the figures, so take several readings.
+//
+// Xvfb reports no refresh rate, so JUCE's repaint clock runs at its 100 Hz fallback there;
+// under a desktop with a 60 Hz display it runs at 60 Hz and the panel costs less.
 
 #include "common/XvfbServer.h"
 #include "plugin/RarorAvezaAudioProcessorEditor.h"
@@ -29,10 +35,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -90,7 +99,6 @@ juce::File makeHome()
 {
     auto home = juce::File::createTempFile ("nemora-panel-cpu-home");
     home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     const auto product = home.getChildFile (".config").getChildFile ("Quenlor Data").getChildFile ("Nemora");
     product.createDirectory();
@@ -161,51 +169,163 @@ void printReading (int reading, double wallSeconds, const std::vector<Meter>& me
 }
 
 //==============================================================================
-int measureStandalone (DisplayConnection& display, int readings, double seconds, const std::string& program)
+/** Context switches of a process so far, voluntary and not, summed over its threads; -1 when
+    it cannot be read. */
+double contextSwitches (pid_t pid)
 {
-    const auto pid = fork();
+    double total = 0.0;
+    bool any = false;
 
-    if (pid == 0)
+    for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task").findChildFiles (juce::File::findDirectories, false))
     {
-        if (const auto devNull = open ("/dev/null", O_WRONLY); devNull >= 0)
-        {
-            dup2 (devNull, STDOUT_FILENO);
-            dup2 (devNull, STDERR_FILENO);
-        }
+        juce::StringArray lines;
+        lines.addLines (task.getChildFile ("status").loadFileAsString());
 
-        execl (program.c_str(), program.c_str(), (char*) nullptr);
-        _exit (127);
+        for (const auto& line : lines)
+            if (line.startsWith ("voluntary_ctxt_switches:") || line.startsWith ("nonvoluntary_ctxt_switches:"))
+            {
+                total += line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
+                any = true;
+            }
     }
 
-    if (pid < 0)
-        return 1;
+    return any ? total : -1.0;
+}
+
+/** One standalone program at rest on an Xvfb server and in a HOME of its own. */
+class RestingProgram
+{
+public:
+    bool start (const std::string& programPath)
+    {
+        program = programPath;
+
+        if (! server.start (300, "1920x1080x24"))
+            return false;
+
+        display = std::make_unique<DisplayConnection> (server.getName());
+
+        if (! display->isOpen())
+            return false;
+
+        home = makeHome();
+
+        // Made before the fork: only async-signal-safe calls after it.
+        std::vector<std::string> environment { "DISPLAY=" + server.getName().toStdString(),
+                                               "HOME=" + home.getFullPathName().toStdString() };
+
+        for (auto** variable = environ; *variable != nullptr; ++variable)
+            if (std::strncmp (*variable, "DISPLAY=", 8) != 0 && std::strncmp (*variable, "HOME=", 5) != 0)
+                environment.emplace_back (*variable);
+
+        std::vector<char*> environmentPointers;
+
+        for (auto& variable : environment)
+            environmentPointers.push_back (variable.data());
+
+        environmentPointers.push_back (nullptr);
+        pid = fork();
+
+        if (pid == 0)
+        {
+            if (const auto devNull = open ("/dev/null", O_WRONLY); devNull >= 0)
+            {
+                dup2 (devNull, STDOUT_FILENO);
+                dup2 (devNull, STDERR_FILENO);
+            }
+
+            execle (program.c_str(), program.c_str(), (char*) nullptr, environmentPointers.data());
+            _exit (127);
+        }
+
+        return pid > 0;
+    }
+
+    ~RestingProgram()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+
+        if (home.exists())
+            home.deleteRecursively();
+    }
+
+    void movePointerAway() { display->movePointerAway(); }
+
+    const std::string& getProgram() const noexcept { return program; }
+    pid_t getPid() const noexcept { return pid; }
+
+private:
+    std::string program;
+    nemora::test::XvfbServer server;
+    std::unique_ptr<DisplayConnection> display;
+    juce::File home;
+    pid_t pid = 0;
+};
+
+int measureStandalone (int readings, double seconds, const std::vector<std::string>& programs)
+{
+    std::vector<std::unique_ptr<RestingProgram>> running;
+
+    for (const auto& program : programs)
+    {
+        running.push_back (std::make_unique<RestingProgram>());
+
+        if (! running.back()->start (program))
+        {
+            std::fprintf (stderr, "cannot start %s on an Xvfb server of its own\n", program.c_str());
+            return 1;
+        }
+    }
 
     // Start-up (font loading, the preset scan, the first paints) is not what is measured.
     std::this_thread::sleep_for (std::chrono::seconds (2));
-    display.movePointerAway();
+
+    for (auto& program : running)
+        program->movePointerAway();
+
     std::this_thread::sleep_for (std::chrono::seconds (3));
 
-    std::vector<Meter> meters { { "process", processStat (pid) } };
+    for (size_t i = 0; i < running.size(); ++i)
+        std::printf ("program %zu: %s\n", i + 1, running[i]->getProgram().c_str());
 
     for (int reading = 1; reading <= readings; ++reading)
     {
-        meters[0].start = cpuSeconds (meters[0].statPath);
-        const auto begin = Clock::now();
-        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
-        const auto end = cpuSeconds (meters[0].statPath);
-        const std::chrono::duration<double> wall = Clock::now() - begin;
+        std::vector<double> cpuStart, switchesStart;
 
-        if (meters[0].start < 0.0 || end < 0.0)
+        for (auto& program : running)
         {
-            std::fprintf (stderr, "the standalone program is not running\n");
-            return 1;
+            cpuStart.push_back (cpuSeconds (processStat (program->getPid())));
+            switchesStart.push_back (contextSwitches (program->getPid()));
         }
 
-        printReading (reading, wall.count(), meters, { end });
+        const auto begin = Clock::now();
+        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+        const std::chrono::duration<double> wall = Clock::now() - begin;
+        std::printf ("reading %d (%.2f s):", reading, wall.count());
+
+        for (size_t i = 0; i < running.size(); ++i)
+        {
+            const auto cpuEnd = cpuSeconds (processStat (running[i]->getPid()));
+            const auto switchesEnd = contextSwitches (running[i]->getPid());
+
+            if (cpuStart[i] < 0.0 || cpuEnd < 0.0 || switchesEnd < 0.0)
+            {
+                std::fprintf (stderr, "\nprogram %zu is not running\n", i + 1);
+                return 1;
+            }
+
+            std::printf ("  program %zu %.2f %% %.0f switches/s", i + 1, 100.0 * (cpuEnd - cpuStart[i]) / wall.count(),
+                         (switchesEnd - switchesStart[i]) / wall.count());
+        }
+
+        std::printf ("\n");
+        std::fflush (stdout);
     }
 
-    kill (pid, SIGTERM);
-    waitpid (pid, nullptr, 0);
     return 0;
 }
 
@@ -355,12 +475,23 @@ int main (int argc, char** argv)
 
     if (mode != "standalone" && mode != "host")
     {
-        std::fprintf (stderr, "usage: NemoraPanelCpuBench standalone|host [readings] [seconds] [standalone program]\n");
+        std::fprintf (stderr, "usage: NemoraPanelCpuBench standalone [readings] [seconds] [program ...]\n"
+                              "       NemoraPanelCpuBench host [readings] [seconds]\n");
         return 2;
     }
 
     const auto readings = argc > 2 ? juce::jmax (1, std::atoi (argv[2])) : 3;
     const auto seconds = argc > 3 ? juce::jmax (1.0, std::atof (argv[3])) : 10.0;
+
+    if (mode == "standalone")
+    {
+        std::vector<std::string> programs (argv + juce::jmin (argc, 4), argv + argc);
+
+        if (programs.empty())
+            programs.push_back (NEMORA_STANDALONE_PROGRAM);
+
+        return measureStandalone (readings, seconds, programs);
+    }
 
     nemora::test::XvfbServer server;
 
@@ -380,9 +511,8 @@ int main (int argc, char** argv)
     }
 
     const auto home = makeHome();
-    const std::string program = argc > 4 ? argv[4] : NEMORA_STANDALONE_PROGRAM;
-    const auto result = mode == "standalone" ? measureStandalone (display, readings, seconds, program)
-                                             : measureHost (display, readings, seconds);
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto result = measureHost (display, readings, seconds);
     home.deleteRecursively();
     return result;
 }

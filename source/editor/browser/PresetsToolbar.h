@@ -43,6 +43,10 @@ public:
     void colourChanged() override;
     void timerCallback() override;
 
+    /** Stops the toolbar's own timer: the owner calls `timerCallback` every
+        `timerMilliseconds` from a timer it runs anyway, so that one wakeup serves both. */
+    void takeTicksFromOwner() { stopTimer(); }
+
     //==============================================================================
     juce::TextButton nameButton;
     juce::TextButton nextButton;

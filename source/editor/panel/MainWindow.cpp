@@ -112,6 +112,13 @@ void MainWindow::finishPanel()
     // force: a panel opened light would keep the dark ones until the first switch.
     updateSwapTargetColours();
     startTimer (timerIntervalMs);
+
+    // One timer for the panel: the pad, the keyboard and the toolbar tick from it at their
+    // own periods, where each woke the message thread on a timer of its own.
+    xyPad.takeTicksFromOwner();
+    keyboard.takeTicksFromOwner();
+    presetsToolbar.takeTicksFromOwner();
+
     processor.presetManager.rescanPresets();
 }
 
@@ -194,6 +201,21 @@ void MainWindow::timerCallback()
         lfoLamps[k].setLevel (rawValue (lampDepths[k]) > 0.001f ? lampLevel : 0.0f);
 
     meterLamp.setLevel (processor.outputLevel.load());
+    tickOwnedComponents();
+}
+
+void MainWindow::tickOwnedComponents()
+{
+    ++ticks;
+
+    if (ticks % padTicks == 0)
+        xyPad.timerCallback();
+
+    if (ticks % keyboardTicks == 0)
+        keyboard.timerCallback();
+
+    if (ticks % toolbarTicks == 0)
+        presetsToolbar.timerCallback();
 }
 
 quenlor::SliderKnob* MainWindow::getKnob (int index) const noexcept

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -62,7 +63,8 @@ public:
     void resized() override;
 
     /** One refresh of the live displays (the transport text, the LFO lamps, the level meter
-        and the waveform view), every 20 ms. */
+        and the waveform view), every 20 ms; then the ticks of the XY pad (every 40 ms), the
+        keyboard (every 40 ms) and the preset toolbar (every 60 ms), which run on this timer. */
     void timerCallback() override;
 
     /** The X-target menu of the XY pad, as its button opens it. */
@@ -113,6 +115,13 @@ public:
     static constexpr int presetsToolbarUnitsPerModification = 52;
 
     static constexpr int timerIntervalMs = 20;
+
+    /** Ticks of the panel's timer per tick of the pad, the keyboard and the preset toolbar. */
+    static constexpr int padTicks = quenlor::SliderXY::timerIntervalMs / timerIntervalMs;
+    static constexpr int keyboardTicks = 2;
+    static constexpr int toolbarTicks = quenlor::PresetsToolbar::timerMilliseconds / timerIntervalMs;
+    static_assert (padTicks * timerIntervalMs == quenlor::SliderXY::timerIntervalMs);
+    static_assert (toolbarTicks * timerIntervalMs == quenlor::PresetsToolbar::timerMilliseconds);
 
     /** The width of the tempo field in layout units. */
     static constexpr int tempoFieldWidth = 56;
@@ -190,6 +199,7 @@ private:
     void updateVeloDependentControl();
     void updateSwapTargetColours();
     void refreshWaveView();
+    void tickOwnedComponents();
     void followArpStatus();
     juce::String arpStatusText() const;
 
@@ -215,6 +225,9 @@ private:
     // after the tree is replaced) and its atomic value, which lives as long as the processor.
     mutable std::array<juce::ValueTree, numParameters> parameterChildren;
     mutable std::array<std::atomic<float>*, numParameters> rawValues {};
+
+    /** Ticks of the panel's timer so far, counting the pad's, keyboard's and toolbar's. */
+    std::uint64_t ticks = 0;
     RarorAvezaAudioProcessor& processor;
     CustomMidiKeys keyboard;
     myToolTipWindow tooltipWindow;

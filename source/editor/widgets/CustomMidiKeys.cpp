@@ -1,8 +1,18 @@
 #include "editor/widgets/CustomMidiKeys.h"
 
+#include <type_traits>
+
 CustomMidiKeys::CustomMidiKeys (juce::MidiKeyboardState& keyboardState)
     : juce::MidiKeyboardComponent (keyboardState, juce::KeyboardComponentBase::horizontalKeyboard)
 {
+}
+
+void CustomMidiKeys::takeTicksFromOwner()
+{
+    // The framework keyboard keeps its timer base private; a C-style cast is the conversion
+    // C++ allows to an inaccessible base. Without the base it would be a reinterpretation.
+    static_assert (std::is_base_of_v<juce::Timer, juce::MidiKeyboardComponent>);
+    ((juce::Timer*) this)->stopTimer();
 }
 
 void CustomMidiKeys::paint (juce::Graphics& g)

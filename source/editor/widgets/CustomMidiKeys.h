@@ -14,6 +14,11 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Stops the framework keyboard's own timer, which looks for keys pressed or released
+        elsewhere (MIDI input, the host) 20 times a second: the owner calls `timerCallback`
+        from a timer it runs anyway, so that one wakeup serves both. */
+    void takeTicksFromOwner();
+
     static constexpr int lowestPlainKey = 36;
     static constexpr int highestPlainKey = 95;
     static constexpr juce::uint32 dimColour = 0x55111111;

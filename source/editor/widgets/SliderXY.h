@@ -33,8 +33,13 @@ public:
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
 
-    /** One tick of the pad's timer: write (held) or follow (free). Public for tests. */
+    /** One tick of the pad's timer: write (held) or follow (free). Public for tests and for an
+        owner that ticks the pad. */
     void timerCallback() override;
+
+    /** Stops the pad's own timer: the owner calls `timerCallback` every `timerIntervalMs` from
+        a timer it runs anyway, so that one wakeup serves both. */
+    void takeTicksFromOwner() { stopTimer(); }
 
     /** True while one of the desktop's mouse sources has a button down on the pad (or on a
         component inside it). */

@@ -2,10 +2,9 @@
 // which parameter values (whether the host, a preset load or an undo set them), the tempo
 // field, snapping, the arpeggiator status text, the X-target menu and the keytrack mark.
 
-#include "../PanelFixture.h"
+#include "PanelInWindow.h"
 #include "PanelTestSupport.h"
 #include "common/CaseName.h"
-#include "common/HeadlessWindow.h"
 #include "common/PresetTestFiles.h"
 #include "editor/panel/TypedTempo.h"
 #include "engine/tempo/SharedTempoFile.h"
@@ -17,47 +16,6 @@ using namespace nemora::test;
 
 namespace
 {
-/** The editor in a headless window, so that clicks take the framework's road. */
-class PanelInWindow : public PanelFixture
-{
-public:
-    void openInWindow()
-    {
-        openEditor();
-        window = std::make_unique<HeadlessWindow> (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        dispatchPostedMessages();
-
-        if (window != nullptr && editor != nullptr)
-            window->removeChildComponent (editor.get());
-
-        editor.reset();
-        window.reset();
-    }
-
-    void click (const juce::Component& c) { window->click (window->centreOf (c)); }
-
-    juce::Button& button (const char* id)
-    {
-        auto* b = dynamic_cast<juce::Button*> (findById (id));
-        EXPECT_NE (b, nullptr) << id;
-        return *b;
-    }
-
-    juce::Slider& veloPattern()
-    {
-        auto& view = panel().getArpView();
-        return *view.getSliders()[view.getVeloPatternIndex()];
-    }
-
-    std::unique_ptr<HeadlessWindow> window;
-};
-
 //==============================================================================
 /** One rule of the reactions: parameter values and what the panel then shows. */
 struct Check
