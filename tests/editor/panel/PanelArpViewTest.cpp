@@ -1,42 +1,31 @@
 // The arpeggiator view on the panel: where it stands, the "edit" switch that opens it with its
 // fade and closes it at once, the stored setting, and its colours in both schemes.
 
-#include "../PanelFixture.h"
-#include "PanelTestSupport.h"
-#include "common/HeadlessWindow.h"
+#include "PanelInWindow.h"
 #include "common/PaintedImages.h"
 
 using namespace nemora::test;
 
 namespace
 {
-class PanelArpView : public PanelFixture
+class PanelArpView : public PanelInWindow
 {
 protected:
     void openInWindow()
     {
-        openEditor();
-        window = std::make_unique<HeadlessWindow> (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
+        PanelInWindow::openInWindow();
         finishAnimations();
     }
 
     void TearDown() override
     {
         finishAnimations();
-
-        if (window != nullptr && editor != nullptr)
-            window->removeChildComponent (editor.get());
-
-        editor.reset();
-        window.reset();
+        PanelInWindow::TearDown();
     }
 
     juce::Button& editSwitch() { return dynamic_cast<juce::Button&> (*findById ("arpview")); }
     void clickEdit() { window->click (window->centreOf (editSwitch())); }
     quenlor::ArpView& view() { return panel().getArpView(); }
-
-    std::unique_ptr<HeadlessWindow> window;
 };
 } // namespace
 

@@ -1,8 +1,6 @@
 // The theme switch on a real panel: the whole panel in the other scheme, and back.
 
-#include "../PanelFixture.h"
-#include "PanelTestSupport.h"
-#include "common/HeadlessWindow.h"
+#include "PanelInWindow.h"
 #include "common/PaintedImages.h"
 
 using namespace nemora::test;
@@ -34,26 +32,15 @@ void collectLooks (const MainWindow& panel, juce::Component& c, const juce::Stri
         collectLooks (panel, *c.getChildComponent (i), path + "/" + juce::String (i) + ":" + c.getChildComponent (i)->getComponentID(), looks);
 }
 
-class PanelSchemeSwitch : public PanelFixture
+class PanelSchemeSwitch : public PanelInWindow
 {
 protected:
     void openInWindow()
     {
-        openEditor();
-        window = std::make_unique<HeadlessWindow> (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
+        PanelInWindow::openInWindow();
 
         // Shown, the toolbar hides its browser with a fade; it ends at once here.
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
-    }
-
-    void TearDown() override
-    {
-        if (window != nullptr && editor != nullptr)
-            window->removeChildComponent (editor.get());
-
-        editor.reset();
-        window.reset();
     }
 
     void clickTheme() { window->click (window->centreOf (*findById ("theme"))); }
@@ -64,8 +51,6 @@ protected:
         collectLooks (panel(), panel(), "panel", result);
         return result;
     }
-
-    std::unique_ptr<HeadlessWindow> window;
 };
 } // namespace
 
