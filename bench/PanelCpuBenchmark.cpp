@@ -21,7 +21,7 @@
 // its stretch; the machine's other work moves the figures, so take several readings.
 //
 // Xvfb reports no refresh rate, so JUCE's repaint clock runs at its 100 Hz fallback there;
-// under a desktop with a 60 Hz display it runs at 60 Hz and the panel costs less.
+// on a desktop's 60 Hz display it runs at 60 Hz.
 
 #include "common/XvfbServer.h"
 #include "plugin/RarorAvezaAudioProcessorEditor.h"
