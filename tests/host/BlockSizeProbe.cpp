@@ -11,6 +11,7 @@
 //    prepare (notes on and off inside blocks, no setting changed while it plays), for
 //    comparing two builds.
 //     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE] [--bank]
+#include "BlockRender.h"
 #include "Vst3Loading.h"
 #include "common/TestPlayHead.h"
 #include "engine/parameters/ParameterTable.h"
@@ -24,11 +25,8 @@
 
 namespace
 {
-struct TimedEvent
-{
-    int sample;
-    juce::MidiMessage message;
-};
+using nemora::host::TimedEvent;
+using nemora::host::renderBlocks;
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate, int blockSize)
 {
@@ -51,35 +49,11 @@ void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
 
 /** Renders in blocks of `blockSize` (0: sizes that vary), advancing `head` when given. */
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
-                                 const std::vector<TimedEvent>& events, nemora::test::TestPlayHead* head, double rate)
+                                 const std::vector<TimedEvent>& events, nemora::test::TestPlayHead* head)
 {
-    juce::AudioBuffer<float> output (2, numSamples), block (2, std::max (blockSize, 4096));
-    juce::MidiBuffer midi;
     juce::Random sizes (7);
-
-    for (int done = 0; done < numSamples;)
-    {
-        const int size = blockSize > 0 ? blockSize : 1 + sizes.nextInt (700);
-        const int n = std::min (size, numSamples - done);
-        block.setSize (2, n, false, false, true);
-        midi.clear();
-
-        for (const auto& event : events)
-            if (event.sample >= done && event.sample < done + n)
-                midi.addEvent (event.message, event.sample - done);
-
-        plugin.processBlock (block, midi);
-
-        if (head != nullptr)
-            head->advance (n, rate);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, done, block, channel, 0, n);
-
-        done += n;
-    }
-
-    return output;
+    const auto sizeAt = [blockSize, &sizes] (int) { return blockSize > 0 ? blockSize : 1 + sizes.nextInt (700); };
+    return renderBlocks (plugin, numSamples, std::max (blockSize, 4096), sizeAt, events, head);
 }
 
 /** A short blip on every note: so that each step's onset stands alone in the audio. */
@@ -125,7 +99,7 @@ int onsetLatency (const juce::File& bundle, double rate)
     auto plugin = loadPlugin (bundle, rate, 1);
     useShortNotes (*plugin);
     const int at = 1000;
-    const auto audio = render (*plugin, at + 4000, 1, { { at, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } }, nullptr, rate);
+    const auto audio = render (*plugin, at + 4000, 1, { { at, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } }, nullptr);
     const auto found = onsets (audio, onsetThreshold, quietBeforeOnset);
     return found.empty() ? 0 : found.front() - at;
 }
@@ -144,7 +118,7 @@ void printArpOnsets (const juce::File& bundle, double rate, int blockSize, bool 
     const double step = rate * 0.25;
     const int length = (int) (rate * 4.0);
     const auto audio = render (*plugin, length, blockSize, { { press, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } },
-                               &head, rate);
+                               &head);
     plugin->setPlayHead (nullptr);
 
     // The key's own note sounds at the press; the steps follow. Host-synced steps lie on the
@@ -180,7 +154,7 @@ void printPluckRms (const juce::File& bundle, double rate, int blockSize)
     setParameter (*plugin, param::release1, 0.05f);
 
     const int length = (int) rate;
-    const auto audio = render (*plugin, length, blockSize, { { 0, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } }, nullptr, rate);
+    const auto audio = render (*plugin, length, blockSize, { { 0, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) } }, nullptr);
     const double rms = audio.getRMSLevel (0, 0, length);
 
     std::printf ("pluck (decay 50 ms) %6.0f Hz  block %-7s  one-second RMS %7.2f dB\n", rate,
@@ -198,7 +172,7 @@ void printShortNotes (const juce::File& bundle, int blockSize)
         const int at = 1000;
         const auto audio = render (*plugin, 8192, blockSize,
                                    { { at, juce::MidiMessage::noteOn (1, middleC, (juce::uint8) 100) },
-                                     { at + length, juce::MidiMessage::noteOff (1, middleC) } }, nullptr, 44100.0);
+                                     { at + length, juce::MidiMessage::noteOff (1, middleC) } }, nullptr);
         std::printf ("  %2d samples %7.1f dB", length, juce::Decibels::gainToDecibels ((double) audio.getMagnitude (0, 8192), -200.0));
     }
 
@@ -222,7 +196,7 @@ void dumpReference (const juce::File& bundle, const juce::File& file)
         events.push_back ({ i * 512 * 7, juce::MidiMessage::noteOn (1, 60 + 3 * i, (juce::uint8) 100) });
 
     events.push_back ({ 40000, juce::MidiMessage::noteOff (1, 60) });
-    const auto audio = render (*plugin, 88200, 512, events, nullptr, 44100.0);
+    const auto audio = render (*plugin, 88200, 512, events, nullptr);
 
     file.deleteFile();
     juce::FileOutputStream out (file);
@@ -271,7 +245,7 @@ void printArpPresetLevels (const juce::File& bundle)
                 chord.push_back ({ 700, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) });
 
             const int length = 44100 * 3;
-            const auto audio = render (*plugin, length, blockSize, chord, nullptr, 44100.0);
+            const auto audio = render (*plugin, length, blockSize, chord, nullptr);
             std::printf ("preset %-15s block %-5d  three-second RMS %7.2f dB\n", name, blockSize,
                          juce::Decibels::gainToDecibels ((double) audio.getRMSLevel (0, 0, length), -200.0));
         }
@@ -321,7 +295,7 @@ void printBankHashes (const juce::File& bundle)
                                                    { 30000, juce::MidiMessage::noteOff (1, 64) },
                                                    { 50000, juce::MidiMessage::noteOff (1, 60) },
                                                    { 50000, juce::MidiMessage::noteOff (1, 67) } };
-            const auto audio = render (*plugin, 512 * 160, 512, events, nullptr, rate);
+            const auto audio = render (*plugin, 512 * 160, 512, events, nullptr);
             std::printf ("%016llx  %6.0f Hz  %s\n", (unsigned long long) hashOf (audio), rate,
                          file.getFileNameWithoutExtension().toRawUTF8());
         }

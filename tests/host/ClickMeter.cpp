@@ -9,6 +9,7 @@
 // cycle of the 3.2 Hz LFO that the depths move). It also prints
 // the peak of a fast rise of "hp filter" and of the first note after loading a state with
 // "hp filter" at 700 Hz and more, against the level of the sound around them.
+#include "BlockRender.h"
 #include "Vst3Loading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -47,28 +48,13 @@ void set (juce::AudioPluginInstance& plugin, const juce::String& name, float val
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, double seconds, int blockSize,
                                  const std::vector<int>& notes, const std::function<void (int)>& beforeBlock)
 {
-    const auto total = (int) (seconds * plugin.getSampleRate());
-    juce::AudioBuffer<float> output (2, total), block (2, blockSize);
-    juce::MidiBuffer midi;
+    std::vector<nemora::host::TimedEvent> events;
 
-    for (int done = 0; done < total; done += blockSize)
-    {
-        const int n = juce::jmin (blockSize, total - done);
-        block.setSize (2, n, false, false, true);
-        midi.clear();
+    for (auto note : notes)
+        events.push_back ({ 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) });
 
-        if (done == 0)
-            for (auto note : notes)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-
-        beforeBlock (done);
-        plugin.processBlock (block, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, done, block, channel, 0, n);
-    }
-
-    return output;
+    return nemora::host::renderBlocks (plugin, (int) (seconds * plugin.getSampleRate()), blockSize,
+                                       [blockSize] (int) { return blockSize; }, events, nullptr, beforeBlock);
 }
 
 float largestStep (const juce::AudioBuffer<float>& b, int from, int to)

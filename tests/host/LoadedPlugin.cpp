@@ -57,26 +57,7 @@ juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin)
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
                                  const std::vector<TimedEvent>& events)
 {
-    juce::AudioBuffer<float> output (2, numSamples), block (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int done = 0; done < numSamples; done += blockSize)
-    {
-        const int n = juce::jmin (blockSize, numSamples - done);
-        block.setSize (2, n, false, false, true);
-        midi.clear();
-
-        for (const auto& event : events)
-            if (event.sample >= done && event.sample < done + n)
-                midi.addEvent (event.message, event.sample - done);
-
-        plugin.processBlock (block, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, done, block, channel, 0, n);
-    }
-
-    return output;
+    return renderBlocks (plugin, numSamples, blockSize, [blockSize] (int) { return blockSize; }, events);
 }
 
 void setParameter (juce::AudioPluginInstance& plugin, int index, float value)

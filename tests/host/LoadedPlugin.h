@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlockRender.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -23,13 +25,6 @@ void setParameterText (juce::AudioProcessorParameter& parameter, const juce::Str
 
 /** The plug-in's state block. */
 juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
-
-/** A MIDI event at an absolute sample position of a render. */
-struct TimedEvent
-{
-    int sample;
-    juce::MidiMessage message;
-};
 
 /** Renders numSamples through the plug-in in blocks of blockSize, delivering each event in
     the block that holds it; returns the stereo output. */

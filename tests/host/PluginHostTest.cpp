@@ -361,31 +361,9 @@ namespace
 juce::AudioBuffer<float> renderInSizes (juce::AudioPluginInstance& plugin, int numSamples, const std::vector<int>& sizes,
                                         const std::vector<TimedEvent>& events, nemora::test::TestPlayHead* head)
 {
-    juce::AudioBuffer<float> output (2, numSamples), block (2, *std::max_element (sizes.begin(), sizes.end()));
-    juce::MidiBuffer midi;
     plugin.setPlayHead (head);
-
-    for (int done = 0, k = 0; done < numSamples; ++k)
-    {
-        const int n = juce::jmin (sizes[(size_t) k % sizes.size()], numSamples - done);
-        block.setSize (2, n, false, false, true);
-        midi.clear();
-
-        for (const auto& event : events)
-            if (event.sample >= done && event.sample < done + n)
-                midi.addEvent (event.message, event.sample - done);
-
-        plugin.processBlock (block, midi);
-
-        if (head != nullptr)
-            head->advance (n, plugin.getSampleRate());
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom (channel, done, block, channel, 0, n);
-
-        done += n;
-    }
-
+    auto output = renderBlocks (plugin, numSamples, *std::max_element (sizes.begin(), sizes.end()),
+                                [&sizes] (int k) { return sizes[(size_t) k % sizes.size()]; }, events, head);
     plugin.setPlayHead (nullptr);
     return output;
 }

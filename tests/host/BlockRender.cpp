@@ -1,0 +1,40 @@
+#include "BlockRender.h"
+
+namespace nemora::host
+{
+juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& plugin, int numSamples, int largestBlock,
+                                       const std::function<int (int)>& blockSizeAt,
+                                       const std::vector<TimedEvent>& events,
+                                       nemora::test::TestPlayHead* head,
+                                       const std::function<void (int)>& beforeBlock)
+{
+    juce::AudioBuffer<float> output (2, numSamples), block (2, largestBlock);
+    juce::MidiBuffer midi;
+
+    for (int done = 0, k = 0; done < numSamples; ++k)
+    {
+        const int n = juce::jmin (blockSizeAt (k), numSamples - done);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& event : events)
+            if (event.sample >= done && event.sample < done + n)
+                midi.addEvent (event.message, event.sample - done);
+
+        if (beforeBlock)
+            beforeBlock (done);
+
+        plugin.processBlock (block, midi);
+
+        if (head != nullptr)
+            head->advance (n, plugin.getSampleRate());
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom (channel, done, block, channel, 0, n);
+
+        done += n;
+    }
+
+    return output;
+}
+} // namespace nemora::host

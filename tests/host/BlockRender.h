@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/TestPlayHead.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+namespace nemora::host
+{
+/** A MIDI event at an absolute sample position of a render. */
+struct TimedEvent
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+/** Renders numSamples through the plug-in as a host does, in blocks: block k holds
+    `blockSizeAt (k)` samples (at most `largestBlock`; the last is cut to what is left). Each
+    event goes to the block that holds it; `beforeBlock`, when given, is called with each block's
+    first sample before it renders, and `head`, when given, moves on after each block. Returns
+    the stereo output. */
+juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& plugin, int numSamples, int largestBlock,
+                                       const std::function<int (int)>& blockSizeAt,
+                                       const std::vector<TimedEvent>& events,
+                                       nemora::test::TestPlayHead* head = nullptr,
+                                       const std::function<void (int)>& beforeBlock = {});
+} // namespace nemora::host
