@@ -18,6 +18,21 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
     return image;
 }
 
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return -1;
+
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+
+    return count;
+}
+
 int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& predicate,
                  juce::Rectangle<int> area)
 {

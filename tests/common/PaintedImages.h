@@ -17,6 +17,9 @@ juce::Image paintImage (int width, int height, const std::function<void (juce::G
 int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& predicate,
                  juce::Rectangle<int> area = {});
 
+/** How many pixels of two pictures of one size differ in any channel; -1 when the sizes differ. */
+int differingPixels (const juce::Image& a, const juce::Image& b);
+
 /** True when every channel, alpha included, differs by at most `tolerance`. */
 bool coloursNear (juce::Colour a, juce::Colour b, int tolerance = 0);
 

@@ -16,22 +16,6 @@ using namespace nemora::test;
 
 namespace
 {
-/** The number of pixels in which the two pictures differ in any channel. */
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return -1;
-
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                ++count;
-
-    return count;
-}
-
 /** Paints the component onto a background at the given scale, as a display of that scale does. */
 juce::Image paintOnPanel (juce::Component& component, float scale)
 {

@@ -125,13 +125,7 @@ TEST_F (PanelFixture, TheWaveformFollowsABeatingMove)
     const auto after = paintComponent (wave);
     EXPECT_GT (countPixels (after, [] (juce::Colour) { return true; }), 0);
 
-    int changed = 0;
-
-    for (int y = 0; y < before.getHeight(); ++y)
-        for (int x = 0; x < before.getWidth(); ++x)
-            changed += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
-
-    EXPECT_GT (changed, 0) << "the waveform was not drawn again";
+    EXPECT_GT (differingPixels (before, after), 0) << "the waveform was not drawn again";
 
     // A drift below a hundredth of the range leaves it alone.
     setParameter ("oscfix", 0.00205f);

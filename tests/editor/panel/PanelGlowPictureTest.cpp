@@ -24,18 +24,6 @@ void collectToggles (juce::Component& parent, std::vector<quenlor::ClickToggle*>
     }
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                ++count;
-
-    return count;
-}
-
 class PanelGlowPicture : public PanelFixture, public ::testing::WithParamInterface<int> {};
 } // namespace
 

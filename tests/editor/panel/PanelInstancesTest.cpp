@@ -93,15 +93,7 @@ TEST_F (TwoPanels, EachKeepsItsOwnSchemeWhileTheOtherOpensSwitchesAndCloses)
     expectOwnColours (second.panel(), false, "second, opened light");
     expectOwnColours (dark, true, "after the light one opened");
 
-    auto samePicture = [&alone] (const juce::Image& image)
-    {
-        for (int y = 0; y < alone.getHeight(); ++y)
-            for (int x = 0; x < alone.getWidth(); ++x)
-                if (image.getPixelAt (x, y) != alone.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    };
+    auto samePicture = [&alone] (const juce::Image& image) { return differingPixels (image, alone) == 0; };
 
     EXPECT_TRUE (samePicture (picture (dark))) << "the light panel's opening repainted the dark one";
 
