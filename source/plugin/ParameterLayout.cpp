@@ -1,3 +1,4 @@
+#include "engine/parameters/ParameterRange.h"
 #include "engine/parameters/ParameterTexts.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
 
@@ -8,21 +9,6 @@ using ValueFunction = std::function<float (const juce::String& text)>;
 
 /** Parameters with more steps than this read typed text as a number only. */
 constexpr int mostStepsWalked = 4096;
-
-float skewOf (int index)
-{
-    switch (index)
-    {
-        case param::attack1:
-        case param::decay1:
-        case param::release1:
-        case param::nfhertz:
-        case param::hphertz:   return 0.4f;
-        case param::mod:       return 0.8f;
-        case param::gliderate: return 0.5f;
-        default:               return 1.0f;
-    }
-}
 
 TextFunction textOf (juce::String (*text) (float))
 {
@@ -92,8 +78,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout RarorAvezaAudioProcessor::cr
     {
         const auto& row = parameterTable[i];
 
-        juce::NormalisableRange<float> range ((float) row.min, (float) row.max, (float) row.interval);
-        range.skew = skewOf (i);
+        const auto range = parameterRange (i);
 
         auto attributes = juce::AudioParameterFloatAttributes();
         if (auto text = valueText (i))
