@@ -3,7 +3,9 @@
 //     NemoraTextRoundTrip <path to Nemora.vst3> [-v]
 // For every automatable parameter at 201 values (0, 0.005, ... 1 normalised) it asks the plug-in
 // for the value's text, reads that text back with getValueForText and counts the texts whose
-// value read back shows another text. It then types texts that name no value ("", "abc", "nan",
+// value read back shows another text: first as the plug-in loads, then with "PitchTrack" at
+// "off" and "fx sync" on, then with "PitchTrack" at "xP" (the texts of "Pitch" and "delay"
+// follow them). It then types texts that name no value ("", "abc", "nan",
 // "inf", "-inf", "1e999") into every parameter and counts the answers that are not a number in
 // [0, 1] and those that are not the parameter's present value. With -v it prints each miss.
 #include "Vst3Loading.h"
@@ -134,7 +136,28 @@ int main (int argc, char** argv)
     }
 
     std::printf ("%s\n", bundle.getFullPathName().toRawUTF8());
+    std::printf ("as loaded:\n");
     measureRoundTrip (*plugin, verbose);
+
+    // Normalised values of the two switches' ranges (0..2 and 0..1).
+    auto& parameters = plugin->getParameters();
+    const auto set = [&] (const char* name, float normalised)
+    {
+        for (auto* parameter : parameters)
+            if (parameter->getName (64) == name)
+                parameter->setValueNotifyingHost (normalised);
+    };
+
+    set ("PitchTrack", 0.0f);
+    set ("fx sync", 1.0f);
+    std::printf ("PitchTrack off, fx sync on:\n");
+    measureRoundTrip (*plugin, verbose);
+
+    set ("PitchTrack", 1.0f);
+    set ("fx sync", 0.0f);
+    std::printf ("PitchTrack xP:\n");
+    measureRoundTrip (*plugin, verbose);
+
     measureUnreadable (*plugin, verbose);
     return 0;
 }
