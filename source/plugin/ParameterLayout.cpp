@@ -1,56 +1,16 @@
+#include "engine/parameters/ParameterRange.h"
+#include "engine/parameters/ParameterTextReader.h"
 #include "engine/parameters/ParameterTexts.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
 
 namespace
 {
 using TextFunction = std::function<juce::String (float value, int maximumStringLength)>;
-using ValueFunction = std::function<float (const juce::String& text)>;
-
-/** Parameters with more steps than this read typed text as a number only. */
-constexpr int mostStepsWalked = 4096;
-
-float skewOf (int index)
-{
-    switch (index)
-    {
-        case param::attack1:
-        case param::decay1:
-        case param::release1:
-        case param::nfhertz:
-        case param::hphertz:   return 0.4f;
-        case param::mod:       return 0.8f;
-        case param::gliderate: return 0.5f;
-        default:               return 1.0f;
-    }
-}
+using NumberReading = std::function<std::optional<double> (double number, const juce::String& unit)>;
 
 TextFunction textOf (juce::String (*text) (float))
 {
     return [text] (float v, int) { return text (v); };
-}
-
-/** Reads back what `text` writes. A host offers a parameter's own texts for typing, and a name
-    or a division ("random", "1/4") read as a number would be taken as an index: a typed text
-    that one of the parameter's steps shows gives that step; anything else is read as a number,
-    as the framework reads it. */
-ValueFunction readingOwnTexts (TextFunction text, juce::NormalisableRange<float> range)
-{
-    return [text = std::move (text), range] (const juce::String& typed)
-    {
-        const auto wanted = typed.trim();
-        const int steps = range.interval > 0.0f ? juce::roundToInt ((range.end - range.start) / range.interval) : 0;
-
-        if (steps > 0 && steps <= mostStepsWalked)
-            for (int step = 0; step <= steps; ++step)
-            {
-                const auto value = range.snapToLegalValue (range.start + (float) step * range.interval);
-
-                if (text (value, 0).trim() == wanted)
-                    return value;
-            }
-
-        return wanted.getFloatValue();
-    };
 }
 } // namespace
 
@@ -58,8 +18,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout RarorAvezaAudioProcessor::cr
 {
     using namespace ParameterTexts;
 
-    // The texts that read the processor are called on the message thread after construction;
-    // they read only atomics.
+    // The texts and readings that read the processor are called on the message thread after
+    // construction; they read only atomics.
     auto valueText = [this] (int index) -> TextFunction
     {
         switch (index)
@@ -86,19 +46,73 @@ juce::AudioProcessorValueTreeState::ParameterLayout RarorAvezaAudioProcessor::cr
         }
     };
 
+    // What a typed number means in the units of each parameter's texts.
+    auto numberReading = [this] (int index) -> NumberReading
+    {
+        switch (index)
+        {
+            case param::ps1:
+            case param::pe1:        return semitoneValue;
+            case param::pt1:        return [this] (double n, const juce::String& unit) { return sweepTimeValue (n, unit, currentSampleRate.load()); };
+            case param::hr1:        return widthValue;
+            case param::qt1:        return [this] (double n, const juce::String& unit) { return pitchValue (n, unit, getRawValue (param::md1)); };
+            case param::attack1:
+            case param::decay1:
+            case param::release1:   return envelopeTimeValue;
+            case param::sustain1:   return sustainValue;
+            case param::velocity1:  return velocityValue;
+            case param::volume1:    return gainValue;
+            case param::arpshift:   return swingValue;
+            case param::lforate:    return lfoRateValue;
+            case param::delay:
+                return [this] (double n, const juce::String& unit)
+                {
+                    return delayValue (n, unit, getRawValue (param::fxsync), ShimmerDelay::shortestFreeDelay, ShimmerDelay::freeDelaySpan);
+                };
+            case param::oscfix:     return beatingValue;
+            default:                return plainValue;
+        }
+    };
+
+    auto namedValues = [this] (int index) -> std::function<std::vector<float>()>
+    {
+        switch (index)
+        {
+            case param::qt1:   return [this] { return pitchNamedValues (getRawValue (param::md1)); };
+            case param::delay: return [this] { return delayNamedValues (getRawValue (param::fxsync)); };
+            default:           return {};
+        }
+    };
+
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     for (int i = 0; i < numParameters; ++i)
     {
         const auto& row = parameterTable[i];
+        const auto range = parameterRange (i);
 
-        juce::NormalisableRange<float> range ((float) row.min, (float) row.max, (float) row.interval);
-        range.skew = skewOf (i);
+        // Every parameter reads typed text with the one reader that the panel's value boxes
+        // use too. The framework's own reading takes the number at the start of any text as the
+        // value, so "50 lvl" gave 50 (clamped to 1) and "nan" a NaN; a text that names no value
+        // has no answer in this interface, so it gives the present value, which changes nothing.
+        TextReading reading;
+        reading.shownText = [this, i] (float v)
+        {
+            auto& parameter = getParameterObject (i);
+            return parameter.getText (parameter.convertTo0to1 (v), 0);
+        };
+        reading.valueOfNumber = numberReading (i);
+        reading.namedValues = namedValues (i);
 
-        auto attributes = juce::AudioParameterFloatAttributes();
+        auto attributes = juce::AudioParameterFloatAttributes().withValueFromStringFunction (
+            [this, i, reading = std::move (reading), range] (const juce::String& typed)
+            {
+                const auto present = getRawValue (i);
+                return readTypedText (typed, reading, range, present).value_or (present);
+            });
+
         if (auto text = valueText (i))
-            attributes = attributes.withStringFromValueFunction (text)
-                                   .withValueFromStringFunction (readingOwnTexts (text, range));
+            attributes = attributes.withStringFromValueFunction (text);
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { row.id, 1 },
                                                                   row.name,

@@ -12,6 +12,7 @@
 //    comparing two builds.
 //     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE] [--bank]
 #include "BlockRender.h"
+#include "HostParameterValue.h"
 #include "Vst3Loading.h"
 #include "common/TestPlayHead.h"
 #include "engine/parameters/ParameterTable.h"
@@ -42,9 +43,7 @@ void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
         if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
             parameters.add (parameter);
 
-    // The plug-in reads the number at the start of a text as an unnormalised value.
-    auto* parameter = parameters[index];
-    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+    nemora::host::setUnnormalisedValue (*parameters[index], index, value);
 }
 
 /** Renders in blocks of `blockSize` (0: sizes that vary), advancing `head` when given. */

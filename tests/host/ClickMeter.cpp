@@ -10,6 +10,7 @@
 // the peak of a fast rise of "hp filter" and of the first note after loading a state with
 // "hp filter" at 700 Hz and more, against the level of the sound around them.
 #include "BlockRender.h"
+#include "HostParameterValue.h"
 #include "Vst3Loading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,13 +36,19 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
     return nullptr;
 }
 
-/** Sets a parameter by its unnormalised value (the plug-in reads the number of a text). */
+/** Sets a parameter of the table by its unnormalised value. */
 void set (juce::AudioPluginInstance& plugin, const juce::String& name, float value)
 {
-    if (auto* parameter = parameterNamed (plugin, name))
-        parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
-    else
-        std::fprintf (stderr, "no parameter \"%s\"\n", name.toRawUTF8());
+    auto* parameter = parameterNamed (plugin, name);
+
+    for (int index = 0; index < numParameters && parameter != nullptr; ++index)
+        if (name == parameterTable[index].name)
+        {
+            nemora::host::setUnnormalisedValue (*parameter, index, value);
+            return;
+        }
+
+    std::fprintf (stderr, "no parameter \"%s\"\n", name.toRawUTF8());
 }
 
 /** Renders `seconds` in blocks, calling `beforeBlock` with each block's first sample. */

@@ -1,5 +1,6 @@
 #include "LoadedPlugin.h"
 
+#include "HostParameterValue.h"
 #include "Vst3Loading.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,7 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSampl
 
 void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
 {
-    // The plug-in reads the number at the start of a text as an unnormalised value.
-    setParameterText (*automatableParameters (plugin)[index], juce::String (value));
+    setUnnormalisedValue (*automatableParameters (plugin)[index], index, value);
 }
 
 bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer)

@@ -1,5 +1,9 @@
 #include "editor/widgets/ValueTextReader.h"
 
+#include "engine/parameters/ParameterTextReader.h"
+
+#include <cmath>
+
 namespace quenlor
 {
 std::optional<double> findStepShowing (juce::Slider& slider, const juce::String& text)
@@ -18,7 +22,7 @@ std::optional<double> findStepShowing (juce::Slider& slider, const juce::String&
     {
         const auto value = juce::jmin (maximum, minimum + k * interval);
 
-        if (slider.getTextFromValue (value).trim() == wanted)
+        if (slider.getTextFromValue (value).trim().equalsIgnoreCase (wanted))
             return value;
     }
 
@@ -32,11 +36,22 @@ void readOwnTextsBack (juce::Slider& slider)
         if (const auto step = findStepShowing (slider, text))
             return *step;
 
-        if (previous != nullptr)
-            return previous (text);
+        const auto present = slider.getValue();
 
-        // The slider's own reading, which a non-empty function replaces.
-        return text.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
+        if (previous == nullptr)
+        {
+            const auto typed = ParameterTexts::parseTypedNumber (text);
+            return typed.has_value() && typed->unit.isEmpty() && std::isfinite (typed->number) ? typed->number : present;
+        }
+
+        const auto read = previous (text);
+
+        // A value showing the present text changes nothing that the box shows: keeping the
+        // exact present value also keeps an unreadable text from nudging it by a rounding.
+        if (! std::isfinite (read) || slider.getTextFromValue (read) == slider.getTextFromValue (present))
+            return present;
+
+        return read;
     };
 }
 } // namespace quenlor

@@ -4,6 +4,7 @@
 #include "engine/voice/PitchRatioTable.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ParameterTexts
 {
@@ -23,6 +24,27 @@ juce::String divisionLabel (float index)
     tempoDivisionFromIndex (index, label);
     return label;
 }
+
+std::optional<double> inUnit (const juce::String& unit, const char* expected, double value)
+{
+    if (! unit.equalsIgnoreCase (expected))
+        return std::nullopt;
+
+    return value;
+}
+
+/** The exponent of `number` as a power of `base`; below the range (clamped by the caller) for
+    numbers that are not above 0. */
+double logarithmOf (double number, double base)
+{
+    if (! (number > 0.0))
+        return -std::numeric_limits<double>::infinity();
+
+    return std::log (number) / std::log (base);
+}
+
+constexpr int numPitchRows = (int) std::size (pitchRatioTable);
+constexpr int numDivisions = 10;
 } // namespace
 
 juce::String semitoneText (float v)
@@ -124,5 +146,125 @@ juce::String delayText (float v, float fxSync, float freeSeconds)
 juce::String beatingText (float v)
 {
     return juce::String (10000.0f * v, 2);
+}
+
+//==============================================================================
+std::optional<double> semitoneValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "ST", (number + 36.0) / 72.0);
+}
+
+std::optional<double> sweepTimeValue (double number, const juce::String& unit, double sampleRate)
+{
+    // The text's time is (s 6.3 v^3 + 128) / s seconds.
+    const auto s = (double) (float) (sampleRate + 0.001);
+    return inUnit (unit, "ms", std::cbrt ((number / 1000.0 * s - 128.0) / (s * 6.3)));
+}
+
+std::optional<double> widthValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "%", std::sqrt (juce::jmax (0.0, number) / 1000.0));
+}
+
+std::optional<double> pitchValue (double number, const juce::String& unit, float pitchTrack)
+{
+    switch (juce::roundToInt (pitchTrack))
+    {
+        case 1:
+            return inUnit (unit, "ST", (number + 12.0) / 24.0);
+
+        case 2:
+        {
+            int nearest = 0;
+
+            for (int row = 1; row < numPitchRows; ++row)
+                if (std::abs (pitchRatioTable[row].ratio - number) < std::abs (pitchRatioTable[nearest].ratio - number))
+                    nearest = row;
+
+            return inUnit (unit, "xP", nearest / 11.0);
+        }
+
+        default:
+            return inUnit (unit, "Hz", logarithmOf (number / 10.0, 1600.0));
+    }
+}
+
+std::optional<double> envelopeTimeValue (double number, const juce::String& unit)
+{
+    if (unit.equalsIgnoreCase ("s"))
+        return number;
+
+    return inUnit (unit, "ms", number / 1000.0);
+}
+
+std::optional<double> sustainValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "lvl", number / 100.0);
+}
+
+std::optional<double> velocityValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "", number / 10.0);
+}
+
+std::optional<double> gainValue (double number, const juce::String& unit)
+{
+    return inUnit (unit.isEmpty() ? juce::String ("dB") : unit, "dB", std::pow (10.0, number / 20.0));
+}
+
+std::optional<double> swingValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "%", number);
+}
+
+std::optional<double> lfoRateValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "Hz", logarithmOf (number / 0.1, 100.0));
+}
+
+std::optional<double> delayValue (double number, const juce::String& unit, float fxSync,
+                                  double shortestSeconds, double spanSeconds)
+{
+    if (fxSync > 0.0f)
+        return plainValue (number, unit);
+
+    return inUnit (unit, "ms", (number / 1000.0 - shortestSeconds) / spanSeconds);
+}
+
+std::optional<double> beatingValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "", number / 10000.0);
+}
+
+std::optional<double> plainValue (double number, const juce::String& unit)
+{
+    return inUnit (unit, "", number);
+}
+
+std::vector<float> pitchNamedValues (float pitchTrack)
+{
+    std::vector<float> values;
+
+    if (juce::roundToInt (pitchTrack) == 2)
+        for (int row = 0; row < numPitchRows; ++row)
+            values.push_back ((float) row / 11.0f);
+
+    return values;
+}
+
+std::vector<float> delayNamedValues (float fxSync)
+{
+    std::vector<float> values;
+
+    // The middle of each division's span of v (floor (9 v)), and the top, which alone shows "1/4".
+    if (fxSync > 0.0f)
+    {
+        for (int division = 0; division < numDivisions - 1; ++division)
+            values.push_back (((float) division + 0.5f) / 9.0f);
+
+        values.push_back (1.0f);
+    }
+
+    return values;
 }
 } // namespace ParameterTexts

@@ -2,8 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-/** The value-to-text functions of the parameters that have one. Those that depend on the
-    processor take what they read from it as arguments. */
+#include <optional>
+#include <vector>
+
+/** The value-to-text functions of the parameters that have one, and their inverses: the value
+    that a typed number names in the units those texts show. Those that depend on the processor
+    take what they read from it as arguments. */
 namespace ParameterTexts
 {
 juce::String semitoneText (float v);                           // Start, End
@@ -23,4 +27,33 @@ juce::String lfoRateText (float v);                            // Rate
     the value v itself (not the effect's present time), in ms. */
 juce::String delayText (float v, float fxSync, float freeSeconds); // delay
 juce::String beatingText (float v);                            // Beating
+
+/* The value that a number names in a unit of the parameter's texts (compared without regard
+   to case), or nothing when the texts show no such unit. An empty unit is a number without
+   one, where the texts show none. Where a text rounds or drops digits, the value is the one
+   the number itself names; the caller clamps it to the range. */
+std::optional<double> semitoneValue (double number, const juce::String& unit);
+std::optional<double> sweepTimeValue (double number, const juce::String& unit, double sampleRate);
+std::optional<double> widthValue (double number, const juce::String& unit);
+/** "Pitch" in the present tracking mode: semitones, hertz, or the ratio nearest the number. */
+std::optional<double> pitchValue (double number, const juce::String& unit, float pitchTrack);
+std::optional<double> envelopeTimeValue (double number, const juce::String& unit); // ms or s
+std::optional<double> sustainValue (double number, const juce::String& unit);
+std::optional<double> velocityValue (double number, const juce::String& unit);
+/** Decibels, with or without the unit (the text "off" shows none). */
+std::optional<double> gainValue (double number, const juce::String& unit);
+std::optional<double> swingValue (double number, const juce::String& unit);
+std::optional<double> lfoRateValue (double number, const juce::String& unit);
+/** "delay": milliseconds of the free delay time (`shortestSeconds` + `spanSeconds` · v) while
+    "fx sync" is off; while it is on, the texts are divisions and a number is the value itself. */
+std::optional<double> delayValue (double number, const juce::String& unit, float fxSync,
+                                  double shortestSeconds, double spanSeconds);
+std::optional<double> beatingValue (double number, const juce::String& unit);
+/** Texts that are the value itself, or names without a number: a number is the value. */
+std::optional<double> plainValue (double number, const juce::String& unit);
+
+/** Values of the continuous "Pitch" and "delay" whose texts are names in the present mode (the
+    ratio rows, the divisions), one inside each name's span; none in the other modes. */
+std::vector<float> pitchNamedValues (float pitchTrack);
+std::vector<float> delayNamedValues (float fxSync);
 } // namespace ParameterTexts
