@@ -328,7 +328,7 @@ TEST_P (ProgramPanelUnsafeNames, WriteOneNewFileInTheProductFolderOnly)
 
 INSTANTIATE_TEST_SUITE_P (
     Names, ProgramPanelUnsafeNames,
-    ::testing::Values (UnsafeNameCase { "parent_path", "../../elsewhere/x", "....elsewherex", "....elsewherex.xml" },
+    ::testing::Values (UnsafeNameCase { "parent_path", "../../elsewhere/x", "elsewherex", "elsewherex.xml" },
                        UnsafeNameCase { "absolute_path", "/tmp/x", "tmpx", "tmpx.xml" },
                        UnsafeNameCase { "home_folder", "~/x", "x", "x.xml" },
                        UnsafeNameCase { "settings_file", "Settings", "Settings", "Settings(2).xml" }),
