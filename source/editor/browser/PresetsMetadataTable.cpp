@@ -301,7 +301,7 @@ void PresetsMetadataTable::placeWarning (int row, int columnId)
     // A message is read whole: never squeezed below its text's width, nor hung past the
     // table's right edge, where the last column's warning would not be seen. Twice the
     // column's width right of the cell where that fits; else as much of it as the table has
-    // room for, right of the cell, or left of it.
+    // room for right of the cell; else just the text's width left of it.
     auto& look = getLookAndFeel();
     const auto needed = (int) std::ceil (look.getLabelFont (nameWarning).getStringWidthFloat (nameWarning.getText())
                                          + (float) look.getLabelBorderSize (nameWarning).getLeftAndRight());
@@ -314,7 +314,7 @@ void PresetsMetadataTable::placeWarning (int row, int columnId)
     if (needed > roomRight)
     {
         if (needed <= roomLeft)
-            bounds = cell.withWidth (juce::jmin (wanted, roomLeft)).withRightX (cell.getX());
+            bounds = cell.withWidth (needed).withRightX (cell.getX());
         else
             bounds = cell.withWidth (juce::jmin (needed, getWidth())).withRightX (getWidth());
     }
