@@ -39,6 +39,27 @@ juce::String withinUtf8Bytes (const juce::String& text, size_t maxBytes)
     return text;
 }
 
+/** Control characters (C0, DEL and C1) and the line and paragraph separators: in a file name
+    they are invisible or break listings, so each becomes a blank. */
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+juce::String withBlanksForControlCharacters (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        result += isControlCharacter (c) ? juce::juce_wchar (' ') : c;
+    }
+
+    return result;
+}
+
 struct NaturalFileOrder
 {
     static int compareElements (const juce::File& first, const juce::File& second)
@@ -104,8 +125,22 @@ bool folderHoldsPresetFiles (const juce::File& folder)
 juce::String legalPresetFileName (const juce::String& name)
 {
     // Path separators and drive colons are removed by createLegalFileName; a leading '~' would
-    // make JUCE read the name as a home folder, so it goes too.
-    return withinUtf8Bytes (juce::File::createLegalFileName (name).trimCharactersAtStart ("~"), maxFileNameBytes);
+    // make JUCE read the name as a home folder, and a leading '.' would hide the file or leave
+    // a name of dots alone, so they go too, with the blanks that pasted control characters and
+    // the removals leave at the ends.
+    const auto legal = juce::File::createLegalFileName (withBlanksForControlCharacters (name));
+    return withinUtf8Bytes (legal.trimCharactersAtStart (" ~."), maxFileNameBytes).trimEnd();
+}
+
+juce::String whyPresetNameIsRefused (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return "A preset needs a name";
+
+    if (legalPresetFileName (name).isEmpty())
+        return "This name makes no file name: add a letter or a digit";
+
+    return {};
 }
 
 juce::File getNewPresetFile (const juce::File& folder, const juce::String& name)

@@ -28,9 +28,14 @@ bool isSettingsDocument (const juce::XmlElement& documentElement);
 bool folderHoldsPresetFiles (const juce::File& folder);
 
 /** The file name (without extension) that a preset saved under `name` gets: JUCE's legal file
-    name, without a leading '~' (which JUCE would read as a home folder), cut short to a length
-    that every file system takes. Empty when nothing of the name is legal. */
+    name with control characters turned into blanks, without a leading '~' (which JUCE would
+    read as a home folder) or '.' (a hidden file, or "." and ".."), without blanks at either end,
+    cut short to a length that every file system takes. Empty when nothing of the name is legal. */
 juce::String legalPresetFileName (const juce::String& name);
+
+/** Why a new preset may not be saved under `name`, in a few words for the user; empty when the
+    name is fine. Only the name itself counts: whether another preset has it is the caller's. */
+juce::String whyPresetNameIsRefused (const juce::String& name);
 
 /** The file that a new preset saved under `name` goes to: a legal file name made from it, with
     ".xml", numbered "(2)", "(3)" ... when taken, never the settings file, and always directly

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P (
         SaveAsCase { "numbering_goes_on", "Pad", { "Pad.xml", "Pad(2).xml" }, "Pad(3).xml" },
         SaveAsCase { "empty_name", "", {}, ".xml" },
         SaveAsCase { "illegal_characters_removed", "a/b:c?*", {}, "abc.xml" },
-        SaveAsCase { "parent_folder_cannot_be_reached", "../../up", {}, "....up.xml" },
+        SaveAsCase { "parent_folder_cannot_be_reached", "../../up", {}, "up.xml" },
         SaveAsCase { "home_folder_cannot_be_reached", "~root", {}, "root.xml" },
         SaveAsCase { "settings_name_is_kept_free", "Settings", {}, "Settings(2).xml" },
         SaveAsCase { "settings_name_taken", "Settings", { "Settings.xml" }, "Settings(2).xml" }),

@@ -7,7 +7,10 @@
 // Writes browser-<scheme>-closed.png (the toolbar after a load and some edits),
 // browser-<scheme>-open.png (the presets panel with a filter, a selected row and an unsaved
 // edit), browser-<scheme>-help.png, browser-<scheme>-save.png (the program panel with a new
-// name) and browser-<scheme>-toolbar-3x.png, for the dark and the light scheme, into the folder
+// name), browser-<scheme>-save-refused.png (the form refusing a name, with its reason),
+// browser-<scheme>-not-saved.png (a bulk save that could not write a read-only preset, with
+// the table's warning beside its notes) and browser-<scheme>-toolbar-3x.png, for the dark and
+// the light scheme, into the folder
 // (by default the "gallery" folder of the build tree). It works on a copy of the factory bank in
 // a temporary home folder.
 
@@ -176,6 +179,31 @@ bool renderScheme (const juce::File& folder, bool dark)
         form.textPropertyComponentChanged (name);
     }
     ok = scene.write (folder.getChildFile (prefix + "save.png")) && ok;
+
+    if (auto* name = form.getProperty ("Name"))
+    {
+        name->setText ("..");
+        form.textPropertyComponentChanged (name);
+    }
+    ok = scene.write (folder.getChildFile (prefix + "save-refused.png")) && ok;
+    scene.click (form.closeButton);
+
+    // A bulk save that could not write: the first preset's file made read-only after its edit.
+    scene.click (toolbar.nameButton);
+    auto& table = panel.metadataTable;
+    table.startEditing (0, PresetsMetadataTable::typeColumn);
+    if (auto* editor = table.getCellEditor().getCurrentTextEditor())
+    {
+        editor->setText ("Drone", false);
+        table.getCellEditor().textEditorReturnKeyPressed (*editor);
+    }
+    const auto readOnly = table.getPresetList().empty() ? juce::File() : table.getPresetList().front()->file;
+    readOnly.setReadOnly (true);
+    scene.click (panel.saveChangesButton);
+    table.startEditing (0, PresetsMetadataTable::notesColumn);
+    ok = scene.write (folder.getChildFile (prefix + "not-saved.png")) && ok;
+    readOnly.setReadOnly (false);
+    scene.click (panel.closeButton);
 
     return ok;
 }

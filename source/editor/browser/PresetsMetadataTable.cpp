@@ -5,6 +5,8 @@
 #include "presets/PresetManager.h"
 #include "editor/browser/PresetBrowserColours.h"
 
+#include <cmath>
+
 namespace quenlor
 {
 namespace
@@ -98,6 +100,7 @@ void PresetsMetadataTable::EditableTextComponent::timerCallback()
 
 const juce::String PresetsMetadataTable::nameTakenText { "Another preset already has this name" };
 const juce::String PresetsMetadataTable::notLoadedText { "not loaded: this preset file is over 4 MB" };
+const juce::String PresetsMetadataTable::tooLongToEditText { "too long to edit here; it is kept as it is" };
 
 //==============================================================================
 PresetsMetadataTable::PresetsMetadataTable (PresetManager& manager)
@@ -175,7 +178,7 @@ Preset* PresetsMetadataTable::presetAt (int row) const
     return presetList[(size_t) row];
 }
 
-PresetsMetadataTable::CellText PresetsMetadataTable::getCellText (int columnId, int row) const
+PresetsMetadataTable::CellText PresetsMetadataTable::getWholeCellText (int columnId, int row) const
 {
     auto* preset = presetAt (row);
     const auto* own = preset != nullptr ? fieldOf (preset->metadata, columnId) : nullptr;
@@ -185,14 +188,21 @@ PresetsMetadataTable::CellText PresetsMetadataTable::getCellText (int columnId, 
 
     if (const auto edit = pendingEdits.find (preset); edit != pendingEdits.end())
         if (const auto* edited = fieldOf (edit->second, columnId); edited->isNotEmpty())
-            return { edited->substring (0, maximumCellCharacters), true };
+            return { *edited, true };
 
-    return { own->substring (0, maximumCellCharacters), false };
+    return { *own, false };
+}
+
+PresetsMetadataTable::CellText PresetsMetadataTable::getCellText (int columnId, int row) const
+{
+    auto cell = getWholeCellText (columnId, row);
+    cell.text = cell.text.substring (0, maximumCellCharacters);
+    return cell;
 }
 
 juce::String PresetsMetadataTable::getEditText (int columnId, int row) const
 {
-    return getCellText (columnId, row).text;
+    return getWholeCellText (columnId, row).text;
 }
 
 void PresetsMetadataTable::setCellText (int columnId, int row, const juce::String& text)
@@ -216,6 +226,14 @@ std::map<Preset*, PresetInfo> PresetsMetadataTable::takePendingEdits()
     pendingEdits.clear();
     tableListBox.repaint();
     return edits;
+}
+
+void PresetsMetadataTable::restorePendingEdits (const std::map<Preset*, PresetInfo>& edits)
+{
+    for (const auto& [preset, edit] : edits)
+        pendingEdits[preset] = edit;
+
+    tableListBox.repaint();
 }
 
 bool PresetsMetadataTable::isNameTaken (int row, const juce::String& name) const
@@ -279,14 +297,36 @@ void PresetsMetadataTable::cellDoubleClicked (int row, int columnId, const juce:
 void PresetsMetadataTable::placeWarning (int row, int columnId)
 {
     const auto cell = tableListBox.getCellPosition (columnId, row, true);
-    nameWarning.setBounds (cell.getRight(), cell.getY(), 2 * cell.getWidth(), cell.getHeight());
+
+    // A message is read whole: never squeezed below its text's width, nor hung past the
+    // table's right edge, where the last column's warning would not be seen. Twice the
+    // column's width right of the cell where that fits; else as much of it as the table has
+    // room for right of the cell; else just the text's width left of it.
+    auto& look = getLookAndFeel();
+    const auto needed = (int) std::ceil (look.getLabelFont (nameWarning).getStringWidthFloat (nameWarning.getText())
+                                         + (float) look.getLabelBorderSize (nameWarning).getLeftAndRight());
+    const auto wanted = juce::jmax (2 * cell.getWidth(), needed);
+    const auto roomRight = getWidth() - cell.getRight();
+    const auto roomLeft = cell.getX();
+
+    auto bounds = cell.withX (cell.getRight()).withWidth (juce::jmin (wanted, roomRight));
+
+    if (needed > roomRight)
+    {
+        if (needed <= roomLeft)
+            bounds = cell.withWidth (needed).withRightX (cell.getX());
+        else
+            bounds = cell.withWidth (juce::jmin (needed, getWidth())).withRightX (getWidth());
+    }
+
+    nameWarning.setBounds (bounds);
     nameWarning.setColour (juce::Label::backgroundColourId, findColour (warningBackgroundColourId));
 }
 
 void PresetsMetadataTable::showWarning (int row, int columnId, const juce::String& text)
 {
-    placeWarning (row, columnId);
     nameWarning.setText (text, juce::dontSendNotification);
+    placeWarning (row, columnId);
     nameWarning.setVisible (true);
     cellEditor.stopTimer();
     cellEditor.startRefusalWait();
@@ -306,14 +346,25 @@ void PresetsMetadataTable::startEditing (int row, int columnId)
         return;
     }
 
-    cellEditor.setText (getEditText (columnId, row), juce::dontSendNotification);
+    const auto text = getEditText (columnId, row);
+
+    // Nor is one of a text too long for the editor: it would start from the cut text and,
+    // committed, replace the whole.
+    if (text.length() > maximumCellCharacters)
+    {
+        showWarning (row, columnId, tooLongToEditText);
+        return;
+    }
+
+    cellEditor.setText (text, juce::dontSendNotification);
 
     if (columnId == nameColumn)
     {
-        cellEditor.validator = [this, row] (const juce::String& text)
+        cellEditor.validator = [this, row] (const juce::String& typed)
         {
-            const auto taken = isNameTaken (row, text);
+            const auto taken = isNameTaken (row, typed);
             nameWarning.setText (nameTakenText, juce::dontSendNotification);
+            placeWarning (row, nameColumn);
             nameWarning.setVisible (taken);
             return ! taken;
         };

@@ -17,7 +17,8 @@ class PresetManager;
     Selecting a row loads its preset while autoload is on, and the table follows the
     manager's selected row. A double click edits a cell in place; a committed edit is kept as
     a pending edit of its preset (shown in the edited colour) until the panel saves them all.
-    A name that another preset already has is refused. */
+    A name that another preset already has is refused, and a text longer than a cell shows is
+    not edited in place. */
 class PresetsMetadataTable : public juce::Component,
                              public juce::TableListBoxModel,
                              public juce::ValueTree::Listener
@@ -75,7 +76,10 @@ public:
     /** Selects the manager's selected row (or none) without loading anything. */
     void followManagerSelection();
 
+    /** The text a cell shows, cut to maximumCellCharacters. */
     CellText getCellText (int columnId, int row) const;
+
+    /** The whole text an editor of the cell starts from. */
     juce::String getEditText (int columnId, int row) const;
     void setCellText (int columnId, int row, const juce::String& text);
 
@@ -86,6 +90,9 @@ public:
 
     /** Hands the pending edits over and forgets them. */
     std::map<Preset*, PresetInfo> takePendingEdits();
+
+    /** Takes edits back as pending (those of a save that failed), each for its preset. */
+    void restorePendingEdits (const std::map<Preset*, PresetInfo>& edits);
 
     //==============================================================================
     void resized() override;
@@ -112,19 +119,23 @@ public:
     static constexpr int rowHeight = 16;
 
     /** The most characters a cell shows and its editor takes; a preset's notes may hold far
-        more, which would stall painting and editing. */
+        more, which would stall painting and editing. A longer text is shown cut, not edited in
+        place, and kept whole. */
     static constexpr int maximumCellCharacters = 200;
 
     static const juce::String nameTakenText;
     static const juce::String notLoadedText;
+    static const juce::String tooLongToEditText;
 
 private:
     void createColumns();
     Preset* presetAt (int row) const;
+    CellText getWholeCellText (int columnId, int row) const;
     bool isNameTaken (int row, const juce::String& name) const;
     bool isNamePending (const Preset* editedPreset, const juce::String& name) const;
 
-    /** Puts the warning directly right of a cell, twice the column's width. */
+    /** Puts the warning directly right of a cell, twice the column's width or as wide as its
+        text needs; left of the cell when the table has no room on the right. */
     void placeWarning (int row, int columnId);
 
     /** Shows `text` in the warning beside a cell for the refusal wait. */

@@ -66,8 +66,7 @@ PresetsPanel::PresetsPanel (PresetManager& manager)
     metadataTable.onChange = [this]
     {
         saveChangesButton.setEnabled (true);
-        unsavedChangesLabel.setText (unsavedChangesText, juce::dontSendNotification);
-        unsavedChangesLabel.setVisible (true);
+        showUnsavedChanges (unsavedChangesText);
     };
     closeButton.onClick = [this] { toggleVisible(); };
     filterTree.onTypeSelectionChanged = [this] (bool isSelected, const juce::String& value) { changeFilter (isSelected, value, true); };
@@ -151,26 +150,55 @@ void PresetsPanel::changeFilter (bool isSelected, const juce::String& value, boo
 void PresetsPanel::saveAllEdits()
 {
     auto outcome = PresetWriteResult::written;
+    std::vector<std::pair<juce::File, PresetInfo>> notWritten;
 
     for (const auto& [preset, edit] : metadataTable.takePendingEdits())
+    {
+        // The rescan below replaces the entry; its file names it afterwards.
+        const auto file = preset->file;
+
         if (const auto result = presetManager.updatePresetMetadata (preset, edit); result != PresetWriteResult::written)
+        {
             outcome = result;
+            notWritten.emplace_back (file, edit);
+        }
+    }
 
     presetManager.rescanPresets();
     markEditsSaved();
-
-    // Nothing may look saved that was not.
-    if (outcome != PresetWriteResult::written)
-    {
-        unsavedChangesLabel.setText ("<<< not saved: " + describePresetWriteResult (outcome), juce::dontSendNotification);
-        unsavedChangesLabel.setVisible (true);
-    }
 
     presetManager.clearFilter();
     filter = {};
     showVisiblePresets();
     filterTree.reload();
     filterTree.repaint();
+
+    // Nothing may look saved that was not.
+    if (outcome != PresetWriteResult::written)
+        keepEditsNotWritten (notWritten, outcome);
+}
+
+void PresetsPanel::keepEditsNotWritten (const std::vector<std::pair<juce::File, PresetInfo>>& edits, PresetWriteResult outcome)
+{
+    // Each edit goes back to the entry the rescan made for its file, to be saved again; an
+    // edit whose file is gone has nothing left to go to.
+    std::map<Preset*, PresetInfo> kept;
+
+    for (const auto& [file, edit] : edits)
+        for (const auto& entry : presetManager.getPresets())
+            if (file != juce::File() && entry->file == file)
+                kept[entry.get()] = edit;
+
+    metadataTable.restorePendingEdits (kept);
+    saveChangesButton.setEnabled (! kept.empty());
+    showUnsavedChanges ("<<< not saved: " + describePresetWriteResult (outcome));
+}
+
+void PresetsPanel::showUnsavedChanges (const juce::String& text)
+{
+    unsavedChangesLabel.setText (text, juce::dontSendNotification);
+    unsavedChangesLabel.setVisible (true);
+    placeUnsavedChangesLabel();
 }
 
 void PresetsPanel::presetsRescanned()
@@ -187,6 +215,25 @@ void PresetsPanel::markEditsSaved()
 {
     saveChangesButton.setEnabled (false);
     unsavedChangesLabel.setVisible (false);
+    placeUnsavedChangesLabel();
+}
+
+void PresetsPanel::placeUnsavedChangesLabel()
+{
+    // The text, the label's borders and the gap of 2 on each side.
+    const auto& text = unsavedChangesLabel.getText();
+    const auto borders = getLookAndFeel().getLabelBorderSize (unsavedChangesLabel).getLeftAndRight();
+    const auto wanted = (int) std::ceil (unsavedChangesLabel.getFont().getStringWidthFloat (text)) + borders + 4;
+    const auto room = juce::jmax (0, bandControlsX - usualLabelBounds.getX() + 2);
+    const auto width = juce::jmax (usualLabelBounds.getWidth() + 4, juce::jmin (wanted, room));
+
+    unsavedChangesLabel.setBounds (usualLabelBounds.withWidth (juce::jmax (0, width - 4)));
+
+    // Where even that room is too small (a narrow panel), the whole text is in the tooltip.
+    unsavedChangesLabel.setTooltip (wanted > width ? text : juce::String());
+
+    // A long message takes the title's place for as long as it shows.
+    titleLabel.setVisible (! unsavedChangesLabel.isVisible() || unsavedChangesLabel.getRight() <= titleLabel.getX());
 }
 
 //==============================================================================
@@ -265,7 +312,7 @@ void PresetsPanel::resized()
     unsavedChangesLabel.setFont (labelFont);
     const auto textWidth = (int) std::ceil (labelFont.getStringWidthFloat (" " + unsavedChangesText + " "));
     const auto labelWidth = juce::jmin (textWidth, w - saveWidth);
-    unsavedChangesLabel.setBounds (saveWidth + 2, 2, juce::jmax (0, labelWidth - 4), juce::jmax (0, band - 4));
+    usualLabelBounds = { saveWidth + 2, 2, juce::jmax (0, labelWidth - 4), juce::jmax (0, band - 4) };
 
     // The rest of the band fills from its right end: "X", "?", then the autoload toggle.
     const auto x0 = saveWidth + labelWidth;
@@ -284,6 +331,9 @@ void PresetsPanel::resized()
     getLookAndFeel().changeToggleButtonWidthToFitText (autoloadToggle);
     const auto toggleWidth = autoloadToggle.getWidth();
     placeInBand (autoloadToggle, toggleWidth, x0, room);
+
+    bandControlsX = x0 + room;
+    placeUnsavedChangesLabel();
 
     helpPanel.hintOffset = (helpWidth + 4) + (toggleWidth + 4);
     helpPanel.setBounds (0, 0, w, h);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "presets/PresetFiles.h"
 #include "presets/PresetFilter.h"
+#include "presets/PresetMetadata.h"
 #include "editor/browser/FilterTree.h"
 #include "editor/browser/PresetsHelpPanel.h"
 #include "editor/browser/PresetsMetadataTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
 #include <vector>
 
 namespace quenlor
@@ -28,7 +31,8 @@ public:
     /** Fades the panel in (with a fresh tree and list) when hidden, out when visible. */
     void toggleVisible();
 
-    /** Writes every pending metadata edit to its preset file, rescans and lists all presets. */
+    /** Writes every pending metadata edit to its preset file, rescans and lists all presets.
+        The edits that could not be written stay pending, and the band says why. */
     void saveAllEdits();
 
     /** After any rescan of the manager: the old entries are gone, so the pending edits that
@@ -69,10 +73,21 @@ private:
     void showVisiblePresets();
     void followManagerFilter();
     void markEditsSaved();
+    void keepEditsNotWritten (const std::vector<std::pair<juce::File, PresetInfo>>& edits, PresetWriteResult outcome);
+    void showUnsavedChanges (const juce::String& text);
+
+    /** Gives the unsaved-changes label the width its text needs, up to the controls at the
+        band's right end, and the title room only while the two do not meet. */
+    void placeUnsavedChangesLabel();
     void applyColours();
     void placeInBand (juce::Component& component, int fittedWidth, int x0, int& room);
 
     PresetManager& presetManager;
+
+    /** The unsaved-changes label's place as the layout gives it, and where the band's
+        right-hand controls begin. */
+    juce::Rectangle<int> usualLabelBounds;
+    int bandControlsX = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsPanel)
 };

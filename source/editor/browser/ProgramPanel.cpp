@@ -22,6 +22,7 @@ constexpr int centredRowWidth = 225;
 const juce::String ProgramPanel::guidanceText { "To save a new preset copy, edit the name" };
 const juce::String ProgramPanel::fileNamePreviewText { "Filename for save new will be: " };
 const juce::String ProgramPanel::nameTakenText { "Another preset already has this name" };
+const juce::String ProgramPanel::notesTooLongText { "These notes are too long to edit here; they are kept as they are" };
 
 ProgramPanel::ProgramPanel (PresetManager& manager)
     : presetManager (manager)
@@ -100,8 +101,8 @@ void ProgramPanel::fillForm()
     fileNameValue = legalPresetFileName (metadata.name);
     typeValue = metadata.type;
     authorValue = metadata.author;
-    // The field takes no more; a preset's notes may hold far more, which would stall the editor.
-    notesValue = metadata.notes.substring (0, maximumNotesCharacters);
+    fullNotes = metadata.notes;
+    notesValue = notesView();
 
     hasFile = currentPresetHasFile();
 
@@ -111,8 +112,7 @@ void ProgramPanel::fillForm()
     saveNewEnabled = ! hasFile && isAcceptedAsNewName (metadata.name);
     applyButtonStates();
 
-    messageLabel.setText (currentPresetIsReadOnly() ? describePresetWriteResult (PresetWriteResult::readOnly) : guidanceText,
-                          juce::dontSendNotification);
+    showMessage (currentPresetIsReadOnly() ? describePresetWriteResult (PresetWriteResult::readOnly) : guidanceText);
     propertyPanel.refreshAll();
 }
 
@@ -130,7 +130,17 @@ bool ProgramPanel::currentPresetIsReadOnly() const
 
 bool ProgramPanel::isAcceptedAsNewName (const juce::String& name) const
 {
-    return legalPresetFileName (name).isNotEmpty() && ! presetManager.nameExists (name);
+    return whyPresetNameIsRefused (name).isEmpty() && ! presetManager.nameExists (name);
+}
+
+bool ProgramPanel::notesAreLong() const
+{
+    return fullNotes.length() > maximumNotesCharacters;
+}
+
+juce::String ProgramPanel::notesView() const
+{
+    return fullNotes.substring (0, maximumNotesCharacters);
 }
 
 PresetMetadata ProgramPanel::collectPresetInfo() const
@@ -139,13 +149,24 @@ PresetMetadata ProgramPanel::collectPresetInfo() const
     metadata.name = nameValue.toString();
     metadata.author = authorValue.toString();
     metadata.type = typeValue.toString();
-    metadata.notes = notesValue.toString();
+
+    // The field shows only the start of long notes, and edits of it are refused.
+    metadata.notes = notesAreLong() ? fullNotes : notesValue.toString();
     return metadata;
 }
 
 //==============================================================================
 void ProgramPanel::textPropertyComponentChanged (juce::TextPropertyComponent* property)
 {
+    if (property->getName() == "Notes" && notesAreLong())
+    {
+        // Edited, the start the field shows would replace the whole notes: the field goes back
+        // to it, and the buttons stay as they were.
+        property->setText (notesView());
+        showMessage (notesTooLongText);
+        return;
+    }
+
     const auto text = property->getText().trim();
     property->setText (text);
 
@@ -170,12 +191,10 @@ void ProgramPanel::textPropertyComponentChanged (juce::TextPropertyComponent* pr
 
 void ProgramPanel::nameEdited (const juce::String& name)
 {
-    const auto fileName = legalPresetFileName (name);
-
     // A preset needs a name, and "save new" a file name made of it.
-    if (fileName.isEmpty())
+    if (const auto why = whyPresetNameIsRefused (name); why.isNotEmpty())
     {
-        messageLabel.setText (guidanceText, juce::dontSendNotification);
+        showMessage (why);
         updateEnabled = saveNewEnabled = false;
         nameRejected = true;
         return;
@@ -186,17 +205,19 @@ void ProgramPanel::nameEdited (const juce::String& name)
 
     if (presetManager.nameExists (name) && ! isOwnName)
     {
-        messageLabel.setText (nameTakenText, juce::dontSendNotification);
+        showMessage (nameTakenText);
         updateEnabled = saveNewEnabled = false;
         nameRejected = true;
         return;
     }
 
+    const auto fileName = legalPresetFileName (name);
+
     nameRejected = false;
     updateEnabled = hasFile;
     saveNewEnabled = ! presetManager.nameExists (name);
     fileNameValue = fileName;
-    messageLabel.setText (saveNewEnabled ? fileNamePreviewText + fileName : guidanceText, juce::dontSendNotification);
+    showMessage (saveNewEnabled ? fileNamePreviewText + fileName : guidanceText);
 }
 
 void ProgramPanel::applyButtonStates()
@@ -209,7 +230,19 @@ void ProgramPanel::disableSaveButtons()
 {
     updateButton.setEnabled (false);
     saveNewButton.setEnabled (false);
-    messageLabel.setText ({}, juce::dontSendNotification);
+    showMessage ({});
+}
+
+void ProgramPanel::showMessage (const juce::String& text)
+{
+    messageLabel.setText (text, juce::dontSendNotification);
+    placeMessage();
+}
+
+void ProgramPanel::placeMessage()
+{
+    const auto height = messageLabel.getHeightForWidth (messageRoom.getWidth(), messageHeight);
+    messageLabel.setBounds (messageRoom.withHeight (juce::jmin (messageRoom.getHeight(), height)));
 }
 
 void ProgramPanel::update()
@@ -222,7 +255,7 @@ void ProgramPanel::update()
 
 void ProgramPanel::reportWrite (PresetWriteResult result)
 {
-    messageLabel.setText (describePresetWriteResult (result), juce::dontSendNotification);
+    showMessage (describePresetWriteResult (result));
 }
 
 void ProgramPanel::saveNew()
@@ -261,7 +294,8 @@ void ProgramPanel::resized()
 
     const auto formHeight = juce::jmin (propertyPanel.getTotalContentHeight(), above);
     propertyPanel.setBounds (margin, margin, innerWidth, formHeight);
-    messageLabel.setBounds (margin, margin + formHeight, innerWidth, juce::jmin (above - formHeight, messageHeight));
+    messageRoom = { margin, margin + formHeight, innerWidth, above - formHeight };
+    placeMessage();
 
     auto x = margin;
     auto rowWidth = innerWidth;

@@ -2,6 +2,7 @@
 
 #include "presets/PresetFiles.h"
 #include "presets/PresetMetadata.h"
+#include "editor/browser/MessageLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,8 @@ class PresetManager;
 /** The save form of the browser, over the whole window: the current preset's name, type,
     author and notes, "update" (the live sound and this metadata over the current preset's
     file), "save new" (a new preset file named after the name) and "close". A message line
-    guides, previews the new file name or refuses a name that another preset has. */
+    guides, previews the new file name or says why a name or an edit is refused; it wraps
+    onto more lines rather than cut a message short. */
 class ProgramPanel : public juce::Component,
                      public juce::TextPropertyComponent::Listener
 {
@@ -24,6 +26,8 @@ public:
         visible. */
     void toggleVisible();
 
+    /** The form's metadata; notes too long for their field are the current preset's own,
+        whole. */
     PresetMetadata collectPresetInfo() const;
     void disableSaveButtons();
 
@@ -41,7 +45,7 @@ public:
 
     //==============================================================================
     juce::PropertyPanel propertyPanel;
-    juce::Label messageLabel;
+    MessageLabel messageLabel;
     juce::TextButton updateButton { "update" };
     juce::TextButton saveNewButton { "save new" };
     juce::TextButton closeButton { "close" };
@@ -52,6 +56,9 @@ public:
     juce::Value authorValue;
     juce::Value notesValue;
 
+    /** The notes as the form was filled with them, whole; the field may show only their start. */
+    juce::String fullNotes;
+
     bool hasFile = true;
     bool updateEnabled = false;
     bool saveNewEnabled = false;
@@ -61,8 +68,11 @@ public:
     static const juce::String guidanceText;
     static const juce::String fileNamePreviewText;
     static const juce::String nameTakenText;
+    static const juce::String notesTooLongText;
 
-    /** The most characters the form's "Notes" field holds; longer notes are cut to it. */
+    /** The most characters the form's "Notes" field shows and takes. A preset's notes may hold
+        far more, which would stall the editor: such notes show their start, are not edited
+        here and are saved whole. */
     static constexpr int maximumNotesCharacters = 200;
 
 private:
@@ -72,6 +82,12 @@ private:
     void nameEdited (const juce::String& name);
     void applyButtonStates();
     bool isAcceptedAsNewName (const juce::String& name) const;
+    bool notesAreLong() const;
+    juce::String notesView() const;
+
+    /** Shows a message whole, on as many lines as it needs. */
+    void showMessage (const juce::String& text);
+    void placeMessage();
 
     /** Whether the manager's current preset has a file that "update" can write. */
     bool currentPresetHasFile() const;
@@ -84,6 +100,9 @@ private:
 
     PresetManager& presetManager;
     juce::Array<juce::TextPropertyComponent*> textProperties;
+
+    /** Where the message line may grow to, below the form and above the buttons. */
+    juce::Rectangle<int> messageRoom;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgramPanel)
 };

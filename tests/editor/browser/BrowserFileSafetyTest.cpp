@@ -196,6 +196,58 @@ TEST_F (BrowserFileSafety, ABulkEditThatCannotBeWrittenSaysSo)
     EXPECT_EQ (stateOf (file), before);
 }
 
+TEST_F (BrowserFileSafety, ABulkSaveThatFailsKeepsTheEditsNotWrittenAndShowsItsWholeMessage)
+{
+    writeStandardPresets();
+    startBrowser();
+    openPresetsPanel();
+    auto& panel = presetsPanel();
+
+    type (0, PresetsMetadataTable::typeColumn, "Drone");
+    pressReturn();
+    type (1, PresetsMetadataTable::authorColumn, "Zed");
+    pressReturn();
+
+    const auto readOnly = fileOf ("a Bass.xml");
+    setMode (readOnly, 0444);
+    const auto before = stateOf (readOnly);
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        click (panel.saveChangesButton);
+
+        EXPECT_EQ (stateOf (readOnly), before) << attempt;
+        EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (fileOf ("b Lead.xml"))).author, "Zed");
+
+        // Only the edit that was not written is left, on the new entry for its file.
+        const auto& pending = table().getPendingEdits();
+        ASSERT_EQ (pending.size(), 1u) << attempt;
+        EXPECT_EQ (pending.begin()->first->file, readOnly);
+        EXPECT_EQ (pending.begin()->second.type, "Drone");
+        const auto cell = table().getCellText (PresetsMetadataTable::typeColumn, 0);
+        EXPECT_EQ (cell.text, "Drone");
+        EXPECT_TRUE (cell.edited);
+        EXPECT_TRUE (panel.saveChangesButton.isEnabled()) << "to try again";
+
+        // The whole message, in the band, clear of the controls at its right end and of the title.
+        auto& label = panel.unsavedChangesLabel;
+        ASSERT_TRUE (label.isVisible());
+        EXPECT_EQ (label.getText(), "<<< not saved: " + readOnlyText);
+        auto& look = label.getLookAndFeel();
+        const auto textArea = look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        EXPECT_GE ((float) textArea.getWidth(), label.getFont().getStringWidthFloat (label.getText()));
+        EXPECT_LE (label.getRight(), panel.autoloadToggle.getX());
+        EXPECT_TRUE (! panel.titleLabel.isVisible() || label.getRight() <= panel.titleLabel.getX());
+    }
+
+    // A new edit brings the usual warning back, in its usual place, with the title.
+    type (2, PresetsMetadataTable::notesColumn, "airy");
+    pressReturn();
+    EXPECT_EQ (panel.unsavedChangesLabel.getText(), "<<< Unsaved changes will be lost");
+    EXPECT_TRUE (panel.titleLabel.isVisible());
+    EXPECT_LE (panel.unsavedChangesLabel.getRight(), panel.titleLabel.getX());
+}
+
 TEST_F (BrowserFileSafety, LongNotesAreCutToTheFormsLimit)
 {
     writePresetWithLongNotes (fileOf ("long.xml"), "Long", 1u << 20);

@@ -127,7 +127,24 @@ TEST_F (MetadataTable, OpensTheEditorOverTheCellWithItsText)
     EXPECT_TRUE (cellEditor().isVisible());
     ASSERT_TRUE (cellEditor().isBeingEdited());
     EXPECT_EQ (cellEditor().getCurrentTextEditor()->getText(), "Anna");
-    EXPECT_EQ (table().getNameWarning().getBounds(), juce::Rectangle<int> (cell.getRight(), cell.getY(), 2 * cell.getWidth(), cell.getHeight()));
+
+    // Twice the column's width right of the cell would leave the table, and the message does
+    // not fit in the room right of it: the warning stands beside the cell on the left, whole,
+    // within the table.
+    auto& warning = table().getNameWarning();
+    const auto textWidth = warning.getLookAndFeel().getLabelFont (warning).getStringWidthFloat (warning.getText());
+    ASSERT_GT (cell.getRight() + 2 * cell.getWidth(), table().getWidth());
+    ASSERT_GT (textWidth + 10, (float) (table().getWidth() - cell.getRight()));
+    EXPECT_EQ (warning.getRight(), cell.getX());
+    EXPECT_GE (warning.getX(), 0);
+    EXPECT_GE ((float) warning.getWidth(), textWidth + 10) << "the text and the label's borders";
+    EXPECT_EQ (warning.getY(), cell.getY());
+
+    // Beside the name, where it fits, it stands right of the cell.
+    cellEditor().hideEditor (true);
+    table().startEditing (2, PresetsMetadataTable::nameColumn);
+    const auto nameCell = table().getTableListBox().getCellPosition (PresetsMetadataTable::nameColumn, 2, true);
+    EXPECT_EQ (table().getNameWarning().getBounds(), juce::Rectangle<int> (nameCell.getRight(), nameCell.getY(), 2 * nameCell.getWidth(), nameCell.getHeight()));
 }
 
 struct NameCase

@@ -269,9 +269,13 @@ struct RefusedNameCase
 {
     const char* name;
     const char* typed;
+    const char* why;
 };
 
 void PrintTo (const RefusedNameCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* noName = "A preset needs a name";
+constexpr const char* noFileName = "This name makes no file name: add a letter or a digit";
 
 class ProgramPanelEmptyNames : public ProgramPanelTest, public ::testing::WithParamInterface<RefusedNameCase> {};
 
@@ -284,6 +288,7 @@ TEST_P (ProgramPanelEmptyNames, AreRefusedAndWriteNothing)
     EXPECT_FALSE (saveNewEnabled());
     EXPECT_FALSE (updateEnabled());
     EXPECT_TRUE (panel().nameRejected);
+    EXPECT_EQ (message(), GetParam().why) << "the reason, not the usual hint";
 
     click (panel().saveNewButton);
     EXPECT_EQ (snapshotFolder (folder), before);
@@ -291,10 +296,13 @@ TEST_P (ProgramPanelEmptyNames, AreRefusedAndWriteNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, ProgramPanelEmptyNames,
-                          ::testing::Values (RefusedNameCase { "empty", "" },
-                                             RefusedNameCase { "blanks", "   " },
-                                             RefusedNameCase { "nothing_legal", "?*/\\:" },
-                                             RefusedNameCase { "tilde_only", "~~" }),
+                          ::testing::Values (RefusedNameCase { "empty", "", noName },
+                                             RefusedNameCase { "blanks", "   ", noName },
+                                             RefusedNameCase { "nothing_legal", "?*/\\:", noFileName },
+                                             RefusedNameCase { "tilde_only", "~~", noFileName },
+                                             RefusedNameCase { "every_character_a_file_name_loses", "~<>:\"|?*#@,;^", noFileName },
+                                             RefusedNameCase { "control_characters_only", "\x01\x1b\x7f", noFileName },
+                                             RefusedNameCase { "dot_dot", "..", noFileName }),
                           CaseName());
 
 struct UnsafeNameCase
@@ -328,10 +336,12 @@ TEST_P (ProgramPanelUnsafeNames, WriteOneNewFileInTheProductFolderOnly)
 
 INSTANTIATE_TEST_SUITE_P (
     Names, ProgramPanelUnsafeNames,
-    ::testing::Values (UnsafeNameCase { "parent_path", "../../elsewhere/x", "....elsewherex", "....elsewherex.xml" },
+    ::testing::Values (UnsafeNameCase { "parent_path", "../../elsewhere/x", "elsewherex", "elsewherex.xml" },
                        UnsafeNameCase { "absolute_path", "/tmp/x", "tmpx", "tmpx.xml" },
                        UnsafeNameCase { "home_folder", "~/x", "x", "x.xml" },
-                       UnsafeNameCase { "settings_file", "Settings", "Settings", "Settings(2).xml" }),
+                       UnsafeNameCase { "settings_file", "Settings", "Settings", "Settings(2).xml" },
+                       UnsafeNameCase { "control_characters", "Ctl\x01" "A\tB\x1b" "C D", "Ctl A B C D", "Ctl A B C D.xml" },
+                       UnsafeNameCase { "hidden_file", ".hidden", "hidden", "hidden.xml" }),
     CaseName());
 
 TEST_F (ProgramPanelTest, AFreshInstrumentSavesNewUnderItsName)
@@ -402,6 +412,48 @@ TEST_F (ProgramPanelTest, LaysOutTheFormTheMessageAndACentredButtonRow)
     panel().setSize (8, 8);
     for (auto* child : panel().getChildren())
         EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
+}
+
+TEST_F (ProgramPanelTest, AMessageTooLongForOneLineWrapsOntoMoreAndIsShownWhole)
+{
+    // An inner width of 225 leaves 215 pixels of text, less than the guidance needs in the
+    // label's font: the line grows to two lines of that font (and the label's borders).
+    open();
+    panel().setSize (235, 300);
+    auto& label = panel().messageLabel;
+    const auto font = label.getLookAndFeel().getLabelFont (label);
+    ASSERT_EQ (message(), ProgramPanel::guidanceText);
+    ASSERT_GT (font.getStringWidthFloat (message()), 215.0f);
+    ASSERT_LT (font.getStringWidthFloat (message()), 2 * 215.0f - 60.0f);
+
+    EXPECT_EQ (label.getBounds().getTopLeft(), juce::Point<int> (5, 120));
+    EXPECT_GE (label.getHeight(), (int) std::ceil (2 * font.getHeight()) + 2);
+    EXPECT_LT (label.getHeight(), (int) std::ceil (3 * font.getHeight()));
+    EXPECT_LE (label.getBottom(), panel().updateButton.getY()) << "above the buttons";
+
+    // A preview whose file name is one word far wider than the line: the word is broken
+    // between lines, not squeezed or cut, so the label holds as much ink as the whole text
+    // drawn on one line.
+    const auto name = juce::String::repeatedString ("W", 40);
+    edit ("Name", name);
+    ASSERT_EQ (message(), ProgramPanel::fileNamePreviewText + name);
+    EXPECT_GE (label.getHeight(), (int) std::ceil (font.getStringWidthFloat (message()) / 215.0f) * (int) font.getHeight());
+
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    const auto ink = [] (const juce::Image& image)
+    { return countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 128 && c.getBrightness() > 0.5f; }); };
+    const auto oneLine = paintImage (2000, 30, [&] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawSingleLineText (message(), 5, 20);
+    });
+    const auto whole = ink (oneLine);
+    EXPECT_NEAR (ink (paintComponent (label)), whole, whole / 20);
+
+    // A message that fits goes back to the one line of 20 pixels.
+    panel().setSize (804, 385);
+    EXPECT_EQ (label.getHeight(), 20);
 }
 
 TEST_F (ProgramPanelTest, PaintsTheDarkenedBackgroundShiftedInHue)
