@@ -42,8 +42,9 @@ struct Instance
     void clickTheme() { window->click (window->centreOf (*panel().findChildWithID ("theme"))); }
 };
 
-/** The colours the issue saw go wrong on the first panel, as that panel's controls find them,
-    with the scheme's own values to compare with. */
+/** The text colour of the tempo, arpeggiator and host-state labels, the X-target button's face
+    and the tooltip window's look, as the panel's controls find them, with the scheme's own
+    values to compare with. */
 void expectOwnColours (MainWindow& panel, bool dark, const char* when)
 {
     const auto scheme = dark ? quenlor::darkColourScheme() : quenlor::lightColourScheme();
@@ -180,7 +181,7 @@ TEST_F (PanelFixture, TheSettingsFailureBoxDrawsInThePanelsSchemeAfterThePanelHa
     // The real box, not the tests' recorder.
     auto recorder = quenlor::FailureReporter::setHandler (nullptr);
     closeEditor();
-    runMessageLoopUntil ([] { return findMessageBox() != nullptr; }, 2000.0);
+    runMessageLoopUntil ([] { return findMessageBox() != nullptr; }, patienceMs);
     auto* box = findMessageBox();
     quenlor::FailureReporter::setHandler (recorder);
     ASSERT_NE (box, nullptr);
@@ -192,6 +193,6 @@ TEST_F (PanelFixture, TheSettingsFailureBoxDrawsInThePanelsSchemeAfterThePanelHa
                quenlor::lightColourScheme().getColour (quenlor::ColourScheme::widgetBackground));
 
     box->exitModalState (0);
-    runMessageLoopUntil ([] { return findMessageBox() == nullptr; }, 2000.0);
+    runMessageLoopUntil ([] { return findMessageBox() == nullptr; }, patienceMs);
     EXPECT_EQ (findMessageBox(), nullptr);
 }
