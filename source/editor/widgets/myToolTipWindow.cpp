@@ -26,3 +26,12 @@ juce::String myToolTipWindow::getTipFor (juce::Component& component)
 
     return {};
 }
+
+// The framework repaints a resized window before its desktop window has taken the new size, so
+// only the old size was drawn: a longer tip that took the place of a shown one came out cut
+// off, with whatever lay behind it in the rest of the window. By now the desktop window has
+// the new size.
+void myToolTipWindow::resized()
+{
+    repaint();
+}

@@ -12,6 +12,9 @@ public:
 
     juce::String getTipFor (juce::Component&) override;
 
+    /** Repaints the whole window at its new size. */
+    void resized() override;
+
     static constexpr int delayMs = 100;
 
     /** False: no tooltip is ever shown. */
