@@ -280,10 +280,13 @@ protected:
     }
 
     /** Rests the pointer on a control of a panel and waits for the one tip on the screen to be
-        the control's: at the pointer (24 right and 6 down, in the panel's scale, within the
-        framework's rounding between the two scales) and of the
-        size of its text, its picture steady. Returns that tip, or nothing when it did not come
-        (with what was shown instead in the failure). */
+        the control's, its picture steady. Returns that tip, or nothing when it did not come
+        (with what was shown instead in the failure).
+
+        The tip is the size of its text and stands beside the pointer, in the panel's scale:
+        24 right of it, or 12 left of it when the pointer is right of the screen's middle, and
+        6 below it, or 6 above it when the pointer is below the middle (within the framework's
+        rounding between the two scales). */
     static std::optional<ShownTip> hover (const Instance& instance, juce::Point<float> control, const juce::String& text)
     {
         const auto pointer = instance.onScreen (control);
@@ -291,8 +294,12 @@ protected:
 
         const auto s = instance.scale();
         const auto layout = layoutOf (text);
-        const auto expected = juce::Rectangle<float> ((float) (int) (layout.getWidth() + 14.0f), (float) (int) (layout.getHeight() + 10.0f))
-                                  .withPosition (pointer.toFloat() / s + juce::Point<float> (24.0f, 6.0f)) * s;
+        const juce::Point<float> size ((float) (int) (layout.getWidth() + 14.0f), (float) (int) (layout.getHeight() + 10.0f));
+        const auto screenMiddle = juce::Point<float> ((float) DisplayWidth (server, 0), (float) DisplayHeight (server, 0)) / (2.0f * s);
+        const auto p = pointer.toFloat() / s;
+        const juce::Point<float> corner (p.x > screenMiddle.x ? p.x - size.x - 12.0f : p.x + 24.0f,
+                                         p.y > screenMiddle.y ? p.y - size.y - 6.0f : p.y + 6.0f);
+        const auto expected = juce::Rectangle<float> (corner.x, corner.y, size.x, size.y) * s;
 
         std::optional<ShownTip> found;
         juce::Image last;
@@ -429,6 +436,20 @@ TEST_P (LongerTip, ShowsWholeInPlaceOfAShorterOne)
 
 INSTANTIATE_TEST_SUITE_P (Widths, LongerTip, ::testing::Values (600, 1165, 1920),
                           [] (const ::testing::TestParamInfo<int>& width) { return "Width" + std::to_string (width.param); });
+
+// The widest panel in the lower right corner of the screen: the theme switch's tip opens
+// towards the middle of the screen, whole on it.
+TEST_F (TwoEditors, ATipNearTheScreensEdgeStaysOnIt)
+{
+    const juce::Point<int> screen (DisplayWidth (server, 0), DisplayHeight (server, 0));
+    ASSERT_NO_FATAL_FAILURE (open (first, true, 1920, screen - juce::Point<int> (1920, 921)));
+
+    if (auto tip = hover (first, themeSwitch, "Change Colours"))
+    {
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, screen.x, screen.y).contains (tip->bounds)) << tip->bounds.toString();
+        expectDrawnWhole (first, *tip, "Change Colours", "at the edge");
+    }
+}
 
 TEST_F (TwoEditors, TheWheelTurnsTheKnobUnderThePointer)
 {
