@@ -1,5 +1,7 @@
 #include "common/HeadlessWindow.h"
 
+#include <utility>
+
 namespace nemora::test
 {
 namespace
@@ -40,10 +42,13 @@ public:
     bool isFocused() const override { return true; }
     void grabFocus() override {}
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void repaint (const juce::Rectangle<int>&) override {}
+    // Like the window systems' peers, a request is cut to the window's current size.
+    void repaint (const juce::Rectangle<int>& area) override { requests.add (area.getIntersection (bounds.withZeroOrigin())); }
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return { "Software Renderer" }; }
+
+    juce::RectangleList<int> requests;
 
 private:
     juce::Rectangle<int> bounds;
@@ -71,6 +76,16 @@ juce::ComponentPeer* HeadlessWindow::createNewPeer (int styleFlags, void*)
 juce::ComponentPeer* createHeadlessPeer (juce::Component& component, int styleFlags)
 {
     return new HeadlessPeer (component, styleFlags);
+}
+
+juce::RectangleList<int> takeRepaintRequests (juce::ComponentPeer& peer)
+{
+    auto* headless = dynamic_cast<HeadlessPeer*> (&peer);
+
+    if (headless == nullptr)
+        return {};
+
+    return std::exchange (headless->requests, {});
 }
 
 void HeadlessWindow::sendMouse (juce::Point<float> position, juce::ModifierKeys buttons)

@@ -39,4 +39,8 @@ private:
 /** The stand-in peer of HeadlessWindow, for another component that puts itself on the
     desktop (a tooltip window) in a test without a display: return it from createNewPeer. */
 juce::ComponentPeer* createHeadlessPeer (juce::Component& component, int styleFlags);
+
+/** The area that the stand-in peer was asked to repaint since the last call (each request cut
+    to the window's size at the time, as the window systems' peers do); empty for other peers. */
+juce::RectangleList<int> takeRepaintRequests (juce::ComponentPeer& peer);
 } // namespace nemora::test

@@ -155,3 +155,42 @@ TEST_F (TooltipFixture, ShowsTheTipOnTheDesktopSoonAfterTheMouseRests)
     EXPECT_NE (tips.getPeer()->getStyleFlags() & juce::ComponentPeer::windowIsTemporary, 0);
 }
 } // namespace
+
+namespace
+{
+/** Whether every pixel of `area` lies in `region`. */
+bool covers (const juce::RectangleList<int>& region, juce::Rectangle<int> area)
+{
+    juce::RectangleList<int> rest (area);
+    rest.subtract (region);
+    return rest.isEmpty();
+}
+} // namespace
+
+// A tip that takes the place of a shown one, in the same window, must be drawn over the
+// window's whole new size: larger (more lines, wider) as well as smaller.
+TEST_F (TooltipFixture, ATipThatReplacesAShownOneIsDrawnWhole)
+{
+    const juce::String shortTip ("Glide"),
+        longTip ("The switch set the pitch tracking mode of the wave modulator. On 'off', even with zero 'Width', "
+                 "there is still some modulation. To have a pure sine wave please turn ST on and set 'Width' at zero");
+
+    const juce::Point<int> pointer (40, 30);
+    tips.displayTip (pointer, shortTip);
+    ASSERT_TRUE (tips.isOnDesktop());
+    auto* peer = tips.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto shortSize = tips.getLocalBounds();
+
+    for (const auto& tip : { longTip, shortTip })
+    {
+        takeRepaintRequests (*peer);
+        tips.displayTip (pointer, tip);
+
+        ASSERT_EQ (tips.getPeer(), peer) << "the same window shows the next tip";
+        EXPECT_TRUE (covers (takeRepaintRequests (*peer), peer->getBounds().withZeroOrigin()))
+            << tip.substring (0, 20) << ": window " << peer->getBounds().toString();
+    }
+
+    EXPECT_EQ (tips.getLocalBounds(), shortSize);
+}

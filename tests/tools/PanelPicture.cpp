@@ -8,6 +8,8 @@
 //   panel-light.png     the same in the light scheme
 //   panel-arpview.png   the dark panel with the arpeggiator's "edit" view open
 //   panel-browser.png   the dark panel with the preset browser open over it
+//   panel-switched.png  the dark panel once painted, then switched light by its theme switch,
+//                       to compare with panel-light.png
 // The processor runs in a temporary HOME with a copy of the factory bank, so no user file is
 // touched.
 
@@ -147,6 +149,12 @@ int main (int argc, char** argv)
           {
               loadShimmerHalo (scene);
               scene.click (scene.panel().getPresetsToolbar().nameButton);
+          } },
+        { "panel-switched.png", 1, 0, [] (PanelScene& scene)
+          {
+              loadShimmerHalo (scene);
+              scene.paint();
+              scene.click (*scene.panel().findChildWithID ("theme"));
           } },
     };
 

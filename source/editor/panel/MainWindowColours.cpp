@@ -96,10 +96,11 @@ void MainWindow::applyColourScheme()
     for (auto* child : presetsToolbar.getChildren())
         child->setColour (juce::TextButton::buttonColourId, toolbarButtons);
 
+    // These draw from colours they took or pictures they buffered: the change draws them again.
     for (juce::Component* c : { static_cast<juce::Component*> (&arpView), static_cast<juce::Component*> (&xyPad), static_cast<juce::Component*> (&pitchBendCombo),
                                 static_cast<juce::Component*> (&modWheelCombo), static_cast<juce::Component*> (&voicesCombo),
                                 static_cast<juce::Component*> (&pitchBendCaption), static_cast<juce::Component*> (&modWheelCaption),
-                                static_cast<juce::Component*> (&voicesCaption) })
+                                static_cast<juce::Component*> (&voicesCaption), static_cast<juce::Component*> (&helpButton) })
         c->sendLookAndFeelChange();
 
     topBackground.darkTheme = darkTheme;

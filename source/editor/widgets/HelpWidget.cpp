@@ -7,8 +7,7 @@ HelpWidget::HelpWidget() : juce::TextButton (juce::String())
     setButtonText ("?");
     setPaintingIsUnclipped (true);
     setBufferedToImage (true);
-    setColour (juce::TextButton::textColourOffId,
-               getLookAndFeel().findColour (juce::TextButton::buttonColourId).contrasting (0.9f));
+    takeTextColour();
     setMouseCursor (juce::MouseCursor::WaitCursor);
 }
 
@@ -23,5 +22,19 @@ void HelpWidget::paint (juce::Graphics& g)
     g.setFont (g.getCurrentFont().withHeight ((float) getHeight()));
     g.setColour (face.contrasting (0.98f));
     g.drawFittedText (getButtonText(), bounds, juce::Justification::centred, 1);
+}
+
+// The picture is buffered: it is drawn again only on a repaint, which the framework's
+// look-and-feel change brings along.
+void HelpWidget::lookAndFeelChanged()
+{
+    juce::TextButton::lookAndFeelChanged();
+    takeTextColour();
+}
+
+void HelpWidget::takeTextColour()
+{
+    setColour (juce::TextButton::textColourOffId,
+               getLookAndFeel().findColour (juce::TextButton::buttonColourId).contrasting (0.9f));
 }
 } // namespace quenlor

@@ -12,6 +12,12 @@ public:
 
     juce::String getTipFor (juce::Component&) override;
 
+    /** Keep the tip on its screen. */
+    void moved() override;
+
+    /** Repaints the whole window at its new size and keeps it on its screen. */
+    void resized() override;
+
     static constexpr int delayMs = 100;
 
     /** False: no tooltip is ever shown. */
@@ -22,5 +28,12 @@ public:
     juce::Component* panel = nullptr;
 
 private:
+    juce::String findTip (juce::Component&) const;
+    void keepOnItsScreen();
+
+    /** The tip last found under the mouse: the one the framework shows. */
+    juce::String tipFound;
+    bool placing = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (myToolTipWindow)
 };

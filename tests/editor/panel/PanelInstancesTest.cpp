@@ -6,6 +6,9 @@
 #include "common/PaintedImages.h"
 #include "PanelTestSupport.h"
 #include "platform/FailureReporter.h"
+#include "editor/widgets/HelpWidget.h"
+
+#include "NemoraBinaryData.h"
 
 using namespace nemora::test;
 
@@ -42,8 +45,9 @@ struct Instance
     void clickTheme() { window->click (window->centreOf (*panel().findChildWithID ("theme"))); }
 };
 
-/** The colours the issue saw go wrong on the first panel, as that panel's controls find them,
-    with the scheme's own values to compare with. */
+/** The text colour of the tempo, arpeggiator and host-state labels, the X-target button's face
+    and the tooltip window's look, as the panel's controls find them, with the scheme's own
+    values to compare with. */
 void expectOwnColours (MainWindow& panel, bool dark, const char* when)
 {
     const auto scheme = dark ? quenlor::darkColourScheme() : quenlor::lightColourScheme();
@@ -152,6 +156,76 @@ TEST_F (TwoPanels, MenusAndTooltipsDrawWithTheirOwnPanelsLook)
 //==============================================================================
 namespace
 {
+/** The tip of the panel's "?" button, five lines long. */
+juce::String helpTip (MainWindow& panel)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* help = dynamic_cast<quenlor::HelpWidget*> (child))
+            return help->getTooltip();
+
+    return {};
+}
+
+/** The size a tip takes: its text in the panel's bold face at height 14, laid out with balanced
+    lines at most 250 wide, plus 14 across and 10 down. */
+juce::Rectangle<int> tipSize (const juce::String& tip)
+{
+    static const auto bold = juce::Typeface::createSystemTypefaceFor (NemoraBinaryData::RuvozBold_ttf,
+                                                                     (size_t) NemoraBinaryData::RuvozBold_ttfSize);
+    juce::AttributedString text;
+    text.setJustification (juce::Justification::centredLeft);
+    text.append (tip, juce::Font (bold).withHeight (14.0f));
+
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (text, 250.0f);
+    return { (int) (layout.getWidth() + 14.0f), (int) (layout.getHeight() + 10.0f) };
+}
+
+/** The panel's tooltip window painting its panel's help tip, checked against the scheme: the
+    highlighted fill behind (0xff363b61 dark, 0xccc8c0ff light, read back from the translucent
+    image within 2), an opaque black outline, white text, and the size of the tip in the
+    panel's bold face. */
+void expectOwnTooltip (MainWindow& panel, bool dark, const char* when)
+{
+    const auto tip = helpTip (panel);
+    ASSERT_TRUE (tip.isNotEmpty());
+
+    auto& look = panel.getTooltipWindow().getLookAndFeel();
+    const auto bounds = look.getTooltipBounds (tip, {}, { 0, 0, 4000, 4000 });
+    EXPECT_EQ (bounds.withZeroOrigin(), tipSize (tip)) << when;
+
+    const auto w = bounds.getWidth(), h = bounds.getHeight();
+    const auto image = paintImage (w, h, [&] (juce::Graphics& g) { look.drawTooltip (g, tip, w, h); });
+
+    EXPECT_TRUE (coloursNear (image.getPixelAt (2, h / 2), juce::Colour (dark ? 0xff363b61 : 0xccc8c0ff), 2))
+        << when << ": background " << image.getPixelAt (2, h / 2).toDisplayString (true);
+    EXPECT_EQ (image.getPixelAt (0, h / 2), juce::Colour (0xff000000)) << when;
+    EXPECT_GT (countPixels (image, [] (juce::Colour c) { return c == juce::Colour (0xffffffff); }), 100) << when;
+}
+} // namespace
+
+TEST_F (TwoPanels, EachTooltipPaintsInItsOwnScheme)
+{
+    Instance second;
+    second.open();
+    auto& dark = first.panel();
+    auto& light = second.panel();
+
+    expectOwnTooltip (dark, true, "first, dark");
+    expectOwnTooltip (light, false, "second, light");
+
+    second.clickTheme();
+    expectOwnTooltip (dark, true, "first, after the second switched dark");
+    expectOwnTooltip (light, true, "second, switched dark");
+
+    first.clickTheme();
+    expectOwnTooltip (dark, false, "first, switched light");
+    expectOwnTooltip (light, true, "second, after the first switched light");
+}
+
+//==============================================================================
+namespace
+{
 juce::AlertWindow* findMessageBox()
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -180,7 +254,7 @@ TEST_F (PanelFixture, TheSettingsFailureBoxDrawsInThePanelsSchemeAfterThePanelHa
     // The real box, not the tests' recorder.
     auto recorder = quenlor::FailureReporter::setHandler (nullptr);
     closeEditor();
-    runMessageLoopUntil ([] { return findMessageBox() != nullptr; }, 2000.0);
+    runMessageLoopUntil ([] { return findMessageBox() != nullptr; }, patienceMs);
     auto* box = findMessageBox();
     quenlor::FailureReporter::setHandler (recorder);
     ASSERT_NE (box, nullptr);
@@ -192,6 +266,6 @@ TEST_F (PanelFixture, TheSettingsFailureBoxDrawsInThePanelsSchemeAfterThePanelHa
                quenlor::lightColourScheme().getColour (quenlor::ColourScheme::widgetBackground));
 
     box->exitModalState (0);
-    runMessageLoopUntil ([] { return findMessageBox() == nullptr; }, 2000.0);
+    runMessageLoopUntil ([] { return findMessageBox() == nullptr; }, patienceMs);
     EXPECT_EQ (findMessageBox(), nullptr);
 }

@@ -34,9 +34,9 @@ void PrintTo (const TransportCase& c, std::ostream* os) { *os << c.name; }
 class PanelTransport : public PanelTimer, public ::testing::WithParamInterface<TransportCase> {};
 } // namespace
 
-// The panel's own timer refreshes the displays from the message loop, at the framework timer's
-// interval of 20 ms.
-TEST_F (PanelTimer, RunsOnItsOwnEveryTwentyMilliseconds)
+// The panel's timer is set to 20 ms, and it ticks from the message loop: with no direct call,
+// the transport text comes to follow the host.
+TEST_F (PanelTimer, IsSetToTwentyMillisecondsAndTicksFromTheMessageLoop)
 {
     EXPECT_EQ (panel().getTimerIntervalMs(), 20);
 

@@ -128,7 +128,7 @@ TEST_P (TempoField, ShowsEveryAcceptedTempoInFull)
     ASSERT_NE (field.getCurrentTextEditor(), nullptr);
     field.getCurrentTextEditor()->setText (GetParam().typed, true);
     field.getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }, 1000);
+    runMessageLoopUntil ([&field] { return ! field.isBeingEdited(); }, patienceMs);
     ASSERT_FALSE (field.isBeingEdited());
 
     EXPECT_FLOAT_EQ (processor->internalBpm.load(), juce::String (GetParam().typed).getFloatValue());

@@ -47,7 +47,7 @@ protected:
             menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
 
         menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        runMessageLoopUntil ([this, n] { return panel().getXPadTarget() == n; }, 2000.0);
+        runMessageLoopUntil ([this, n] { return panel().getXPadTarget() == n; }, patienceMs);
     }
 
     static int tickedItem (const juce::PopupMenu& menu)
