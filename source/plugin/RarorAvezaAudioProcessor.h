@@ -8,7 +8,7 @@
 #include "engine/voice/GinSynthesiser.h"
 #include "engine/voice/VoiceLaneRenderer.h"
 #include "engine/voice/LFO.h"
-#include "engine/voice/LfoSeeds.h"
+#include "engine/voice/NoteSeeds.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -117,9 +117,6 @@ public:
     void setVoiceLaneMode (VoiceLaneMode mode) noexcept { voiceLanes.setMode (mode); }
     const VoiceLaneRenderer& getVoiceLanes() const noexcept { return voiceLanes; }
 
-    /** Restarts every voice's noise generator, voice i from `seed + i`, so that two renders of
-        a sound with noise can be compared sample for sample (tests). */
-    void seedVoiceNoise (juce::int64 seed) noexcept;
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
     const LFO& getDisplayLfo() const noexcept { return displayLfo; }
     ShimmerDelay& getShimmerDelay() noexcept { return shimmerDelay; }
@@ -187,8 +184,9 @@ private:
     ShimmerDelay shimmerDelay;
     LFO displayLfo { (float) fallbackSampleRate };
 
-    /** Where the voices' random LFOs take a seed at each note start; restarted at prepare. */
-    LfoSeeds lfoSeeds;
+    /** Where each note start takes the seed of its LFO's random shape and its noise;
+        restarted at prepare. */
+    NoteSeeds noteSeeds;
 
     TransportState transport;
     Arpeggiator arpeggiator;

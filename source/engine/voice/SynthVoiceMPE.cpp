@@ -550,10 +550,14 @@ void SynthVoiceMPE::noteStarted()
     envelope.startEnvelope();
     oscillator.resetOscillator();
 
-    // Seeded in the order the notes start, so that what the LFO draws does not depend on the
-    // order in which the voices render their stretches.
-    if (lfoSeeds != nullptr)
-        lfo.seedRandom (lfoSeeds->next());
+    // Seeded in the order the notes start, so that what the LFO and the noise draw does not
+    // depend on the order in which the voices render their stretches, nor on the clock.
+    if (noteSeeds != nullptr)
+    {
+        const auto seed = noteSeeds->next();
+        lfo.seedRandom (seed);
+        oscillator.seedNoise ((juce::int64) seed);
+    }
 }
 
 void SynthVoiceMPE::retriggerNote()

@@ -4,7 +4,7 @@
 #include "engine/voice/BandPassFilter.h"
 #include "engine/voice/GinSynthesiserVoice.h"
 #include "engine/voice/LFO.h"
-#include "engine/voice/LfoSeeds.h"
+#include "engine/voice/NoteSeeds.h"
 #include "engine/voice/VoiceLaneGroup.h"
 #include "engine/voice/VoiceEnvelope.h"
 #include "engine/voice/VoiceOscillator.h"
@@ -229,12 +229,10 @@ public:
         steady run, which must render the same samples). */
     bool skipUnchangedWork = true;
 
-    /** The sequence from which each note this voice starts seeds its LFO's random shape (the
-        processor's); without one the LFO draws on from where it stands. */
-    void useLfoSeeds (LfoSeeds* seeds) noexcept { lfoSeeds = seeds; }
-
-    /** Restarts the oscillator's noise generator from `seed` (tests that compare renders). */
-    void seedNoise (juce::int64 seed) noexcept { oscillator.seedNoise (seed); }
+    /** The sequence from which each note this voice starts seeds its LFO's random shape and
+        its oscillator's noise (the processor's); without one both draw on from where they
+        stand. */
+    void useNoteSeeds (NoteSeeds* seeds) noexcept { noteSeeds = seeds; }
 
     // Read access for tests and the allocation logic.
     const VoiceEnvelope& getEnvelope() const noexcept { return envelope; }
@@ -300,7 +298,7 @@ private:
 
     bool rowEndedSteady = false;   // whether renderIntoRow's last sample left the run steady
 
-    LfoSeeds* lfoSeeds = nullptr;  // outside SynthVoiceState: a voice taken from the pool keeps it
+    NoteSeeds* noteSeeds = nullptr;  // outside SynthVoiceState: a voice taken from the pool keeps it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };

@@ -193,11 +193,6 @@ std::vector<Patch> patches()
                           [file] (auto& h)
                           {
                               loadPreset (h, file);
-
-                              // The arpeggiator's random order draws from a generator seeded by
-                              // the clock; upwards, the preset's notes still come and go.
-                              if (h.processor().getRawValue (param::arpmode) == 4.0f)
-                                  set (h, param::arpmode, 0.0f);
                           },
                           chordEvents });
 
@@ -256,14 +251,8 @@ juce::AudioBuffer<float> renderCase (const EqualityCase& c, VoiceLaneMode mode, 
     if (c.patch.setUp)
         c.patch.setUp (h);
 
-    // Every source of chance starts from the same seed in both renders: the random LFO shapes
-    // from the processor's prepare, and each voice's noise, seeded after a first block of one
-    // sample has taken the voices into use.
-    juce::AudioBuffer<float> first (2, 1);
-    juce::MidiBuffer none;
-    h.renderBlock (first, none);
-    h.processor().seedVoiceNoise (1234);
-
+    // Every source of chance (the random LFO shapes, the noise, the arpeggiator's random
+    // order) starts from the processor's prepare, so both renders draw the same numbers.
     const auto events = c.patch.events (c.sampleRate);
     auto automation = c.patch.automation;
 
