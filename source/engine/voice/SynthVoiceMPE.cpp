@@ -249,23 +249,49 @@ void SynthVoiceMPE::applyPendingParameters() noexcept
     }
 }
 
+void SynthVoiceMPE::applyMove (const VoiceParameters& p, VoiceSetter setter, int /*blockLength*/) noexcept
+{
+    if (! isActive())
+    {
+        pendingParameters = p;
+        hasPendingParameters = true;
+        return;
+    }
+
+    // Only the moved value's setter runs: the others would re-aim the envelope, say, at a
+    // sample where nothing of theirs changed.
+    const auto last = getLfoPitchTargets();
+    applySetter (setter, p);
+    keepLfoPitchTargets (last);
+}
+
 void SynthVoiceMPE::applyNow (const VoiceParameters& p) noexcept
 {
-    setAmpEnvelope (p.attack, p.decay, p.sustain, p.release, p.velo);
-    setBandFilter (p.gain, p.bandFilter, p.reso, p.sat);
-    setOscillatorParameters (p.pitchTrack, p.width, p.pitch, p.start, p.end, p.time);
-    setLfoParameters (p.lfoWave, p.lfoRate, p.lfoPitchDepth, p.lfoDepth2, p.lfoMixDepth, p.lfoGainDepth, p.lfoShiftDepth);
-    setFastEnv (p.fastEnv, p.send2Width, p.envHar);
-    setOversampling (p.oversampled);
-    setBeating (p.beating);
-    setKeyGainCurve (p.keyNum, p.gainAtKey);
-    setVeloHar (p.veloHar);
-    setModMix (p.modMix);
-    setShift (p.shift);
-    setEnvFilter (p.envFilter);
-    setNoise (p.noise, p.noiseVol);
-    setGlideTime (p.glide);
-    setPitchBendRange (p.pitchBend);
+    for (int setter = 0; setter < numVoiceSetters; ++setter)
+        applySetter ((VoiceSetter) setter, p);
+}
+
+void SynthVoiceMPE::applySetter (VoiceSetter setter, const VoiceParameters& p) noexcept
+{
+    switch (setter)
+    {
+        case VoiceSetter::ampEnvelope:    setAmpEnvelope (p.attack, p.decay, p.sustain, p.release, p.velo); break;
+        case VoiceSetter::bandFilter:     setBandFilter (p.gain, p.bandFilter, p.reso, p.sat); break;
+        case VoiceSetter::oscillator:     setOscillatorParameters (p.pitchTrack, p.width, p.pitch, p.start, p.end, p.time); break;
+        case VoiceSetter::lfo:            setLfoParameters (p.lfoWave, p.lfoRate, p.lfoPitchDepth, p.lfoDepth2, p.lfoMixDepth, p.lfoGainDepth, p.lfoShiftDepth); break;
+        case VoiceSetter::fastEnv:        setFastEnv (p.fastEnv, p.send2Width, p.envHar); break;
+        case VoiceSetter::oversampling:   setOversampling (p.oversampled); break;
+        case VoiceSetter::beating:        setBeating (p.beating); break;
+        case VoiceSetter::keyGainCurve:   setKeyGainCurve (p.keyNum, p.gainAtKey); break;
+        case VoiceSetter::veloHar:        setVeloHar (p.veloHar); break;
+        case VoiceSetter::modMix:         setModMix (p.modMix); break;
+        case VoiceSetter::shift:          setShift (p.shift); break;
+        case VoiceSetter::envFilter:      setEnvFilter (p.envFilter); break;
+        case VoiceSetter::noise:          setNoise (p.noise, p.noiseVol); break;
+        case VoiceSetter::glideTime:      setGlideTime (p.glide); break;
+        case VoiceSetter::pitchBendRange: setPitchBendRange (p.pitchBend); break;
+        case VoiceSetter::none:           break;
+    }
 }
 
 void SynthVoiceMPE::setAmpEnvelope (float attack, float decay, float sustain, float release, float newVelo) noexcept

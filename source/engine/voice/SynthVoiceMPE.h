@@ -132,6 +132,11 @@ public:
         length of the block (which plays no part). */
     void applyParameters (const VoiceParameters& parameters, int blockLength) noexcept;
 
+    /** A move of one value between two pushes (the mod wheel's, at its own sample): `setter`,
+        the one that takes it, runs with the values of `parameters`, which are the last push's
+        but for the moved one. A silent voice keeps them all, as at a push. */
+    void applyMove (const VoiceParameters& parameters, VoiceSetter setter, int blockLength) noexcept;
+
     // The setters, in the order in which the block applies them.
     void setAmpEnvelope (float attack, float decay, float sustain, float release, float velo) noexcept;
     void setBandFilter (float gain, float bandFilter, float reso, float sat) noexcept;
@@ -255,6 +260,7 @@ private:
 
     void applyPendingParameters() noexcept;
     void applyNow (const VoiceParameters& parameters) noexcept;
+    void applySetter (VoiceSetter setter, const VoiceParameters& parameters) noexcept;
     LfoPitchTargets getLfoPitchTargets() const noexcept;
     void keepLfoPitchTargets (const LfoPitchTargets& last) noexcept;
     void updateNotePitch() noexcept;
