@@ -3,9 +3,11 @@
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
+#include "engine/voice/SynthVoiceMPE.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 using namespace nemora::test;
@@ -116,4 +118,96 @@ INSTANTIATE_TEST_SUITE_P (
                        WheelCase { "A_during_the_attack", param::attack1, { { param::attack1, 0.5f } } },
                        WheelCase { "space_effect_mix", param::mix, { { param::fxon, 1.0f }, { param::mix, 0.2f } } }),
     CaseName());
+
+//==============================================================================
+struct GlideCase
+{
+    std::string name;
+    int blockSize;
+    int at;             // the sample of the move
+    bool byWheel;       // by the mod wheel at its sample, else by the host before its block
+};
+
+void PrintTo (const GlideCase& c, std::ostream* os) { *os << c.name; }
+
+class PitchLikeMoves : public ::testing::TestWithParam<GlideCase> {};
+
+/** The voice of the note (the only one sounding). */
+const SynthVoiceMPE& soundingVoice (ProcessorHarness& harness)
+{
+    const auto& synth = harness.processor().getSynth();
+
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (synth.getVoice (i)->isActive())
+            return *static_cast<const SynthVoiceMPE*> (synth.getVoice (i));
+
+    return *static_cast<const SynthVoiceMPE*> (synth.getVoice (0));
+}
+
+// "End" (the carrier's pitch once the sweep is over) and "Pitch" (the gate's frequency in
+// pitch mode 0) move from their values to new ones in equal steps over the 512 samples from
+// the move, which a host's change makes at the grid point and the wheel at its own sample: A4
+// (440 Hz) at "End" 0.5 + d sounds 72 d semitones up, and the gate of "Pitch" p sounds at
+// 10 * 1600^p Hz. Each sample's carrier takes the value the sample before it left.
+TEST_P (PitchLikeMoves, GlideAcrossTheControlBlockFromTheMove)
+{
+    const auto& c = GetParam();
+    constexpr float endFrom = 0.5f, pitchFrom = 0.5f;
+    const float endTo = c.byWheel ? 100.0f / 127.0f : 0.75f;
+    const float pitchTo = 0.8f;
+    constexpr int glideLength = RarorAvezaAudioProcessor::controlBlockSamples;
+
+    ProcessorHarness harness (rate, c.blockSize);
+    harness.setParameter (param::md1, 0.0f);
+    harness.setParameter (param::qt1, pitchFrom);
+    harness.setParameter (param::pe1, endFrom);
+
+    std::vector<TimedMidi> events { { 0, on (69) } };
+    std::vector<TimedParameter> automation;
+
+    if (c.byWheel)
+    {
+        harness.setParameter (param::mwtarget, (float) param::pe1);
+        events.push_back ({ c.at, wheel (100) });
+    }
+    else
+    {
+        automation = { { c.at, param::pe1, endTo }, { c.at, param::qt1, pitchTo } };
+    }
+
+    // Up to the move, then one sample at a time (the pitch is read after each).
+    const int length = c.at + glideLength + 200;
+    std::vector<TimedMidi> late;
+    harness.renderInBlocks (c.at, events, [&c] { return c.blockSize; }, nullptr, automation);
+
+    for (const auto& e : events)
+        if (e.sample >= c.at)
+            late.push_back ({ e.sample - c.at, e.message });
+
+    for (const auto& point : automation)
+        if (point.sample >= c.at)
+            harness.setParameter (point.index, point.value);
+
+    for (int k = 0; c.at + k < length; ++k)
+    {
+        harness.renderInBlocks (1, k == 0 ? late : std::vector<TimedMidi> {}, [] { return 1; });
+
+        const auto& voice = soundingVoice (harness);
+        const double semitones = 12.0 * std::log2 (voice.getOscillator().currentFrequency / 440.0);
+        const double expectedSemitones = 72.0 * (endTo - endFrom) * std::min (k, glideLength) / glideLength;
+        ASSERT_NEAR (semitones, expectedSemitones, 5.0e-3) << "End, " << k << " samples after the move";
+
+        // Only the host moves "Pitch" (the wheel moves "End").
+        const double gatePitch = std::log (voice.getOscillator().baseFrequency / 10.0) / std::log (1600.0);
+        const double expectedPitch = c.byWheel ? pitchFrom : pitchFrom + (pitchTo - pitchFrom) * std::min (k + 1, glideLength) / glideLength;
+        ASSERT_NEAR (gatePitch, expectedPitch, 1.0e-4) << "Pitch, " << k << " samples after the move";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Moves, PitchLikeMoves,
+                          ::testing::Values (GlideCase { "host_at_a_grid_point_blocks_64", 64, 4096, false },
+                                             GlideCase { "host_at_a_grid_point_blocks_512", 512, 4096, false },
+                                             GlideCase { "wheel_off_the_grid_blocks_64", 64, 4160, true },
+                                             GlideCase { "wheel_off_the_grid_blocks_7", 7, 4200, true }),
+                          CaseName());
 } // namespace

@@ -185,6 +185,22 @@ std::vector<Patch> patches()
     list.push_back ({ "gain_ramps", nullptr, chordEvents,
                       { { 5000, param::volume1, 0.2f }, { 9000, param::volume1, 0.9f } } });
 
+    // Start, End and Pitch glide across the control block while the chord sounds: with the gate
+    // of each mode, in the middle of a long sweep, and with the LFO moving the sweep end too.
+    const std::vector<std::tuple<juce::int64, int, float>> pitchMoves { { 3000, param::pe1, 0.8f }, { 3100, param::qt1, 0.9f },
+                                                                        { 6000, param::ps1, 0.1f }, { 6700, param::pe1, 0.3f },
+                                                                        { 8300, param::qt1, 0.2f }, { 8400, param::pe1, 0.55f },
+                                                                        { 11000, param::md1, 2.0f }, { 11500, param::qt1, 0.7f },
+                                                                        { 14000, param::md1, 0.0f }, { 14100, param::qt1, 0.35f },
+                                                                        { 16000, param::pe1, 0.62f } };
+    list.push_back ({ "pitch_glides", [] (auto& h) { set (h, param::pl1, 0.4f); set (h, param::pt1, 0.5f); set (h, param::ps1, 0.9f); },
+                      chordEvents, pitchMoves });
+    list.push_back ({ "pitch_glides_with_lfo_pitch", [] (auto& h) { set (h, param::lfowave, 0.25f); set (h, param::lforate, 0.9f); set (h, param::lfoend, 0.7f);
+                                                                 set (h, param::lfoquantize, 0.5f); set (h, param::lfo2quantize, 1.0f); },
+                      chordEvents, pitchMoves });
+    list.push_back ({ "heavy_pitch_glides", heavy, chordEvents, pitchMoves });
+    list.push_back ({ "wheel_on_end", [] (auto& h) { set (h, param::mwtarget, (float) param::pe1); }, wheelEvents });
+
     auto files = juce::File (NEMORA_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.xml");
     files.sort();
 
