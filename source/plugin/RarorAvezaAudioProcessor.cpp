@@ -10,8 +10,9 @@ namespace
 constexpr int initialVoiceCount = 50;
 constexpr int numOutputChannels = 2;
 
-/** Bytes of MIDI a stretch may hold before its buffers grow. */
-constexpr size_t eventRoom = 8192;
+/** Bytes of MIDI a stretch may hold before its buffers grow: about 3600 three-byte events,
+    as many as the VST3 wrapper's block pieces pass at most. */
+constexpr size_t eventRoom = 32768;
 
 /** "fx on" and the host's bypass crossfade over this time. */
 constexpr double switchFadeSeconds = 0.01;
