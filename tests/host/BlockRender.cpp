@@ -2,6 +2,24 @@
 
 namespace nemora::host
 {
+juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+
+    // The VST3 wrapper adds a bypass parameter of its own; hosts know it as such.
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
+            result.add (parameter);
+
+    return result;
+}
+
+void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
+{
+    auto* parameter = automatableParameters (plugin)[index];
+    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (value)));
+}
+
 juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& plugin, int numSamples, int largestBlock,
                                        const std::function<int (int)>& blockSizeAt,
                                        const std::vector<TimedEvent>& events,
