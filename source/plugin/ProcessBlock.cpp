@@ -173,7 +173,6 @@ void RarorAvezaAudioProcessor::renderPart (juce::AudioBuffer<float>& buffer, int
 
 void RarorAvezaAudioProcessor::renderVoices (int from, int numSamples, int firstSample)
 {
-
     if (arpeggiator.isOn())
     {
         // The played notes reach the synthesiser at their samples; the arpeggiator takes them
