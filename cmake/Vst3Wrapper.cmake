@@ -22,7 +22,7 @@ function(nemora_use_pieced_vst3_wrapper vst3_target)
     nemora_wrapper_edit("#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
                         "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"plugin/Vst3BlockSplitter.h\"\n")
     nemora_wrapper_edit("        bufferMapper.prepare (bufferSize);\n"
-                        "        bufferMapper.prepare (bufferSize);\n        blockSplitter.prepare (bufferSize);\n")
+                        "        bufferMapper.prepare (bufferSize);\n        blockSplitter.prepare (bufferSize, midiBuffer);\n")
     nemora_wrapper_edit("processAudio<float>  (data);"
                         "blockSplitter.process<float> (data, processContext, midiBuffer, [this] (Vst::ProcessData& piece) { processAudio<float> (piece); });")
     nemora_wrapper_edit("processAudio<double> (data);"

@@ -54,13 +54,8 @@ void RarorAvezaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const bool voicesRebuilt = setNumVoices();
     keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
     readTransport();
-
-    // The voices that came into use have not heard this control block's values.
-    if (voicesRebuilt && samplesSincePrepare % controlBlockSamples != 0)
-        pushParametersToVoices (controlBlockSamples);
 
     // The host's block is cut where the control grid starts a block, so that what is done once
     // per block falls on the same samples whatever the host's block size.
@@ -95,9 +90,19 @@ void RarorAvezaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 
 void RarorAvezaAudioProcessor::startControlBlock() noexcept
 {
+    readControlValues();
+
+    // The voices that come into use hear this control block's values with the others.
+    setNumVoices();
     pushParametersToVoices (controlBlockSamples);
     applyArpeggiatorSettings();
     startOutputControlBlock (controlBlockSamples);
+}
+
+void RarorAvezaAudioProcessor::readControlValues() noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        controlValues[(size_t) i] = getRawValue (i);
 }
 
 namespace
@@ -133,31 +138,21 @@ void RarorAvezaAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, 
         if (event.samplePosition >= end)
             break;
 
+        // A wheel acts from its own sample: everything before it is rendered first.
         if (isWheel (event))
         {
-            renderVoices (from, event.samplePosition, toControlBlock);
+            renderPart (buffer, from, event.samplePosition, toControlBlock);
             from = event.samplePosition;
             handleControllerMessages (event);
-
-            // The mod wheel may have switched the arpeggiator or changed its settings.
-            if ((event.data[0] & 0xF0) == 0xB0)
-                applyArpeggiatorSettings();
         }
 
         stretchEvents.addEvent (event.data, event.numBytes, event.samplePosition + toControlBlock);
     }
 
-    renderVoices (from, end, toControlBlock);
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        buffer.copyFrom (channel, start, controlBlockBuffer, std::min (channel, controlBlockBuffer.getNumChannels() - 1),
-                         position, length);
-
-    silenceFaultyVoices (buffer, start, length);
-    processOutputStretch (buffer, start, length, position);
+    renderPart (buffer, from, end, toControlBlock);
 }
 
-void RarorAvezaAudioProcessor::renderVoices (int from, int to, int toControlBlock)
+void RarorAvezaAudioProcessor::renderPart (juce::AudioBuffer<float>& buffer, int from, int to, int toControlBlock)
 {
     const int numSamples = to - from;
 
@@ -165,8 +160,19 @@ void RarorAvezaAudioProcessor::renderVoices (int from, int to, int toControlBloc
     if (numSamples <= 0)
         return;
 
-    const int firstSample = from + toControlBlock;
+    const int position = from + toControlBlock;
+    renderVoices (from, numSamples, position);
 
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        buffer.copyFrom (channel, from, controlBlockBuffer, std::min (channel, controlBlockBuffer.getNumChannels() - 1),
+                         position, numSamples);
+
+    silenceFaultyVoices (buffer, from, numSamples);
+    processOutputStretch (buffer, from, numSamples, position);
+}
+
+void RarorAvezaAudioProcessor::renderVoices (int from, int numSamples, int firstSample)
+{
     if (arpeggiator.isOn())
     {
         // The played notes reach the synthesiser at their samples; the arpeggiator takes them
@@ -194,9 +200,9 @@ void RarorAvezaAudioProcessor::renderVoices (int from, int to, int toControlBloc
 void RarorAvezaAudioProcessor::applyArpeggiatorSettings()
 {
     const bool wasOn = arpeggiator.isOn();
-    arpeggiator.setBlockSettings (getRawValue (param::arpon) > 0.0f, getRawValue (param::arpmode), getRawValue (param::arpVelo),
-                                  getRawValue (param::arpmult), getRawValue (param::arpshift),
-                                  getRawValue (param::arpjump), getRawValue (param::arprate));
+    arpeggiator.setBlockSettings (controlValue (param::arpon) > 0.0f, controlValue (param::arpmode), controlValue (param::arpVelo),
+                                  controlValue (param::arpmult), controlValue (param::arpshift),
+                                  controlValue (param::arpjump), controlValue (param::arprate));
 
     // The notes it left sounding go to the synthesiser at once.
     if (wasOn && ! arpeggiator.isOn())
@@ -205,6 +211,7 @@ void RarorAvezaAudioProcessor::applyArpeggiatorSettings()
 
 void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce::MidiBuffer& midi)
 {
+    readControlValues();
     applyArpeggiatorSettings();
     readTransport();
 
@@ -216,13 +223,14 @@ void RarorAvezaAudioProcessor::runTransportAndArpeggiator (int numSamples, juce:
 
 void RarorAvezaAudioProcessor::processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
+    readControlValues();
     startOutputControlBlock (numSamples);
     processOutputStretch (buffer, 0, numSamples, 0);
 }
 
 void RarorAvezaAudioProcessor::startOutputControlBlock (int length) noexcept
 {
-    const float effectOn = getRawValue (param::fxon) > 0.0f ? 1.0f : 0.0f;
+    const float effectOn = controlValue (param::fxon) > 0.0f ? 1.0f : 0.0f;
 
     // The first block after prepare takes the switch as it stands; later it crossfades.
     if (spaceEffectFadeSettled)
@@ -259,16 +267,16 @@ void RarorAvezaAudioProcessor::processOutputStretch (juce::AudioBuffer<float>& b
 }
 
 //==============================================================================
-bool RarorAvezaAudioProcessor::setNumVoices()
+void RarorAvezaAudioProcessor::setNumVoices()
 {
     const juce::ScopedLock countLock (voiceCountLock);
 
-    const int voices = (int) getRawValue (param::numvoices);
+    const int voices = (int) controlValue (param::numvoices);
     const int poolSize = poolVoicesPerVoice * voices;
     const bool mono = voices == 1;
 
     if (poolSize == synth.getNumVoices() && voices == synth.voiceLimit && mono == synth.isMono())
-        return false;
+        return;
 
     // The notes that still fit sound on untouched; the others end with the quick release of a
     // stolen voice, on voices that stay in the list until they are silent.
@@ -287,13 +295,16 @@ bool RarorAvezaAudioProcessor::setNumVoices()
         forEachVoice ([mono] (SynthVoiceMPE& voice) { voice.setGlide (mono); });
         synth.endNotesThatNoLongerFit (poolSize);
     }
+}
 
-    return inUse > before;
+VoiceParameters RarorAvezaAudioProcessor::controlVoiceParameters() const noexcept
+{
+    return readVoiceParameters ([this] (int index) { return controlValue (index); });
 }
 
 void RarorAvezaAudioProcessor::pushParametersToVoices (int numSamples) noexcept
 {
-    const auto p = readVoiceParameters ([this] (int index) { return getRawValue (index); });
+    const auto p = controlVoiceParameters();
     forEachVoice ([&p, numSamples] (SynthVoiceMPE& voice) { voice.applyParameters (p, numSamples); });
 }
 
@@ -306,14 +317,36 @@ void RarorAvezaAudioProcessor::handleControllerMessages (const juce::MidiMessage
     {
         // The wheel sweeps the whole range of the chosen parameter, through its skew.
         const float wheel = (float) data[2] / 127.0f;
-        const int target = juce::jlimit (0, numParameters - 1, juce::roundToInt (getRawValue (param::mwtarget)));
+        const int target = juce::jlimit (0, numParameters - 1, juce::roundToInt (controlValue (param::mwtarget)));
         getParameterObject (target).setValueNotifyingHost (wheel);
+        controlValues[(size_t) target] = getRawValue (target);
+        applyWheelMove (target);
     }
     else if (status == 0xE0 && event.numBytes >= 3)
     {
         const int wheel = data[2] * 128 + data[1];
         forEachVoice ([wheel] (SynthVoiceMPE& voice) { voice.pitchBendRatio (wheel); });
     }
+}
+
+void RarorAvezaAudioProcessor::applyWheelMove (int target)
+{
+    // The rest of the control block's values stand: only the stage that reads the moved one
+    // takes it, from this sample on.
+    if (const auto setter = voiceSetterOf (target); setter != VoiceSetter::none)
+    {
+        const auto p = controlVoiceParameters();
+        forEachVoice ([&p, setter] (SynthVoiceMPE& voice) { voice.applyMove (p, setter, controlBlockSamples); });
+    }
+
+    if (target >= param::arprate && target <= param::arpon)
+        applyArpeggiatorSettings();
+
+    if (target >= param::delay && target <= param::fxsync && spaceEffectOn)
+        setSpaceEffectSettings();
+
+    if (target == param::lfowave || target == param::lforate)
+        setDisplayLfoSettings();
 }
 
 void RarorAvezaAudioProcessor::readTransport() noexcept
@@ -328,11 +361,11 @@ void RarorAvezaAudioProcessor::readTransport() noexcept
 void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
 {
     auto& fx = shimmerDelay;
-    const float mod = getRawValue (param::mod);
-    const float delay = getRawValue (param::delay);
-    const float shim = getRawValue (param::shimmer);
+    const float mod = controlValue (param::mod);
+    const float delay = controlValue (param::delay);
+    const float shim = controlValue (param::shimmer);
 
-    fx.setMix (getRawValue (param::mix));
+    fx.setMix (controlValue (param::mix));
     fx.setModDepth (mod * modDepthPerMod + leastModDepth);
 
     if (fx.modLfo1 != nullptr && fx.modLfo2 != nullptr)
@@ -345,7 +378,7 @@ void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
     if (! fx.synced)
         fx.setDelayTime (ShimmerDelay::freeDelaySeconds (delay));
 
-    fx.feedback = getRawValue (param::regen) * feedbackPerRegen;
+    fx.feedback = controlValue (param::regen) * feedbackPerRegen;
     fx.toneCutoff = ShimmerDelay::toneCutoffFor (shim);
     fx.setShimmerAmount (shim);
 
@@ -355,7 +388,7 @@ void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
 
     spaceEffectRan = true;
 
-    if (getRawValue (param::fxsync) > 0.0f)
+    if (controlValue (param::fxsync) > 0.0f)
     {
         const double bpm = transport.playing ? transport.hostTempo.get() : transport.internalTempo.get();
         const double t = secondsPerWholeNoteAtOneBpm / bpm * tempoDivisionFraction (std::floor (lastTempoDivision * delay));
@@ -435,20 +468,20 @@ void RarorAvezaAudioProcessor::applyBypassFade (juce::AudioBuffer<float>& buffer
 
 OutputStage::Settings RarorAvezaAudioProcessor::outputStageSettings() const noexcept
 {
-    const float highPassHz = getRawValue (param::hphertz);
+    const float highPassHz = controlValue (param::hphertz);
 
     return { getParameterObject (param::hphertz).convertTo0to1 (highPassHz),
-             getRawValue (param::nfon) > 0.0f,
-             getRawValue (param::nfhertz),
+             controlValue (param::nfon) > 0.0f,
+             controlValue (param::nfhertz),
              highPassHz,
-             getRawValue (param::volume2),
+             controlValue (param::volume2),
              getSampleRate() };
 }
 
 void RarorAvezaAudioProcessor::setDisplayLfoSettings() noexcept
 {
-    displayLfo.setLfoFrequency (LFO::rateToHz (getRawValue (param::lforate)));
-    displayLfoShape = displayShapeOf (getRawValue (param::lfowave));
+    displayLfo.setLfoFrequency (LFO::rateToHz (controlValue (param::lforate)));
+    displayLfoShape = displayShapeOf (controlValue (param::lfowave));
 
     // Refill the table only when the shape changes: the table is the same every time.
     if (displayLfoShape >= 0 && displayLfo.getShape() != displayLfoShape)

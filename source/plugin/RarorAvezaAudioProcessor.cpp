@@ -10,8 +10,9 @@ namespace
 constexpr int initialVoiceCount = 50;
 constexpr int numOutputChannels = 2;
 
-/** Bytes of MIDI a stretch may hold before its buffers grow. */
-constexpr size_t eventRoom = 8192;
+/** Bytes of MIDI a stretch may hold before its buffers grow: about 3600 three-byte events,
+    as many as the VST3 wrapper's block pieces pass at most. */
+constexpr size_t eventRoom = 32768;
 
 /** "fx on" and the host's bypass crossfade over this time. */
 constexpr double switchFadeSeconds = 0.01;
@@ -84,7 +85,7 @@ void RarorAvezaAudioProcessor::buildVoicePool()
     for (int i = 0; i < largestPool; ++i)
     {
         auto* voice = new SynthVoiceMPE();
-        voice->useLfoSeeds (&lfoSeeds);
+        voice->useNoteSeeds (&noteSeeds);
         synth.addVoiceToPool (voice);
         voicePool.push_back (voice);
     }
@@ -93,14 +94,6 @@ void RarorAvezaAudioProcessor::buildVoicePool()
 
     voiceLanes.prepare (largestPool, preparedBlockSize);
     synth.setSubBlockRenderer (&voiceLanes);
-}
-
-void RarorAvezaAudioProcessor::seedVoiceNoise (juce::int64 seed) noexcept
-{
-    const juce::ScopedLock lock (synth.getVoicesLock());
-
-    for (size_t i = 0; i < voicePool.size(); ++i)
-        voicePool[i]->seedNoise (seed + (juce::int64) i);
 }
 
 void RarorAvezaAudioProcessor::prepareVoices (double sampleRate, int samplesPerBlock, bool glideOn, size_t from, size_t to)
@@ -121,6 +114,10 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     synth.setCurrentPlaybackSampleRate (sampleRate);
     currentSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
+
+    // A render from here starts from silence, on voices as new (a bounce repeats what was
+    // played before it).
+    synth.restart();
     // The whole pool: the voices not in use are prepared here too, so that taking them into
     // use on the audio thread never has to size their filters.
     prepareVoices (sampleRate, samplesPerBlock, synth.isMono(), 0, voicePool.size());
@@ -141,10 +138,11 @@ void RarorAvezaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     arpeggiator.prepare (sampleRate);
     samplesSincePrepare = 0;
 
-    // Every random LFO draws from its own generator, seeded here and at the note starts, so
-    // that a render from here on does not depend on where the host cuts its blocks.
+    // Every random draw comes from a generator of its own, seeded here and at the note starts
+    // from seeds restarted here, so that a render from here on does not depend on where the
+    // host cuts its blocks, and the same notes render the same samples every time.
     displayLfo.seedRandom (displayLfoSeed);
-    lfoSeeds.restart();
+    noteSeeds.restart();
 }
 
 void RarorAvezaAudioProcessor::releaseResources()

@@ -8,7 +8,8 @@
 #include "engine/voice/GinSynthesiser.h"
 #include "engine/voice/VoiceLaneRenderer.h"
 #include "engine/voice/LFO.h"
-#include "engine/voice/LfoSeeds.h"
+#include "engine/voice/NoteSeeds.h"
+#include "engine/voice/VoiceParameters.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -104,10 +105,10 @@ public:
         from silence. */
     void processOutputStages (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
-    /** What the block processing does once per block (the parameter push, the settings of the
-        arpeggiator, the effect, the output stage and the display LFO) it does at every
-        `controlBlockSamples` samples since the last prepare, wherever the host's blocks begin,
-        so that the same notes render the same samples at any block size. */
+    /** What the block processing does once per block (the voice count, the parameter push,
+        the settings of the arpeggiator, the effect, the output stage and the display LFO) it
+        does at every `controlBlockSamples` samples since the last prepare, wherever the host's
+        blocks begin, so that the same notes render the same samples at any block size. */
     static constexpr int controlBlockSamples = 512;
 
     // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
@@ -117,9 +118,6 @@ public:
     void setVoiceLaneMode (VoiceLaneMode mode) noexcept { voiceLanes.setMode (mode); }
     const VoiceLaneRenderer& getVoiceLanes() const noexcept { return voiceLanes; }
 
-    /** Restarts every voice's noise generator, voice i from `seed + i`, so that two renders of
-        a sound with noise can be compared sample for sample (tests). */
-    void seedVoiceNoise (juce::int64 seed) noexcept;
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
     const LFO& getDisplayLfo() const noexcept { return displayLfo; }
     ShimmerDelay& getShimmerDelay() noexcept { return shimmerDelay; }
@@ -135,15 +133,20 @@ private:
     void prepareVoices (double sampleRate, int blockSize, bool glideOn, size_t from, size_t to);
 
     // Block stages.
-    bool setNumVoices();
+    void setNumVoices();
+    VoiceParameters controlVoiceParameters() const noexcept;
     void pushParametersToVoices (int numSamples) noexcept;
     void handleControllerMessages (const juce::MidiMessageMetadata& event);
+    void applyWheelMove (int target);
     void readTransport() noexcept;
 
     // The control grid: a stretch of the host's block lies within one control block.
     void startControlBlock() noexcept;
+    void readControlValues() noexcept;
+    float controlValue (int index) const noexcept { return controlValues[(size_t) index]; }
     void renderStretch (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int start, int length, int position);
-    void renderVoices (int from, int to, int toControlBlock);
+    void renderPart (juce::AudioBuffer<float>& buffer, int from, int to, int toControlBlock);
+    void renderVoices (int from, int numSamples, int firstSample);
     void applyArpeggiatorSettings();
     void startOutputControlBlock (int length) noexcept;
     void processOutputStretch (juce::AudioBuffer<float>& buffer, int start, int numSamples, int position) noexcept;
@@ -187,8 +190,9 @@ private:
     ShimmerDelay shimmerDelay;
     LFO displayLfo { (float) fallbackSampleRate };
 
-    /** Where the voices' random LFOs take a seed at each note start; restarted at prepare. */
-    LfoSeeds lfoSeeds;
+    /** Where each note start takes the seed of its LFO's random shape and its noise;
+        restarted at prepare. */
+    NoteSeeds noteSeeds;
 
     TransportState transport;
     Arpeggiator arpeggiator;
@@ -217,6 +221,12 @@ private:
 
     /** Samples rendered since the last prepare: where the control grid stands. */
     juce::int64 samplesSincePrepare = 0;
+
+    /** The parameter values of the control block under way, read at its start: every stage
+        takes its settings from here, so that a host's change between two grid points acts at
+        the next one, whatever the host's blocks. The mod wheel changes its target's value here
+        at its own sample. */
+    std::array<float, numParameters> controlValues {};
 
     /** The voices' output over the control block, at their places in it. */
     juce::AudioBuffer<float> controlBlockBuffer;

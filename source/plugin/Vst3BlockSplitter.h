@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
+
+#if JucePlugin_ProducesMidiOutput
+ #error "The block splitter drops what the plug-in leaves in the MIDI buffer, which a plug-in that sends MIDI to the host needs kept"
+#endif
 
 namespace quenlor::vst3
 {
@@ -14,24 +19,32 @@ namespace quenlor::vst3
     longer than that size.
 
     The framework's VST3 wrapper hands the processor output channels in scratch storage of the
-    prepared size; a host that breaks its contract with a longer block would have the
-    processor write past it. Each piece sees the host's channels from its first sample on, the
-    MIDI events that fall in it, and the host's position advanced to its first sample. */
+    prepared size; a host that breaks its contract with a longer block would have the processor
+    write past it. Each piece sees the host's channels from its first sample on, the MIDI events
+    that fall in it, and the host's position advanced to its first sample.
+
+    It never takes memory on the audio thread, however many events a block holds: the wrapper's
+    buffer keeps its own storage, and the pieces' events go to storage of a fixed room reserved
+    at prepare. A piece whose events would not fit ends before the sample of the first that does
+    not; should one sample's events alone not fit, those left over follow at the next sample.
+    (An event larger than the whole room, which only a system-exclusive dump can be, and which
+    the instrument does not read, is left out.) */
 class BlockSplitter
 {
 public:
-    /** Message thread: the longest piece and room for the block's MIDI. */
-    void prepare (int preparedSize)
+    /** Message thread: the longest piece, the pieces' room, and as much room for the wrapper's
+        own buffer, which the host's events are written to. */
+    void prepare (int preparedSize, juce::MidiBuffer& wrapperEvents)
     {
         maxPiece = std::max (1, preparedSize);
-        hostEvents.ensureSize (eventRoom);
-        producedEvents.ensureSize (eventRoom);
+        blockEvents.ensureSize (eventRoom);
+        wrapperEvents.ensureSize (eventRoom);
     }
 
     /** Runs `processPiece` (ProcessData&) on the block, in pieces when it is longer than the
         prepared size. `context` is the wrapper's copy of the host's position, which its play
-        head reports; `midi` holds the block's events on entry and what the plug-in left in it
-        on return. */
+        head reports; `midi` holds the block's events on entry, and on return what the plug-in
+        left in it, or nothing when the block went in pieces. */
     template <typename FloatType, typename ProcessPiece>
     void process (Steinberg::Vst::ProcessData& data, Steinberg::Vst::ProcessContext& context, juce::MidiBuffer& midi,
                   ProcessPiece&& processPiece)
@@ -48,30 +61,43 @@ public:
             return;
         }
 
+        // The block's events stay in the wrapper's storage, which moves here; the wrapper's
+        // buffer takes each piece's events in the reserved room.
+        blockEvents.swapWith (midi);
+        constexpr auto room = eventRoom;
+
         const auto blockStart = context;
         const int total = (int) data.numSamples;
-        hostEvents.swapWith (midi);
-        producedEvents.clear();
+        auto next = blockEvents.cbegin();
+        const auto last = blockEvents.cend();
 
-        for (int start = 0; start < total; start += maxPiece)
+        for (int start = 0; start < total;)
         {
-            const int length = std::min (maxPiece, total - start);
+            const auto cut = cutPiece (next, last, start, std::min (total, start + maxPiece), room);
+            midi.clear();
+
+            for (int i = 0; i < cut.numEvents; ++i, ++next)
+            {
+                const auto event = *next;
+
+                if (storedSize (event.numBytes) <= room)
+                    midi.addEvent (event.data, event.numBytes, std::max (0, event.samplePosition - start));
+            }
+
             auto piece = data;
-            piece.numSamples = length;
+            piece.numSamples = cut.end - start;
             piece.inputs = offsetBuses<FloatType> (data.inputs, data.numInputs, start, inputBuses, inputChannels);
             piece.outputs = offsetBuses<FloatType> (data.outputs, data.numOutputs, start, outputBuses, outputChannels);
             context = advanced (blockStart, start);
-
-            midi.clear();
-            midi.addEvents (hostEvents, start, length, -start);
             processPiece (piece);
-            producedEvents.addEvents (midi, 0, -1, start);
+            start = cut.end;
         }
 
+        // Each storage back where it belongs, both empty.
         context = blockStart;
-        midi.swapWith (producedEvents);
-        hostEvents.clear();
-        producedEvents.clear();
+        midi.clear();
+        midi.swapWith (blockEvents);
+        midi.clear();
     }
 
     /** The host's position `offset` samples after `start`: the transport moves only while the
@@ -114,7 +140,60 @@ public:
 
 private:
     static constexpr int maxBuses = 16, maxChannels = 64;
-    static constexpr size_t eventRoom = 8192;
+
+    /** Bytes of MIDI a piece may hold: about 3600 three-byte events. */
+    static constexpr size_t eventRoom = 32768;
+
+    /** The bytes an event takes in a MidiBuffer: its sample position, its size and its data. */
+    static size_t storedSize (int numBytes) noexcept
+    {
+        return sizeof (int32_t) + sizeof (uint16_t) + (size_t) std::max (0, numBytes);
+    }
+
+    struct Cut
+    {
+        int end;          // the piece ends before this sample
+        int numEvents;    // the events it takes from the next one on (left-out ones included)
+    };
+
+    /** The piece from `start`: up to `end`, with the events that fall in it, as far as they fit
+        in `room` bytes. Events still waiting from an earlier sample count as at `start`. */
+    static Cut cutPiece (juce::MidiBufferIterator next, juce::MidiBufferIterator last, int start, int end, size_t room) noexcept
+    {
+        size_t used = 0;
+        int taken = 0, takenBeforeSample = 0, sample = start;
+
+        for (; next != last; ++next)
+        {
+            const auto event = *next;
+            const int at = std::max (start, event.samplePosition);
+
+            if (at >= end)
+                break;
+
+            if (at > sample)
+            {
+                sample = at;
+                takenBeforeSample = taken;
+            }
+
+            const auto size = storedSize (event.numBytes);
+
+            if (size > room)
+            {
+                ++taken; // passed over
+                continue;
+            }
+
+            if (used + size > room)
+                return at > start ? Cut { at, takenBeforeSample } : Cut { start + 1, taken };
+
+            used += size;
+            ++taken;
+        }
+
+        return { end, taken };
+    }
 
     /** The moved channel pointers of one direction, for either sample size. */
     struct ChannelStore
@@ -197,7 +276,11 @@ private:
     }
 
     int maxPiece = 1 << 30;
-    juce::MidiBuffer hostEvents, producedEvents;
+
+    /** Between blocks: the reserved room, which each piece's events go to. While a block goes
+        in pieces: the block's events, in the wrapper's storage. */
+    juce::MidiBuffer blockEvents;
+
     std::array<Steinberg::Vst::AudioBusBuffers, maxBuses> inputBuses {}, outputBuses {};
     ChannelStore inputChannels, outputChannels;
 };

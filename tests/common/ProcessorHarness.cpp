@@ -84,13 +84,20 @@ juce::AudioBuffer<float> ProcessorHarness::render (juce::int64 numSamples, const
     return output;
 }
 juce::AudioBuffer<float> ProcessorHarness::renderInBlocks (int numSamples, const std::vector<TimedMidi>& events,
-                                                           const std::function<int()>& nextBlockSize, TestPlayHead* head)
+                                                           const std::function<int()>& nextBlockSize, TestPlayHead* head,
+                                                           const std::vector<TimedParameter>& automation)
 {
     juce::AudioBuffer<float> output (2, numSamples), block;
     juce::MidiBuffer midi;
+    juce::int64 lastBlockStart = -1;
 
     for (int done = 0; done < numSamples;)
     {
+        for (const auto& point : automation)
+            if (point.sample > lastBlockStart && point.sample <= done)
+                setParameter (point.index, point.value);
+
+        lastBlockStart = done;
         const int n = std::min (nextBlockSize(), numSamples - done);
         block.setSize (2, n, false, false, true);
         midi.clear();

@@ -16,6 +16,15 @@ struct TimedMidi
     juce::MidiMessage message;
 };
 
+/** A host's automation point: parameter `index` takes the unnormalised `value` from `sample`
+    on. A host sets it before the first block that starts at or after that sample. */
+struct TimedParameter
+{
+    juce::int64 sample;
+    int index;
+    float value;
+};
+
 /** Owns a processor, prepares it and renders MIDI through processBlock in fixed-size blocks,
     collecting the stereo output. */
 class ProcessorHarness
@@ -37,10 +46,12 @@ public:
     juce::AudioBuffer<float> processOutputStages (const juce::AudioBuffer<float>& input);
 
     /** Renders numSamples from the start of a render in blocks whose sizes `nextBlockSize`
-        gives in turn, delivering each event in the block that holds it. With `head`, the host's
-        position at each block's start (at the head's tempo) is set on it first. */
+        gives in turn, delivering each event in the block that holds it and setting each
+        automation point before the first block that starts at or after it. With `head`, the
+        host's position at each block's start (at the head's tempo) is set on it first. */
     juce::AudioBuffer<float> renderInBlocks (int numSamples, const std::vector<TimedMidi>& events,
-                                             const std::function<int()>& nextBlockSize, TestPlayHead* head = nullptr);
+                                             const std::function<int()>& nextBlockSize, TestPlayHead* head = nullptr,
+                                             const std::vector<TimedParameter>& automation = {});
 
     /** Renders one block of exactly `samples` samples (for varying block sizes). */
     void renderBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi);

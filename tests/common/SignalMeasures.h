@@ -7,6 +7,16 @@ namespace nemora::test
 /** True when every sample is finite and no sample is a denormal. */
 bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);
 
+/** True when every sample is finite. */
+bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+/** The first sample at which the bits of either of the first two channels differ, or -1. */
+int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+/** The largest step from one sample to the next over the first two channels, for the samples
+    in [from, to) (each against the one before it), clipped to the buffer. */
+float largestStep (const juce::AudioBuffer<float>& buffer, int from, int to);
+
 /** Largest absolute sample over all channels in [start, start + length). */
 float peak (const juce::AudioBuffer<float>& buffer, int start = 0, int length = -1);
 

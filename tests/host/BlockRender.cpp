@@ -1,7 +1,26 @@
 #include "BlockRender.h"
 
+#include "HostParameterValue.h"
+
 namespace nemora::host
 {
+juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+
+    // The VST3 wrapper adds a bypass parameter of its own; hosts know it as such.
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
+            result.add (parameter);
+
+    return result;
+}
+
+void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
+{
+    setUnnormalisedValue (*automatableParameters (plugin)[index], index, value);
+}
+
 juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& plugin, int numSamples, int largestBlock,
                                        const std::function<int (int)>& blockSizeAt,
                                        const std::vector<TimedEvent>& events,

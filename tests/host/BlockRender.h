@@ -16,6 +16,14 @@ struct TimedEvent
     juce::MidiMessage message;
 };
 
+/** The plug-in's own automatable parameters (without the wrapper's bypass), in host order:
+    the parameter table's. */
+juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin);
+
+/** Sets parameter `index` of the parameter table to its unnormalised `value`, through the host
+    (the plug-in reads the number at the start of a text as an unnormalised value). */
+void setParameter (juce::AudioPluginInstance& plugin, int index, float value);
+
 /** Renders numSamples through the plug-in as a host does, in blocks: block k holds
     `blockSizeAt (k)` samples (at most `largestBlock`; the last is cut to what is left). Each
     event goes to the block that holds it; `beforeBlock`, when given, is called with each block's

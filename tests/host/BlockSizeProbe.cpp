@@ -9,10 +9,15 @@
 //  - with --dump FILE, the raw samples (float32, left then right) of a fixed render at 512;
 //  - with --bank, a hash of each factory preset's render in blocks of 512 that start at the
 //    prepare (notes on and off inside blocks, no setting changed while it plays), for
-//    comparing two builds.
+//    comparing two builds;
+//  - with --repeat, --wheel, --sweep or --events, when the settings and chances act
+//    (ControlTimingProbe.h): two renders of every factory preset, the mod wheel's delay, the
+//    steps of an automated sweep of "End", and the heap operations of dense events in blocks
+//    longer than prepared.
 //     build/tests/host/NemoraBlockSizeProbe_artefacts/Release/NemoraBlockSizeProbe [bundle] [--dump FILE] [--bank]
+//         [--repeat] [--wheel] [--sweep] [--events]
 #include "BlockRender.h"
-#include "HostParameterValue.h"
+#include "ControlTimingProbe.h"
 #include "Vst3Loading.h"
 #include "common/TestPlayHead.h"
 #include "engine/parameters/ParameterTable.h"
@@ -28,22 +33,12 @@ namespace
 {
 using nemora::host::TimedEvent;
 using nemora::host::renderBlocks;
+using nemora::host::setParameter;
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate, int blockSize)
 {
     juce::String error;
     return nemora::host::loadVst3 (bundle, sampleRate, blockSize, error);
-}
-
-void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
-{
-    juce::Array<juce::AudioProcessorParameter*> parameters;
-
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
-            parameters.add (parameter);
-
-    nemora::host::setUnnormalisedValue (*parameters[index], index, value);
 }
 
 /** Renders in blocks of `blockSize` (0: sizes that vary), advancing `head` when given. */
@@ -203,8 +198,9 @@ void dumpReference (const juce::File& bundle, const juce::File& file)
     for (int channel = 0; channel < 2; ++channel)
         out.write (audio.getReadPointer (channel), (size_t) audio.getNumSamples() * sizeof (float));
 }
-/** Sets a preset file's values, with noise and the arpeggiator's random choices (which draw
-    freshly seeded numbers) set aside. */
+/** Sets a preset file's values, with noise and the arpeggiator's random choices set aside
+    (builds before they started from prepare drew them from the clock), so that the hashes of
+    two builds compare for every preset. */
 void applyPreset (juce::AudioPluginInstance& plugin, const juce::XmlElement& preset)
 {
     for (const auto* child : preset.getChildWithTagNameIterator ("PARAM"))
@@ -308,6 +304,7 @@ int main (int argc, char** argv)
     juce::File bundle (NEMORA_VST3_BUNDLE);
     juce::File dump;
     bool bank = false;
+    juce::StringArray timing;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -317,6 +314,8 @@ int main (int argc, char** argv)
             dump = juce::File (juce::String (argv[++i]));
         else if (argument == "--bank")
             bank = true;
+        else if (argument == "--repeat" || argument == "--wheel" || argument == "--sweep" || argument == "--events")
+            timing.add (argument);
         else
             bundle = juce::File (argument);
     }
@@ -338,6 +337,23 @@ int main (int argc, char** argv)
     if (bank)
     {
         printBankHashes (bundle);
+        return 0;
+    }
+
+    if (! timing.isEmpty())
+    {
+        if (timing.contains ("--repeat"))
+            nemora::host::printRepeatedRenders (bundle);
+
+        if (timing.contains ("--wheel"))
+            nemora::host::printWheelDelays (bundle);
+
+        if (timing.contains ("--sweep"))
+            nemora::host::printSweepSteps (bundle);
+
+        if (timing.contains ("--events"))
+            nemora::host::printDenseEventAllocations (bundle);
+
         return 0;
     }
 

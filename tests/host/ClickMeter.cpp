@@ -12,6 +12,7 @@
 #include "BlockRender.h"
 #include "HostParameterValue.h"
 #include "Vst3Loading.h"
+#include "common/SignalMeasures.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,27 +65,8 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, double secon
                                        [blockSize] (int) { return blockSize; }, events, nullptr, beforeBlock);
 }
 
-float largestStep (const juce::AudioBuffer<float>& b, int from, int to)
-{
-    float largest = 0.0f;
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = juce::jmax (1, from); i < juce::jmin (to, b.getNumSamples()); ++i)
-            largest = juce::jmax (largest, std::abs (b.getSample (channel, i) - b.getSample (channel, i - 1)));
-
-    return largest;
-}
-
-float peakOf (const juce::AudioBuffer<float>& b, int from, int to)
-{
-    float largest = 0.0f;
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = juce::jmax (0, from); i < juce::jmin (to, b.getNumSamples()); ++i)
-            largest = juce::jmax (largest, std::abs (b.getSample (channel, i)));
-
-    return largest;
-}
+using nemora::test::largestStep;
+using nemora::test::peak;
 
 struct Move
 {
@@ -207,8 +189,8 @@ void measureHighPass (const juce::File& bundle)
 
                 const int ms = (int) (0.001 * rate);
                 std::printf ("hp rise 20 -> %4.0f Hz, %5.1f kHz, block %3d: peak %.3f in 100 ms after, level before %.3f, after %.3f\n",
-                             top, rate / 1000.0, blockSize, peakOf (out, changeAt, changeAt + 100 * ms),
-                             peakOf (out, changeAt - 100 * ms, changeAt), peakOf (out, changeAt + 300 * ms, changeAt + 500 * ms));
+                             top, rate / 1000.0, blockSize, peak (out, changeAt, 100 * ms),
+                             peak (out, changeAt - 100 * ms, 100 * ms), peak (out, changeAt + 300 * ms, 200 * ms));
             }
 
             // The first note after loading a state with "hp filter" high.
@@ -224,7 +206,7 @@ void measureHighPass (const juce::File& bundle)
                 const auto out = render (*plugin, 1.0, blockSize, lowNote, [] (int) {});
                 const int ms = (int) (0.001 * rate);
                 std::printf ("first note after a load at hp %4.0f Hz, %5.1f kHz, block %3d: peak %.3f in its first 60 ms, level later %.3f\n",
-                             hp, rate / 1000.0, blockSize, peakOf (out, 0, 60 * ms), peakOf (out, 300 * ms, 500 * ms));
+                             hp, rate / 1000.0, blockSize, peak (out, 0, 60 * ms), peak (out, 300 * ms, 200 * ms));
             }
         }
     }

@@ -31,18 +31,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int bl
     return instance;
 }
 
-juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin)
-{
-    juce::Array<juce::AudioProcessorParameter*> result;
-
-    // The VST3 wrapper adds a bypass parameter of its own; hosts know it as such.
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->isAutomatable() && parameter != plugin.getBypassParameter())
-            result.add (parameter);
-
-    return result;
-}
-
 void setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text)
 {
     parameter.setValueNotifyingHost (parameter.getValueForText (text));
@@ -59,11 +47,6 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSampl
                                  const std::vector<TimedEvent>& events)
 {
     return renderBlocks (plugin, numSamples, blockSize, [blockSize] (int) { return blockSize; }, events);
-}
-
-void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
-{
-    setUnnormalisedValue (*automatableParameters (plugin)[index], index, value);
 }
 
 bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer)

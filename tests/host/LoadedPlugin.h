@@ -17,9 +17,6 @@ juce::OwnedArray<juce::PluginDescription> describeBundle();
 /** A fresh instance of the plug-in, prepared for the given rate and block size. */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize);
 
-/** The plug-in's own automatable parameters (without the wrapper's bypass), in host order. */
-juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin);
-
 /** Sets a parameter by its text value through the host interface. */
 void setParameterText (juce::AudioProcessorParameter& parameter, const juce::String& text);
 
@@ -30,9 +27,6 @@ juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
     the block that holds it; returns the stereo output. */
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, int numSamples, int blockSize,
                                  const std::vector<TimedEvent>& events);
-
-/** Sets a parameter of the plug-in by its unnormalised value, through the host. */
-void setParameter (juce::AudioPluginInstance& plugin, int index, float value);
 
 /** True when every sample is finite and no sample is a denormal. */
 bool allFiniteAndNormal (const juce::AudioBuffer<float>& buffer);

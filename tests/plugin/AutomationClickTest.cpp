@@ -6,6 +6,7 @@
 // block size and rate.
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
+#include "common/SignalMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 namespace
 {
+using nemora::test::largestStep;
 using nemora::test::ProcessorHarness;
 using nemora::test::TimedMidi;
 
@@ -46,17 +48,6 @@ const Move moves[] = {
 };
 
 const std::vector<int> chord { 48, 52, 55, 60, 64, 67 }, lowNote { 36 };
-
-float largestStep (const juce::AudioBuffer<float>& b, int from, int to)
-{
-    float largest = 0.0f;
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = juce::jmax (1, from); i < juce::jmin (to, b.getNumSamples()); ++i)
-            largest = juce::jmax (largest, std::abs (b.getSample (channel, i) - b.getSample (channel, i - 1)));
-
-    return largest;
-}
 
 /** Renders the held notes with the move at 0.5 s and returns its ratio. */
 float ratioOfMove (const Move& move, double rate, int blockSize, const std::vector<int>& notes, bool up)

@@ -3,12 +3,12 @@
 // notes shorter than a block sound.
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
+#include "common/SignalMeasures.h"
 #include "common/TestPlayHead.h"
-#include "presets/UntrustedXml.h"
+#include "common/TestSounds.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -55,14 +55,7 @@ public:
 
 void loadPreset (ProcessorHarness& h, const char* name)
 {
-    const auto xml = quenlor::parseUntrustedXmlFile (juce::File (NEMORA_FACTORY_PRESETS).getChildFile (juce::String (name) + ".xml"));
-    ASSERT_NE (xml, nullptr) << name;
-
-    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-        for (auto* parameter : h.processor().getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-                ranged != nullptr && ranged->getParameterID() == child->getStringAttribute ("id"))
-                ranged->setValueNotifyingHost (ranged->convertTo0to1 ((float) child->getDoubleAttribute ("value")));
+    applyPresetFile (h, juce::File (NEMORA_FACTORY_PRESETS).getChildFile (juce::String (name) + ".xml"));
 }
 
 void usePluck (ProcessorHarness& h)
@@ -71,20 +64,6 @@ void usePluck (ProcessorHarness& h)
     h.setParameter (param::decay1, 0.05f);
     h.setParameter (param::sustain1, 0.0f);
     h.setParameter (param::release1, 0.05f);
-}
-
-/** Every modulation up, both band filters at full resonance, the saturator on. */
-void useHeavyPatch (ProcessorHarness& h)
-{
-    h.setParameter (param::numvoices, 25.0f);
-    h.setParameter (param::oversmpld, 1.0f);
-    h.setParameter (param::lfowave, 0.25f);
-    h.setParameter (param::bpfilter1, 1.0f);
-    h.setParameter (param::qafilter1, 1.0f);
-    h.setParameter (param::crap, 1.0f);
-
-    for (const int full : { param::lforate, param::lfoend, param::lfoquantize, param::lfomix, param::lfovolume, param::lfoshift })
-        h.setParameter (full, 1.0f);
 }
 
 /** The voices' LFO on the random shape, moving the pitch, Mod Mix and, as "send 2 Width" says,
@@ -150,19 +129,6 @@ juce::AudioBuffer<float> renderCase (const SoundCase& c, int blockSize, int numS
 
     return renderer.render (numSamples, c.events);
 }
-
-/** The first sample whose bits differ, or -1. */
-int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            if (std::memcmp (a.getReadPointer (channel, i), b.getReadPointer (channel, i), sizeof (float)) != 0)
-                return i;
-
-    return -1;
-}
-
-float peak (const juce::AudioBuffer<float>& audio) { return audio.getMagnitude (0, audio.getNumSamples()); }
 
 class SameSamplesAtAnyBlockSize : public ::testing::TestWithParam<SoundCase> {};
 

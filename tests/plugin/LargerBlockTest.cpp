@@ -3,13 +3,12 @@
 // the prepared size, finite, and is destroyed cleanly.
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
+#include "common/SignalMeasures.h"
 #include "common/TestPlayHead.h"
+#include "common/TestSounds.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -60,27 +59,6 @@ juce::AudioBuffer<float> renderNotes (const LargerBlockCase& c, const std::vecto
     return output;
 }
 
-bool allFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (audio.getSample (channel, i)))
-                return false;
-
-    return true;
-}
-
-/** The first sample whose bits differ, or -1. */
-int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            if (std::memcmp (a.getReadPointer (channel, i), b.getReadPointer (channel, i), sizeof (float)) != 0)
-                return i;
-
-    return -1;
-}
-
 class LargerBlocksThanPrepared : public ::testing::TestWithParam<LargerBlockCase> {};
 
 TEST_P (LargerBlocksThanPrepared, RenderWhatThePreparedSizeRenders)
@@ -95,19 +73,6 @@ TEST_P (LargerBlocksThanPrepared, RenderWhatThePreparedSizeRenders)
 }
 
 void defaultSound (ProcessorHarness&) {}
-
-/** Every modulation up, both band filters resonant, all voices: the voices' own paths. */
-void heavySound (ProcessorHarness& h)
-{
-    h.setParameter (param::numvoices, 25.0f);
-    h.setParameter (param::lfowave, 0.25f);
-    h.setParameter (param::bpfilter1, 1.0f);
-    h.setParameter (param::qafilter1, 1.0f);
-    h.setParameter (param::crap, 1.0f);
-
-    for (const int full : { param::lforate, param::lfoend, param::lfoquantize, param::lfomix, param::lfovolume, param::lfoshift })
-        h.setParameter (full, 1.0f);
-}
 
 /** The space effect with its echo, and the notch and high-pass of the output stage. */
 void effectSound (ProcessorHarness& h)
@@ -141,7 +106,7 @@ std::vector<LargerBlockCase> largerBlockCases()
         const auto at = "_prepared" + std::to_string (prepared);
         cases.push_back ({ "default_blocks4096" + at, prepared, { 4096 }, defaultSound });
         cases.push_back ({ "default_varying" + at, prepared, varyingLarger, defaultSound });
-        cases.push_back ({ "heavy_blocks4096" + at, prepared, { 4096 }, heavySound });
+        cases.push_back ({ "heavy_blocks4096" + at, prepared, { 4096 }, useHeavyPatch });
         cases.push_back ({ "effect_varying" + at, prepared, varyingLarger, effectSound });
         cases.push_back ({ "arp_host_synced_blocks4096" + at, prepared, { 4096 }, fastArpeggio, true });
         cases.push_back ({ "arp_free_varying" + at, prepared, varyingLarger, fastArpeggio });

@@ -3,9 +3,9 @@
 // samples per render. Two runs of the same code print the same lines; a change that must not
 // alter the sound is checked by comparing the lines before and after it:
 //     build/tests/NemoraRenderHashes > before.txt  ...  build/tests/NemoraRenderHashes | diff before.txt -
-// Noise, the arpeggiator's random mode and its random accents draw freshly seeded numbers, so
-// every preset is also rendered with those three set aside ("fixed" lines): those lines stay
-// comparable for every preset.
+// Noise, the arpeggiator's random mode and its random accents drew freshly seeded numbers in
+// builds before they started from prepare, so every preset is also rendered with those three
+// set aside ("fixed" lines): those lines stay comparable with such builds for every preset.
 #include "common/ProcessorHarness.h"
 #include "common/TestEnvironment.h"
 #include "presets/UntrustedXml.h"

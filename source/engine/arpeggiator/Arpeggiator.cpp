@@ -81,12 +81,8 @@ NoteEvent classify (const juce::MidiMessageMetadata& event) noexcept
     return NoteEvent::none;
 }
 
-juce::Random freshlySeededRandom() noexcept
-{
-    juce::Random random;
-    random.setSeedRandomly();
-    return random;
-}
+/** Where the random order and the random accents start after every prepare. */
+constexpr juce::int64 choicesSeed = 0x41727065;
 } // namespace
 
 //==============================================================================
@@ -94,6 +90,7 @@ Arpeggiator::Arpeggiator()
 {
     // Room for the events of a large block, so that writing steps does not allocate.
     stepEvents.ensureSize (8192);
+    choices.setSeed (choicesSeed);
 }
 
 void Arpeggiator::prepare (double sampleRate) noexcept
@@ -105,6 +102,10 @@ void Arpeggiator::prepare (double sampleRate) noexcept
     arpLastNote = -1;
     arpSampleCounter = 0;
     arpSwingPhase = 0;
+    arpDirection = false;
+    arpCurrentJump = 0;
+    arpSoundingNotes.reset();
+    choices.setSeed (choicesSeed);
 }
 
 void Arpeggiator::setBlockSettings (bool on, float mode, float velocityPattern, float rateMultiplier,
@@ -359,7 +360,7 @@ void Arpeggiator::makeArpEvents (int offset, juce::MidiBuffer& midi)
     addArpNoteOn (arpLastNote, velocity, offset, midi);
 }
 
-int Arpeggiator::arpStepVelocity() const
+int Arpeggiator::arpStepVelocity()
 {
     const auto accentWhen = [this] (bool accent) { return accent ? accentVelocity : arpLowVelocity; };
     int velocity = accentVelocity;
@@ -369,7 +370,7 @@ int Arpeggiator::arpStepVelocity() const
         case 1: velocity = accentWhen (arpIndex == 0); break;
         case 2: velocity = accentWhen (arpIndex % 2 == 0); break;
         case 3: velocity = accentWhen (arpIndex % 2 != 0); break;
-        case 4: velocity = accentWhen (freshlySeededRandom().nextInt (heldNotes.size()) == arpIndex); break;
+        case 4: velocity = accentWhen (choices.nextInt (heldNotes.size()) == arpIndex); break;
         default: break;
     }
 
@@ -412,6 +413,6 @@ void Arpeggiator::arpStepRandom() noexcept
     if (heldNotes.isEmpty())
         return;
 
-    arpIndex = freshlySeededRandom().nextInt (heldNotes.size());
+    arpIndex = choices.nextInt (heldNotes.size());
     arpLastNote = heldNotes[arpIndex] + arpCurrentJump;
 }

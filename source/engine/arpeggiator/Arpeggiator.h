@@ -20,7 +20,9 @@ class Arpeggiator
 public:
     Arpeggiator();
 
-    /** The prepare step: no held notes, no step under way, the new sample rate. */
+    /** The prepare step: no held notes, no step under way and none sounding, the first
+        direction, the new sample rate, and the random order and accents start their sequence
+        afresh: the arpeggiator plays as a new one. */
     void prepare (double sampleRate) noexcept;
 
     /** The settings of the block, from the unnormalised values of "Arp/Retrig On", "Mode",
@@ -90,7 +92,7 @@ private:
     void runHostSteps (const HostGrid& grid, int from, int to, juce::MidiBuffer& out);
     void followReleasedKeys (const juce::MidiBuffer& midi) noexcept;
     void makeArpEvents (int offset, juce::MidiBuffer& midi);
-    int arpStepVelocity() const;
+    int arpStepVelocity();
     void arpStepUp() noexcept;
     void arpStepDown() noexcept;
     void arpStepRandom() noexcept;
@@ -133,6 +135,10 @@ private:
     bool hostStepsFollow = false;
     juce::int64 nextHostStep = 0;
     double hostEndPpq = 0.0;
+
+    /** The random order's and the random accents' numbers, drawn one step after another from
+        the same start after every prepare, so that a bounce repeats what was played. */
+    juce::Random choices;
 
     /** Where a stretch's own events are written while its input is read. */
     juce::MidiBuffer stepEvents;

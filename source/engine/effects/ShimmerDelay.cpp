@@ -79,7 +79,11 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
     pitchShifter.baseDelay = shimmerBaseDelaySeconds;
     pitchShifter.oscillator.rate = (float) (shimmerCrossfadeRadiansPerSecond / (double) pitchShifter.sampleRate);
 
+    // A prepared effect starts as a new one, so that a render after prepare repeats: its delay
+    // glides from 0 to the first time it is given, which it takes as the free time.
     delayRamp.reset ((int) std::floor (delayGlideSeconds * (double) sampleRate));
+    delayRamp.setCurrentAndTargetValue (0.0);
+    synced = false;
 
     for (auto* glide : { &mixGlide, &modDepthGlide, &shimmerGlide })
         glide->reset ((int) std::floor (levelGlideSeconds * (double) sampleRate));
@@ -97,6 +101,11 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
     room.dryLevel = 0.0f;
     room.width = 1.0f;
     room.freezeMode = 0.0f;
+
+    // The reverb's own gains glide from the framework's defaults to the room's, as in a new
+    // reverb (its buffers keep their size: the tuning stays the one for 44.1 kHz).
+    reverb.setParameters ({});
+    reverb.setSampleRate (fallbackSampleRate);
     reverb.setParameters (room);
     reverb.reset();
 

@@ -113,6 +113,19 @@ int Synthesiser::resizeVoicesInUse (int count)
     return voices.size();
 }
 
+void Synthesiser::restart()
+{
+    turnOffAllVoices (false);
+
+    const juce::ScopedLock sl (voicesLock);
+
+    for (auto* voice : voicePool)
+    {
+        voice->resetToNewVoice();
+        voice->setCurrentSampleRate (getSampleRate());
+    }
+}
+
 void Synthesiser::releaseQuickly (SynthesiserVoice& voice)
 {
     voice.stolen = true;

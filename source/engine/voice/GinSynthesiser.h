@@ -40,6 +40,11 @@ public:
         Allocation-free. Returns the number now in use. */
     int resizeVoicesInUse (int count);
 
+    /** Every note ends at once and every voice of the pool returns to the state of a new
+        voice that has been told the sample rate (message thread, at prepare): what is played
+        next sounds as it would on a new synthesiser. */
+    void restart();
+
     /** Ends, with the quick release of a stolen voice, the notes that no longer fit after a
         change of the voice limit or of mono: those on voices from `voicesInPool` on, in mono
         those on any voice but the first, and in poly the ones stealing would take until no

@@ -148,7 +148,7 @@ void SynthVoiceMPE::setGlide (bool shouldGlide) noexcept
 }
 
 //==============================================================================
-void SynthVoiceMPE::applyParameters (const VoiceParameters& p, int /*blockLength*/) noexcept
+void SynthVoiceMPE::applyParameters (const VoiceParameters& p, int blockLength) noexcept
 {
     if (! isActive())
     {
@@ -167,7 +167,9 @@ void SynthVoiceMPE::applyParameters (const VoiceParameters& p, int /*blockLength
     // amplitude only while their increment moves smoothly, and two steps at every block
     // pumped them up until the output ran to infinity.
     const auto last = getLfoPitchTargets();
+    pitchGlideSamples = blockLength;
     applyNow (p);
+    pitchGlideSamples = 0;
     keepLfoPitchTargets (last);
 }
 
@@ -193,6 +195,46 @@ void SynthVoiceMPE::settleGlides() noexcept
     gainDepthSmoother.setCurrentAndTargetValue (gainDepthSmoother.getTargetValue());
     lfoDepth2 = depth2Smoother.getTargetValue();
     lfoGainDepth = gainDepthSmoother.getTargetValue();
+
+    // Only a glide under way changes anything: settled values stand as the last sample left
+    // them (the LFO's pitch depth may have moved the sweep end there).
+    if (pitchGlides())
+    {
+        pitchGlide.settle();
+        startGlide.settle();
+        endGlide.settle();
+        pitch = pitchGlide.current;
+        start = startGlide.current;
+        end = endGlide.current;
+        applyPitchValues();
+        oscillator.updateOscillatorMode();
+    }
+}
+
+void SynthVoiceMPE::advancePitchGlides() noexcept
+{
+    pitch = pitchGlide.next();
+    start = startGlide.next();
+    end = endGlide.next();
+    applyPitchValues();
+}
+
+void SynthVoiceMPE::applyPitchValues() noexcept
+{
+    oscillator.pitch = std::clamp (pitch, 0.0f, 1.0f);
+    oscillator.sweepStartSemitones = sweepSpanSemitones * start - sweepLowestSemitone;
+    setSweepEnd (end);
+}
+
+void SynthVoiceMPE::setSweepEnd (float endValue) noexcept
+{
+    oscillator.sweepEndSemitones = sweepSpanSemitones * std::clamp (endValue, 0.0f, 1.0f) - sweepLowestSemitone;
+
+    if (oscillator.sweepEndSemitones != sweepEndSet)
+    {
+        sweepEndSet = oscillator.sweepEndSemitones;
+        oscillator.sweepEndRatio = std::pow (2.0f, sweepEndSet / 12.0f);
+    }
 }
 
 bool SynthVoiceMPE::silenceIfNotFinite() noexcept
@@ -249,23 +291,51 @@ void SynthVoiceMPE::applyPendingParameters() noexcept
     }
 }
 
+void SynthVoiceMPE::applyMove (const VoiceParameters& p, VoiceSetter setter, int blockLength) noexcept
+{
+    if (! isActive())
+    {
+        pendingParameters = p;
+        hasPendingParameters = true;
+        return;
+    }
+
+    // Only the moved value's setter runs: the others would re-aim the envelope, say, at a
+    // sample where nothing of theirs changed.
+    const auto last = getLfoPitchTargets();
+    pitchGlideSamples = blockLength;
+    applySetter (setter, p);
+    pitchGlideSamples = 0;
+    keepLfoPitchTargets (last);
+}
+
 void SynthVoiceMPE::applyNow (const VoiceParameters& p) noexcept
 {
-    setAmpEnvelope (p.attack, p.decay, p.sustain, p.release, p.velo);
-    setBandFilter (p.gain, p.bandFilter, p.reso, p.sat);
-    setOscillatorParameters (p.pitchTrack, p.width, p.pitch, p.start, p.end, p.time);
-    setLfoParameters (p.lfoWave, p.lfoRate, p.lfoPitchDepth, p.lfoDepth2, p.lfoMixDepth, p.lfoGainDepth, p.lfoShiftDepth);
-    setFastEnv (p.fastEnv, p.send2Width, p.envHar);
-    setOversampling (p.oversampled);
-    setBeating (p.beating);
-    setKeyGainCurve (p.keyNum, p.gainAtKey);
-    setVeloHar (p.veloHar);
-    setModMix (p.modMix);
-    setShift (p.shift);
-    setEnvFilter (p.envFilter);
-    setNoise (p.noise, p.noiseVol);
-    setGlideTime (p.glide);
-    setPitchBendRange (p.pitchBend);
+    for (int setter = 0; setter < numVoiceSetters; ++setter)
+        applySetter ((VoiceSetter) setter, p);
+}
+
+void SynthVoiceMPE::applySetter (VoiceSetter setter, const VoiceParameters& p) noexcept
+{
+    switch (setter)
+    {
+        case VoiceSetter::ampEnvelope:    setAmpEnvelope (p.attack, p.decay, p.sustain, p.release, p.velo); break;
+        case VoiceSetter::bandFilter:     setBandFilter (p.gain, p.bandFilter, p.reso, p.sat); break;
+        case VoiceSetter::oscillator:     setOscillatorParameters (p.pitchTrack, p.width, p.pitch, p.start, p.end, p.time); break;
+        case VoiceSetter::lfo:            setLfoParameters (p.lfoWave, p.lfoRate, p.lfoPitchDepth, p.lfoDepth2, p.lfoMixDepth, p.lfoGainDepth, p.lfoShiftDepth); break;
+        case VoiceSetter::fastEnv:        setFastEnv (p.fastEnv, p.send2Width, p.envHar); break;
+        case VoiceSetter::oversampling:   setOversampling (p.oversampled); break;
+        case VoiceSetter::beating:        setBeating (p.beating); break;
+        case VoiceSetter::keyGainCurve:   setKeyGainCurve (p.keyNum, p.gainAtKey); break;
+        case VoiceSetter::veloHar:        setVeloHar (p.veloHar); break;
+        case VoiceSetter::modMix:         setModMix (p.modMix); break;
+        case VoiceSetter::shift:          setShift (p.shift); break;
+        case VoiceSetter::envFilter:      setEnvFilter (p.envFilter); break;
+        case VoiceSetter::noise:          setNoise (p.noise, p.noiseVol); break;
+        case VoiceSetter::glideTime:      setGlideTime (p.glide); break;
+        case VoiceSetter::pitchBendRange: setPitchBendRange (p.pitchBend); break;
+        case VoiceSetter::none:           break;
+    }
 }
 
 void SynthVoiceMPE::setAmpEnvelope (float attack, float decay, float sustain, float release, float newVelo) noexcept
@@ -303,26 +373,22 @@ void SynthVoiceMPE::setBandFilter (float newGain, float bandFilter, float reso, 
 
 void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, float newPitch, float newStart, float newEnd, float time) noexcept
 {
+    // A sounding voice glides to new pitch-like values across the push's block, from where
+    // it stands; otherwise they are taken as they are.
+    pitchGlide.moveTo (newPitch, pitchGlideSamples);
+    startGlide.moveTo (newStart, pitchGlideSamples);
+    endGlide.moveTo (newEnd, pitchGlideSamples);
+    pitch = pitchGlide.current;
+    start = startGlide.current;
+    end = endGlide.current;
+
     oscillator.pitchMode = (int32_t) (pitchTrack + 0.5f);
     oscillator.widthSquared = std::clamp (newWidth * newWidth, 0.0f, 1.0f);
-    oscillator.pitch = std::clamp (newPitch, 0.0f, 1.0f);
+    applyPitchValues();
     oscillator.updateOscillatorMode();
 
-    oscillator.sweepStartSemitones = sweepSpanSemitones * newStart - sweepLowestSemitone;
-    oscillator.sweepEndSemitones = sweepSpanSemitones * std::clamp (newEnd, 0.0f, 1.0f) - sweepLowestSemitone;
-
-    if (oscillator.sweepEndSemitones != sweepEndSet)
-    {
-        sweepEndSet = oscillator.sweepEndSemitones;
-        oscillator.sweepEndRatio = std::pow (2.0f, sweepEndSet / 12.0f);
-    }
-
     oscillator.sweepIncrement = 1.0f / (time * time * time * oscillator.baseRate * sweepTimeScale + shortestSweepSamples);
-
     width = newWidth;
-    pitch = newPitch;
-    start = newStart;
-    end = newEnd;
 }
 
 void SynthVoiceMPE::setLfoParameters (float wave, float rate, float pitchDepth, float depth2, float mixDepth, float gainDepth, float shiftDepth) noexcept
@@ -550,10 +616,14 @@ void SynthVoiceMPE::noteStarted()
     envelope.startEnvelope();
     oscillator.resetOscillator();
 
-    // Seeded in the order the notes start, so that what the LFO draws does not depend on the
-    // order in which the voices render their stretches.
-    if (lfoSeeds != nullptr)
-        lfo.seedRandom (lfoSeeds->next());
+    // Seeded in the order the notes start, so that what the LFO and the noise draw does not
+    // depend on the order in which the voices render their stretches, nor on the clock.
+    if (noteSeeds != nullptr)
+    {
+        const auto seed = noteSeeds->next();
+        lfo.seedRandom (seed);
+        oscillator.seedNoise ((juce::int64) seed);
+    }
 }
 
 void SynthVoiceMPE::retriggerNote()
@@ -835,7 +905,7 @@ bool SynthVoiceMPE::isSteady() const noexcept
 bool SynthVoiceMPE::movesEverySample() const noexcept
 {
     return glideOn || envHar != 0.0f || filterMode != 0 || lfoPitchDepth != 0.0f || lfoDepth2 != 0.0f
-           || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f || depthsGlide();
+           || lfoMixDepth != 0.0f || lfoGainDepth != 0.0f || depthsGlide() || pitchGlides();
 }
 
 float SynthVoiceMPE::renderSteadySample (float gainNow) noexcept
@@ -851,14 +921,7 @@ void SynthVoiceMPE::updateSweepEnd (float lfoValue) noexcept
 {
     // The LFO's pitch depth moves the end of the sweep, and after the sweep the pitch itself.
     oscillator.sweepStartSemitones = sweepSpanSemitones * start - sweepLowestSemitone;
-    const float x = std::clamp ((lfoValue * lfoPitchDepth + 1.0f) * end, 0.0f, 1.0f);
-    oscillator.sweepEndSemitones = sweepSpanSemitones * x - sweepLowestSemitone;
-
-    if (oscillator.sweepEndSemitones != sweepEndSet)
-    {
-        sweepEndSet = oscillator.sweepEndSemitones;
-        oscillator.sweepEndRatio = std::pow (2.0f, sweepEndSet / 12.0f);
-    }
+    setSweepEnd ((lfoValue * lfoPitchDepth + 1.0f) * end);
 }
 
 float SynthVoiceMPE::renderSample (float lfoValue, float e, float gainNow) noexcept
@@ -872,6 +935,9 @@ float SynthVoiceMPE::prepareOscillatorSample (float lfoValue, float e) noexcept
 {
     const auto modulation = [lfoValue] (float depth) { return lfoValue * depth + 1.0f; };
     advanceDepthGlides();
+
+    if (pitchGlides())
+        advancePitchGlides();
 
     // Without pitch depth the sweep targets are the block's own, which the push has set.
     if (lfoPitchDepth != 0.0f)

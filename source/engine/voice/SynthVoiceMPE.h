@@ -1,10 +1,11 @@
 #pragma once
 
 #include "engine/dsp/DspHelpers.h"
+#include "engine/dsp/LinearGlide.h"
 #include "engine/voice/BandPassFilter.h"
 #include "engine/voice/GinSynthesiserVoice.h"
 #include "engine/voice/LFO.h"
-#include "engine/voice/LfoSeeds.h"
+#include "engine/voice/NoteSeeds.h"
 #include "engine/voice/VoiceLaneGroup.h"
 #include "engine/voice/VoiceEnvelope.h"
 #include "engine/voice/VoiceOscillator.h"
@@ -62,6 +63,14 @@ struct SynthVoiceState
 
     float widthVelocityFactor = 1.0f;
     float width = 0.0f, pitch = 0.0f, start = 0.5f, end = 0.5f;
+
+    /** A sounding voice moves pitch, start and end to new values in equal steps over the
+        length the push gives (its control block), rather than in one step at its start. */
+    LinearGlide pitchGlide { 0.0f }, startGlide { 0.5f }, endGlide { 0.5f };
+
+    /** The length over which the values being applied glide: 0 (at once) but for a push or a
+        move that reaches a sounding voice. */
+    int pitchGlideSamples = 0;
     float modMixSquared = 0.0f;
     bool veloHar = false;
     VoiceOscillator oscillator;
@@ -128,9 +137,15 @@ public:
 
     /** The push: every setter below, in order. A silent voice keeps the values and applies
         them when its next note starts, which leaves it in the same state. A sounding voice
-        glides to a new "Gain", "depth 2" or "gain depth" over a fixed time, whatever the
-        length of the block (which plays no part). */
+        glides to a new "Gain", "depth 2" or "gain depth" over a fixed time, and to a new
+        "Pitch", "Start" or "End" across `blockLength` samples, from the sample it stands at. */
     void applyParameters (const VoiceParameters& parameters, int blockLength) noexcept;
+
+    /** A move of one value between two pushes (the mod wheel's, at its own sample): `setter`,
+        the one that takes it, runs with the values of `parameters`, which are the last push's
+        but for the moved one; a pitch-like value glides from here across `blockLength`
+        samples. A silent voice keeps them all, as at a push. */
+    void applyMove (const VoiceParameters& parameters, VoiceSetter setter, int blockLength) noexcept;
 
     // The setters, in the order in which the block applies them.
     void setAmpEnvelope (float attack, float decay, float sustain, float release, float velo) noexcept;
@@ -229,12 +244,10 @@ public:
         steady run, which must render the same samples). */
     bool skipUnchangedWork = true;
 
-    /** The sequence from which each note this voice starts seeds its LFO's random shape (the
-        processor's); without one the LFO draws on from where it stands. */
-    void useLfoSeeds (LfoSeeds* seeds) noexcept { lfoSeeds = seeds; }
-
-    /** Restarts the oscillator's noise generator from `seed` (tests that compare renders). */
-    void seedNoise (juce::int64 seed) noexcept { oscillator.seedNoise (seed); }
+    /** The sequence from which each note this voice starts seeds its LFO's random shape and
+        its oscillator's noise (the processor's); without one both draw on from where they
+        stand. */
+    void useNoteSeeds (NoteSeeds* seeds) noexcept { noteSeeds = seeds; }
 
     // Read access for tests and the allocation logic.
     const VoiceEnvelope& getEnvelope() const noexcept { return envelope; }
@@ -257,6 +270,7 @@ private:
 
     void applyPendingParameters() noexcept;
     void applyNow (const VoiceParameters& parameters) noexcept;
+    void applySetter (VoiceSetter setter, const VoiceParameters& parameters) noexcept;
     LfoPitchTargets getLfoPitchTargets() const noexcept;
     void keepLfoPitchTargets (const LfoPitchTargets& last) noexcept;
     void updateNotePitch() noexcept;
@@ -267,6 +281,10 @@ private:
 
     /** A new note on a silent voice starts at the settings, not on the way to them. */
     void settleGlides() noexcept;
+    bool pitchGlides() const noexcept { return pitchGlide.isMoving() || startGlide.isMoving() || endGlide.isMoving(); }
+    void advancePitchGlides() noexcept;
+    void applyPitchValues() noexcept;
+    void setSweepEnd (float endValue) noexcept;
     float renderSample (float lfoValue, float envelopeLevel, float gainNow) noexcept;
     float prepareOscillatorSample (float lfoValue, float envelopeLevel) noexcept;
     float finishSample (float oscillatorOut, float lfoGain, float lfoValue, float envelopeLevel, float gainNow) noexcept;
@@ -300,7 +318,7 @@ private:
 
     bool rowEndedSteady = false;   // whether renderIntoRow's last sample left the run steady
 
-    LfoSeeds* lfoSeeds = nullptr;  // outside SynthVoiceState: a voice taken from the pool keeps it
+    NoteSeeds* noteSeeds = nullptr;  // outside SynthVoiceState: a voice taken from the pool keeps it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoiceMPE)
 };

@@ -69,3 +69,46 @@ VoiceParameters readVoiceParameters (ValueOf&& v)
     p.pitchBend = v (param::pbrange);
     return p;
 }
+
+/** The setters of a voice (SynthVoiceMPE), in the order in which a push applies them. */
+enum class VoiceSetter
+{
+    ampEnvelope, bandFilter, oscillator, lfo, fastEnv, oversampling, beating, keyGainCurve,
+    veloHar, modMix, shift, envFilter, noise, glideTime, pitchBendRange,
+    none    // a parameter that is not the voices'
+};
+
+inline constexpr int numVoiceSetters = (int) VoiceSetter::none;
+
+/** The setter that takes parameter `index` (as readVoiceParameters places it). */
+constexpr VoiceSetter voiceSetterOf (int index) noexcept
+{
+    switch (index)
+    {
+        case param::attack1: case param::decay1: case param::sustain1: case param::release1:
+        case param::velocity1:
+            return VoiceSetter::ampEnvelope;
+        case param::volume1: case param::bpfilter1: case param::qafilter1: case param::crap:
+            return VoiceSetter::bandFilter;
+        case param::md1: case param::hr1: case param::qt1: case param::ps1: case param::pe1: case param::pt1:
+            return VoiceSetter::oscillator;
+        case param::lfowave: case param::lforate: case param::lfoend: case param::lfoquantize:
+        case param::lfomix: case param::lfovolume: case param::lfoshift:
+            return VoiceSetter::lfo;
+        case param::squaredenv: case param::lfo2quantize: case param::env2harmonics:
+            return VoiceSetter::fastEnv;
+        case param::oversmpld:      return VoiceSetter::oversampling;
+        case param::oscfix:         return VoiceSetter::beating;
+        case param::keyxtrack: case param::gainatkey:
+            return VoiceSetter::keyGainCurve;
+        case param::velo2harmonics: return VoiceSetter::veloHar;
+        case param::pl1:            return VoiceSetter::modMix;
+        case param::fffilter1:      return VoiceSetter::shift;
+        case param::envfilter1:     return VoiceSetter::envFilter;
+        case param::ss1: case param::sv1:
+            return VoiceSetter::noise;
+        case param::gliderate:      return VoiceSetter::glideTime;
+        case param::pbrange:        return VoiceSetter::pitchBendRange;
+        default:                    return VoiceSetter::none;
+    }
+}

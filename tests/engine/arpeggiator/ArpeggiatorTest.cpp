@@ -264,6 +264,52 @@ TEST (ArpVelocityPattern, RandomAccentsUseBothVelocities)
     EXPECT_EQ (velocities, (std::set<int> { 34, 127 }));
 }
 
+bool operator== (const ArpEvent& a, const ArpEvent& b)
+{
+    return a.time == b.time && a.on == b.on && a.note == b.note && a.velocity == b.velocity;
+}
+
+void PrintTo (const ArpEvent& e, std::ostream* os)
+{
+    *os << (e.on ? "on " : "off ") << e.note << " v" << e.velocity << " at " << e.time;
+}
+
+// The random order and the random accents start their numbers afresh at every prepare: the
+// same keys give the same steps, with the same accents, after a second prepare and in another
+// processor with blocks of another size, so that a bounce plays what was played.
+TEST (ArpRandomChoices, RepeatAfterPrepareAtAnyBlockSize)
+{
+    const auto steps = [] (ArpRig& rig)
+    {
+        rig.set (param::arpmode, 4.0f);
+        rig.set (param::arpVelo, 4.0f);
+        rig.set (param::arprate, 0.0f);
+        return rig.run (3000 * 60, press ({ 48, 55, 60, 64, 67, 72 }, 100));
+    };
+
+    ArpRig first (48000.0, 64);
+    const auto played = steps (first);
+    ASSERT_GE (noteOns (played).size(), 55u);
+
+    std::set<int> notes, velocities;
+
+    for (const auto& on : noteOns (played))
+    {
+        notes.insert (on.note);
+        velocities.insert (on.velocity);
+    }
+
+    ASSERT_EQ (notes.size(), 6u) << "the order must be random over every held note";
+    ASSERT_EQ (velocities, (std::set<int> { 34, 127 }));
+
+    first.processor().prepareToPlay (48000.0, 64);
+    first.position = 0;
+    EXPECT_EQ (steps (first), played) << "after a second prepare";
+
+    ArpRig other (48000.0, 7);
+    EXPECT_EQ (steps (other), played) << "another processor, blocks of 7";
+}
+
 //==============================================================================
 struct StepCase
 {

@@ -1,5 +1,5 @@
 #include "engine/voice/LFO.h"
-#include "engine/voice/LfoSeeds.h"
+#include "engine/voice/NoteSeeds.h"
 #include "platform/CrtRandom.h"
 
 #include <gtest/gtest.h>
@@ -241,9 +241,9 @@ double agreement (const std::vector<int>& a, const std::vector<int>& b, int shif
 // Every note start takes the next seed; the seeds of one run differ, and the numbers they
 // start never run along one another (as successive states of the generator would, one draw
 // apart). A restart hands out the same seeds again.
-TEST (LfoSeeds, GiveEachNoteItsOwnNumbersAndRepeatAfterARestart)
+TEST (NoteSeeds, GiveEachNoteItsOwnNumbersAndRepeatAfterARestart)
 {
-    LfoSeeds seeds;
+    NoteSeeds seeds;
     std::vector<uint32_t> handedOut;
     std::vector<std::vector<int>> numbers;
 

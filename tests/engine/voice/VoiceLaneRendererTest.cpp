@@ -185,6 +185,22 @@ std::vector<Patch> patches()
     list.push_back ({ "gain_ramps", nullptr, chordEvents,
                       { { 5000, param::volume1, 0.2f }, { 9000, param::volume1, 0.9f } } });
 
+    // Start, End and Pitch glide across the control block while the chord sounds: with the gate
+    // of each mode, in the middle of a long sweep, and with the LFO moving the sweep end too.
+    const std::vector<std::tuple<juce::int64, int, float>> pitchMoves { { 3000, param::pe1, 0.8f }, { 3100, param::qt1, 0.9f },
+                                                                        { 6000, param::ps1, 0.1f }, { 6700, param::pe1, 0.3f },
+                                                                        { 8300, param::qt1, 0.2f }, { 8400, param::pe1, 0.55f },
+                                                                        { 11000, param::md1, 2.0f }, { 11500, param::qt1, 0.7f },
+                                                                        { 14000, param::md1, 0.0f }, { 14100, param::qt1, 0.35f },
+                                                                        { 16000, param::pe1, 0.62f } };
+    list.push_back ({ "pitch_glides", [] (auto& h) { set (h, param::pl1, 0.4f); set (h, param::pt1, 0.5f); set (h, param::ps1, 0.9f); },
+                      chordEvents, pitchMoves });
+    list.push_back ({ "pitch_glides_with_lfo_pitch", [] (auto& h) { set (h, param::lfowave, 0.25f); set (h, param::lforate, 0.9f); set (h, param::lfoend, 0.7f);
+                                                                 set (h, param::lfoquantize, 0.5f); set (h, param::lfo2quantize, 1.0f); },
+                      chordEvents, pitchMoves });
+    list.push_back ({ "heavy_pitch_glides", heavy, chordEvents, pitchMoves });
+    list.push_back ({ "wheel_on_end", [] (auto& h) { set (h, param::mwtarget, (float) param::pe1); }, wheelEvents });
+
     auto files = juce::File (NEMORA_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.xml");
     files.sort();
 
@@ -193,11 +209,6 @@ std::vector<Patch> patches()
                           [file] (auto& h)
                           {
                               loadPreset (h, file);
-
-                              // The arpeggiator's random order draws from a generator seeded by
-                              // the clock; upwards, the preset's notes still come and go.
-                              if (h.processor().getRawValue (param::arpmode) == 4.0f)
-                                  set (h, param::arpmode, 0.0f);
                           },
                           chordEvents });
 
@@ -256,14 +267,8 @@ juce::AudioBuffer<float> renderCase (const EqualityCase& c, VoiceLaneMode mode, 
     if (c.patch.setUp)
         c.patch.setUp (h);
 
-    // Every source of chance starts from the same seed in both renders: the random LFO shapes
-    // from the processor's prepare, and each voice's noise, seeded after a first block of one
-    // sample has taken the voices into use.
-    juce::AudioBuffer<float> first (2, 1);
-    juce::MidiBuffer none;
-    h.renderBlock (first, none);
-    h.processor().seedVoiceNoise (1234);
-
+    // Every source of chance (the random LFO shapes, the noise, the arpeggiator's random
+    // order) starts from the processor's prepare, so both renders draw the same numbers.
     const auto events = c.patch.events (c.sampleRate);
     auto automation = c.patch.automation;
 

@@ -2,15 +2,16 @@
 
 #include <cstdint>
 
-/** The seeds of the voices' random LFO shapes: one per note start, handed out in the order in
-    which the notes start, from the same beginning after every restart (the processor restarts
-    it at prepare). Note starts follow the events at their own samples, so the same notes draw
-    the same numbers whatever the host's blocks.
+/** The seeds of each note's own random sources (the random shape of its voice's LFO and the
+    noise of its oscillator): one per note start, handed out in the order in which the notes
+    start, from the same beginning after every restart (the processor restarts it at prepare).
+    Note starts follow the events at their own samples, so the same notes draw the same numbers
+    whatever the host's blocks, and two renders of the same notes after prepare are the same.
 
     Each seed is a hash of a counter, which scatters successive seeds over the generator's
     cycle: seeds that were successive states of the generator itself would give the voices the
     same numbers one draw apart. */
-class LfoSeeds
+class NoteSeeds
 {
 public:
     void restart() noexcept { count = 0; }
