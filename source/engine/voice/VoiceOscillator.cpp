@@ -25,11 +25,13 @@ float quarterSine (double position) noexcept
     return (float) std::sin (position * halfPi);
 }
 
-/** The sub-oscillator increment for `hz`, held at a quarter of its rate. */
+/** The sub-oscillator increment for `hz`, held at a quarter of its rate. The coupled form
+    with increment k turns by 2 asin (k / 2) a step, not by k: an angle w per step needs
+    k = 2 sin (w / 2). With k = w a note of w = 0.6 (C8 at 44.1 kHz) sounded 27 cents sharp. */
 void setIncrement (QuadratureSine& sub, float hz) noexcept
 {
     const auto limited = (float) std::min ((double) hz, sub.rate * 0.25);
-    sub.increment = (double) limited * sub.radPerHz;
+    sub.increment = 2.0 * std::sin ((double) limited * sub.radPerHz * 0.5);
 }
 
 /** For a fixed increment k the recurrence keeps c^2 + s^2 - k c s, which a reset sets to 1.

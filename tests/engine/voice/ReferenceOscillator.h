@@ -112,14 +112,20 @@ struct ReferenceOscillator
         currentFrequency = g;
 
         // The gate of mode 0 follows the note only while the noise is on; in modes other than
-        // 0 to 2 its increment keeps its value.
+        // 0 to 2 its increment keeps its value. The coupled form turns by 2 asin (k / 2) a
+        // step for an increment k.
+        const auto incrementFor = [] (const Sub& sub, float hz)
+        {
+            return 2.0 * std::sin ((double) (float) std::min ((double) hz, sub.rate * 0.25) * sub.radPerHz / 2.0);
+        };
+
         if (pitchMode >= 0 && pitchMode <= 2)
         {
             const float fA = pitchMode == 0 && ! noiseOn ? (1 + beating) * baseFrequency : (baseFrequency + beating) * g;
-            subA.increment = (double) (float) std::min ((double) fA, subA.rate * 0.25) * subA.radPerHz;
+            subA.increment = incrementFor (subA, fA);
         }
 
-        subB.increment = (double) (float) std::min ((double) g, subB.rate * 0.25) * subB.radPerHz;
+        subB.increment = incrementFor (subB, g);
         const float period = pitchMode == 0 ? (1 + beating) * baseFrequency : g * (1 + beating) * baseFrequency;
         gatePeriod = effectiveRate / period;
     }

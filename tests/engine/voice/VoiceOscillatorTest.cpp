@@ -60,6 +60,12 @@ void setMode (VoiceOscillator& o, ReferenceOscillator& r, int mode)
     r.updateMode();
 }
 
+/** The frequency at which a sub-oscillator's recurrence turns: 2 asin (k / 2) radians a step. */
+double turnsAtHz (const QuadratureSine& sub)
+{
+    return 2.0 * std::asin (sub.increment / 2.0) / sub.radPerHz;
+}
+
 class OscillatorAgainstOracle : public ::testing::TestWithParam<OscillatorCase> {};
 
 // The engine keeps the sines, powers and increments that a step does not change; it must
@@ -197,7 +203,7 @@ TEST (VoiceOscillator, ModeZeroGateIgnoresTheNoteAndStopsAtAQuarterOfTheRate)
         for (const float note : { 100.0f, 1000.0f })
         {
             o.updateOscillatorPitch (note);
-            const double gateHz = o.subA.increment / o.subA.radPerHz;
+            const double gateHz = turnsAtHz (o.subA);
             EXPECT_NEAR (gateHz, pitch == 0.0f ? 10.0 : 12000.0, 1e-3) << "note " << note;
         }
     }
@@ -209,7 +215,7 @@ TEST (VoiceOscillator, CarrierAboveAQuarterOfTheRateIsHeldThere)
     o.oversampled = false;
     o.setOscillatorSampleRate (44100.0f);
     o.updateOscillatorPitch (20000.0f);
-    EXPECT_NEAR (o.subB.increment / o.subB.radPerHz, 11025.0, 1e-3);
+    EXPECT_NEAR (turnsAtHz (o.subB), 11025.0, 1e-3);
     EXPECT_EQ (o.currentFrequency, 20000.0f);
 }
 
