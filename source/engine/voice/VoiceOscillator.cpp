@@ -13,7 +13,7 @@ namespace
 constexpr double semitoneRatio = 1.0594630943592953; // 2^(1/12)
 constexpr float semitoneRatioFloat = 1.0594631f;
 
-/** Rates below this are taken as this (the smoothers and the gate need the headroom). */
+/** The wave steps run at this rate or above (the smoothers and the gate need the headroom). */
 constexpr float lowestRate = 16000.0f;
 
 // The output smoothers' corners, with and without oversampling, and the width smoother's.
@@ -87,9 +87,9 @@ float VoiceOscillator::advanceOscillatorPhase (QuadratureSine& sub, double sync)
 void VoiceOscillator::setOscillatorSampleRate (float rate) noexcept
 {
     // Called every block by the voice: the exponentials only when rate or switch change.
-    if (! (rate == rateCache.rate && oversampled == rateCache.oversampled))
+    if (! (rate == rateCache.rate && oversampled == rateCache.oversampled && lowRateSteps == rateCache.lowRateSteps))
     {
-        rateCache = { rate, oversampled };
+        rateCache = { rate, oversampled, lowRateSteps };
 
         baseRate = std::max (rate, lowestRate);
         const float multiple = oversampled ? 4.0f : 1.0f;
@@ -104,11 +104,19 @@ void VoiceOscillator::setOscillatorSampleRate (float rate) noexcept
         const double cutoff = oversampled ? oversampledSmootherHz : smootherHz;
         smoother1.setCutoffRatio (cutoff / ((double) baseRate * multiple));
         smoother2.setCutoffRatio (cutoff / ((double) baseRate * multiple));
-        widthSmoother.setCutoffRatio (widthSmootherHz / (double) baseRate);
+        // The voice steps the width smoother once per output sample.
+        widthSmoother.setCutoffRatio (widthSmootherHz / ((double) baseRate / lowRateSteps));
         pitchCache.g = std::numeric_limits<float>::quiet_NaN(); // increments follow the rate
     }
 
     updateOscillatorMode();
+}
+
+void VoiceOscillator::setVoiceSampleRate (float rate) noexcept
+{
+    const float usable = std::max (rate, 1.0f);
+    lowRateSteps = usable < lowestRate ? (int) std::ceil (lowestRate / usable) : 1;
+    setOscillatorSampleRate (usable * (float) lowRateSteps);
 }
 
 void VoiceOscillator::updateModeAndThreshold() noexcept
@@ -299,7 +307,7 @@ float VoiceOscillator::nextOscillatorSample() noexcept
     }
 
     refreshMixGains();
-    const int steps = oversampled ? 4 : 1;
+    const int steps = (oversampled ? 4 : 1) * lowRateSteps;
     float result = 0.0f;
 
     // First without the sub-oscillators' flush on the chain from step to step; in the rare

@@ -42,7 +42,20 @@ class VoiceOscillator
 public:
     VoiceOscillator() = default;
 
+    /** The rate of the wave steps, one to each output sample without oversampling. A rate
+        below 16 kHz is taken as 16 kHz: the waveform view asks for a few hundred Hz and draws
+        so. */
     void setOscillatorSampleRate (float rate) noexcept;
+
+    /** The rate of a voice's output samples. The gate and the smoothers want 16 kHz or more;
+        below it the wave steps run at the least whole multiple of the rate that reaches 16 kHz,
+        that many to each output sample (the first gives the output, as with oversampling), so
+        that a note sounds at its pitch at every rate. */
+    void setVoiceSampleRate (float rate) noexcept;
+
+    /** The wave steps per output sample that setVoiceSampleRate added below 16 kHz; 1 above. */
+    int getLowRateSteps() const noexcept { return lowRateSteps; }
+
     void updateOscillatorMode() noexcept
     {
         // Called every sample for the width: the frequency is computed again only when pitch
@@ -210,7 +223,10 @@ private:
     {
         float rate = std::numeric_limits<float>::quiet_NaN();
         bool oversampled = false;
+        int lowRateSteps = 1;
     } rateCache;
+
+    int lowRateSteps = 1;
 
     float cachedModMix = std::numeric_limits<float>::quiet_NaN();
     float heldGain = 1.0f, gateGain = 0.0f;

@@ -55,4 +55,36 @@ INSTANTIATE_TEST_SUITE_P (
                        RateCase { "c8_44k_oversampled", 108, 44100.0, true }, RateCase { "g8_44k_oversampled", 115, 44100.0, true },
                        RateCase { "c8_96k_plain", 108, 96000.0, false }, RateCase { "a4_16k_plain", 69, 16000.0, false }),
     nemora::test::CaseName());
+
+// Below 16 kHz the oscillator takes two or more steps to each output sample.
+INSTANTIATE_TEST_SUITE_P (
+    LowRates, NotePitchAtRate,
+    ::testing::Values (RateCase { "a4_8k_oversampled", 69, 8000.0, true }, RateCase { "a4_8k_plain", 69, 8000.0, false },
+                       RateCase { "a4_11k_oversampled", 69, 11025.0, true }, RateCase { "a4_12k_plain", 69, 12000.0, false },
+                       RateCase { "a4_14k_oversampled", 69, 14000.0, true }, RateCase { "a4_15k_plain", 69, 15000.0, false },
+                       RateCase { "a5_5k_plain", 81, 5000.0, false }),
+    nemora::test::CaseName());
+
+INSTANTIATE_TEST_SUITE_P (
+    HighRates, NotePitchAtRate,
+    ::testing::Values (RateCase { "a4_192k_plain", 69, 192000.0, false }, RateCase { "a4_384k_oversampled", 69, 384000.0, true }),
+    nemora::test::CaseName());
+
+// "Time" is a time at every rate: "Start" +12 semitones to "End" 0 over "Time" 0.5 takes
+// 0.125 * 6.3 s + 512 samples, half way at an interval of six semitones.
+TEST (NotePitchAtRate, SweepTakesItsTimeBelowSixteenKilohertz)
+{
+    constexpr double rate = 11025.0;
+    ProcessorHarness h (rate, 512);
+    h.setParameter (param::hr1, 0.0f);
+    h.setParameter (param::sustain1, 1.0f);
+    h.setParameter (param::ps1, 0.5f + 12.0f / 72.0f);
+    h.setParameter (param::pe1, 0.5f);
+    h.setParameter (param::pt1, 0.5f);
+
+    const double sweepSamples = 0.125 * 6.3 * rate + 512.0;
+    const auto out = h.render ((int) sweepSamples + 4000, { { 0, juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) } });
+    const double middleHz = nemora::test::zeroCrossingFrequency (out, 0, rate, (int) (sweepSamples / 2) - 400, 800);
+    EXPECT_NEAR (middleHz, 440.0 * std::sqrt (2.0), 10.0);
+}
 } // namespace

@@ -163,6 +163,27 @@ TEST (VoiceOscillator, RaisesLowRatesAndSetsTheSmoothersForOversampling)
     EXPECT_NEAR (o.widthSmoother.feedback, std::exp (-2.0 * M_PI * 20.0 / 16000.0), 1e-12);
 }
 
+// A voice below 16 kHz steps the oscillator at the least whole multiple of its rate that
+// reaches 16 kHz; the width smoother, stepped once per output sample, keeps its 20 Hz.
+TEST (VoiceOscillator, VoiceRateBelowSixteenKilohertzStepsAWholeMultiple)
+{
+    const struct { float rate; int steps; float stepRate; } cases[] {
+        { 8000.0f, 2, 16000.0f }, { 11025.0f, 2, 22050.0f }, { 15999.0f, 2, 31998.0f },
+        { 5000.0f, 4, 20000.0f }, { 16000.0f, 1, 16000.0f }, { 44100.0f, 1, 44100.0f } };
+
+    for (const auto& c : cases)
+    {
+        VoiceOscillator o;
+        o.oversampled = false;
+        o.setVoiceSampleRate (c.rate);
+
+        EXPECT_EQ (o.getLowRateSteps(), c.steps) << c.rate;
+        EXPECT_EQ (o.baseRate, c.stepRate) << c.rate;
+        EXPECT_EQ (o.subB.rate, (double) c.stepRate) << c.rate;
+        EXPECT_NEAR (o.widthSmoother.feedback, std::exp (-2.0 * M_PI * 20.0 / c.rate), 1e-12) << c.rate;
+    }
+}
+
 struct ModeCase
 {
     int mode;
