@@ -65,17 +65,43 @@ float largestStep (const juce::AudioBuffer<float>& b, int from, int to)
 //==============================================================================
 enum class Mover { host, wheel };
 
-/** The click ratio of Width moving from `from` to `to` over `seconds` (0: a jump) 0.5 s into
-    a held `note`, by host automation at every block or by the wheel at every block. */
 using Setting = std::vector<std::pair<const char*, float>>;
 
-float widthRatio (const juce::File& bundle, const Setting& sound, double rate, int blockSize, int note, float from, float to,
+struct Ratios
+{
+    float ofMove;          // against the steady sound before and after the move
+    float ofShapes;        // against the steady sound of every Width the move passes, too
+};
+
+/** The largest step from `from` to `to` of the held note with Width still at `width`. */
+float stillStep (const juce::File& bundle, const Setting& sound, double rate, int blockSize, int note, float width, int from, int to)
+{
+    auto plugin = load (bundle, rate, blockSize);
+
+    if (plugin == nullptr)
+        return 0.0f;
+
+    for (const auto& [name, value] : sound)
+        set (*plugin, name, value);
+
+    set (*plugin, "Width", width);
+    const auto out = nemora::host::renderBlocks (*plugin, to, blockSize, [blockSize] (int) { return blockSize; },
+                                                 { { 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) } });
+    return largestStep (out, from, to);
+}
+
+/** The click ratio of Width moving from `from` to `to` over `seconds` (0: a jump) 0.5 s into
+    a held `note`, by host automation at every block or by the wheel at every block. A move
+    passes shapes whose own steps may be larger than those at either end (a corner of the
+    held carrier where the sine is steepest): the second ratio also takes the steps of the
+    note held at nine Widths along the way, over the same stretch of time. */
+Ratios widthRatio (const juce::File& bundle, const Setting& sound, double rate, int blockSize, int note, float from, float to,
                   double seconds, Mover mover)
 {
     auto plugin = load (bundle, rate, blockSize);
 
     if (plugin == nullptr)
-        return -1.0f;
+        return { -1.0f, -1.0f };
 
     for (const auto& [name, value] : sound)
         set (*plugin, name, value);
@@ -126,7 +152,14 @@ float widthRatio (const juce::File& bundle, const Setting& sound, double rate, i
     const float near = largestStep (out, changeAt - 1, moveEnd + ms (60));
     const float steady = juce::jmax (largestStep (out, changeAt - ms (400), changeAt),
                                      largestStep (out, moveEnd + ms (250), moveEnd + ms (1250)));
-    return steady > 0.0f ? near / steady : (near > 0.0f ? 1.0e9f : 1.0f);
+    float shapes = steady;
+
+    for (int k = 0; k <= 8; ++k)
+        shapes = juce::jmax (shapes, stillStep (bundle, sound, rate, blockSize, note, from + (to - from) * (float) k / 8.0f,
+                                                changeAt - 1, moveEnd + ms (60)));
+
+    const auto ratio = [near] (float quiet) { return quiet > 0.0f ? near / quiet : (near > 0.0f ? 1.0e9f : 1.0f); };
+    return { ratio (steady), ratio (shapes) };
 }
 
 void measureWidth (const juce::File& bundle, const char* soundName, const Setting& sound)
@@ -150,17 +183,22 @@ void measureWidth (const juce::File& bundle, const char* soundName, const Settin
                          { "wheel jump 0.304 -> 1", 0.304f, 1.0f, 0.0, Mover::wheel },
                          { "wheel 0.1 s 1 -> 0", 1.0f, 0.0f, 0.1, Mover::wheel } };
 
-    std::printf ("Width click ratio, %-7s | key |  44.1k/32 | 44.1k/512 |  96k/32 |  96k/512\n", soundName);
+    std::printf ("Width click ratio, %-9s | key |   44.1k/32  |  44.1k/512  |    96k/32   |   96k/512   (against the ends / the shapes on the way)\n", soundName);
 
     for (const auto& c : cases)
     {
         for (int key : { 33, 45, 69 })
         {
-            std::printf ("%-26s | %3d", c.name, key);
+            std::printf ("%-28s | %3d", c.name, key);
 
             for (double rate : { 44100.0, 96000.0 })
+            {
                 for (int blockSize : { 32, 512 })
-                    std::printf (" | %8.2f", widthRatio (bundle, sound, rate, blockSize, key, c.from, c.to, c.seconds, c.mover));
+                {
+                    const auto r = widthRatio (bundle, sound, rate, blockSize, key, c.from, c.to, c.seconds, c.mover);
+                    std::printf (" | %5.2f %5.2f", r.ofMove, r.ofShapes);
+                }
+            }
 
             std::printf ("\n");
             std::fflush (stdout);

@@ -55,6 +55,7 @@ inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
     const D gain2 = V::loadD (g.gain2), feedback2 = V::loadD (g.feedback2);
 
     F held = V::loadF (g.held), counter = V::loadF (g.counter);
+    F level = V::loadF (g.gateLevel), closed = V::loadF (g.gateClosed), reopened = V::loadF (g.gateReopened);
     const F heldGain = V::loadF (g.heldGain), gateGain = V::loadF (g.gateGain);
     const F one = V::setF (1.0f), minusOne = V::setF (-1.0f), zero = V::setF (0.0f);
 
@@ -64,6 +65,8 @@ inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
 
     for (int step = 0; step < steps; ++step)
     {
+        const F previousGateSine = V::toF (sinA);
+
         // The coupled-form sines, unflushed: remember where the flush would have acted.
         tinyDoubles = V::orD (tinyDoubles, V::orD (V::orD (Ops::tinyD (cosA), Ops::tinyD (sinA)),
                                                    V::orD (Ops::tinyD (cosB), Ops::tinyD (sinB))));
@@ -76,16 +79,28 @@ inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
         const F carrier = V::toF (sinB);
         F gate, passes;
 
+        // A closed gate opens again at the level it closed at; a threshold gate so reopened
+        // closes again only once its sine falls (VoiceOscillator::GateState).
+        const F wasClosed = V::cmpGtF (closed, zero);
+
         if constexpr (thresholdGate)
         {
-            passes = V::cmpGtF (gateSine, V::loadF (g.threshold));
+            const F wasReopened = V::cmpGtF (reopened, zero);
+            level = Ops::selectF (wasClosed, level, V::loadF (g.threshold));
+            passes = V::orF (V::cmpGtF (gateSine, level), V::andF (wasReopened, V::cmpGtF (gateSine, previousGateSine)));
             gate = Ops::selectF (passes, one, minusOne);
+            reopened = V::andF (V::andF (passes, V::orF (wasClosed, wasReopened)), one);
+            closed = V::andNotF (passes, one);
         }
         else
         {
             const F period = V::loadF (g.period);
-            const F c = Ops::selectF (V::cmpGeF (counter, period), V::subF (counter, period), counter);
-            const F square = Ops::selectF (V::cmpLtF (c, V::loadF (g.squareLength)), one, minusOne);
+            const F wraps = V::cmpGeF (counter, period);
+            const F c = Ops::selectF (wraps, V::subF (counter, period), counter);
+            level = Ops::selectF (V::andNotF (wraps, wasClosed), level, V::loadF (g.squareLength));
+            const F high = V::cmpLtF (c, level);
+            const F square = Ops::selectF (high, one, minusOne);
+            closed = V::andNotF (high, one);
             counter = V::addF (c, one);
             gate = V::addF (V::mulF (gateSine, V::loadF (g.sineGateGain)), V::mulF (square, V::loadF (g.squareGateGain)));
             passes = V::cmpGtF (gate, zero);
@@ -123,6 +138,9 @@ inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
     V::storeD (g.state2, state2);
     V::storeF (g.held, held);
     V::storeF (g.counter, counter);
+    V::storeF (g.gateLevel, level);
+    V::storeF (g.gateClosed, closed);
+    V::storeF (g.gateReopened, reopened);
 
     if (redoMask != 0)
     {

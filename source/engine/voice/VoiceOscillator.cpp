@@ -121,6 +121,10 @@ void VoiceOscillator::setVoiceSampleRate (float rate) noexcept
 
 void VoiceOscillator::updateModeAndThreshold() noexcept
 {
+    // A gate closed in one mode holds a level of that mode's kind.
+    if (pitchMode != modeCache.mode)
+        openGate();
+
     if (pitchMode < 0 || pitchMode > 2)
         return;
 
@@ -168,6 +172,7 @@ void VoiceOscillator::resetOscillator() noexcept
     heldValue = 0.0f;
     gateCounter = 0.0f;
     sweepPosition = 0.0f;
+    openGate();
 
     // The output smoothers start empty too, so that the samples after a reset depend on the
     // settings alone (the waveform view draws from a reset).
@@ -259,20 +264,37 @@ void VoiceOscillator::computeMixGains() noexcept
     }
 }
 
-VoiceOscillator::GateStep VoiceOscillator::thresholdGateOf (float gateSine, float threshold) noexcept
+void VoiceOscillator::openGate() noexcept
 {
-    const float gate = gateSine > threshold ? 1.0f : -1.0f;
-    return { gate, gate == -1.0f };
+    gateState.closed = gateState.reopened = false;
+
+    // In a moving run the gate's state is the lane's.
+    if (laneGroup != nullptr)
+        laneGroup->gateClosed[laneIndex] = laneGroup->gateReopened[laneIndex] = 0.0f;
 }
 
-VoiceOscillator::GateStep VoiceOscillator::squareGateOf (float gateSine, float& counter, float period, float squareLength) const noexcept
+VoiceOscillator::GateStep VoiceOscillator::thresholdGateOf (float gateSine, float previousGateSine, float threshold, GateState& state) noexcept
+{
+    // While open the level is the threshold; while closed, the threshold it closed at.
+    state.level = state.closed ? state.level : threshold;
+    const bool passes = gateSine > state.level || (state.reopened && gateSine > previousGateSine);
+    state.reopened = passes && (state.closed || state.reopened);
+    state.closed = ! passes;
+    return { passes ? 1.0f : -1.0f, ! passes };
+}
+
+VoiceOscillator::GateStep VoiceOscillator::squareGateOf (float gateSine, float& counter, float period, float squareLength,
+                                                         GateState& state) const noexcept
 {
     float c = counter;
+    const bool wraps = c >= period;
 
-    if (c >= period)
+    if (wraps)
         c -= period;
 
-    const float square = c < squareLength ? 1.0f : -1.0f;
+    state.level = state.closed && ! wraps ? state.level : squareLength;
+    const float square = c < state.level ? 1.0f : -1.0f;
+    state.closed = square == -1.0f;
     counter = c + 1.0f;
 
     const float gate = gateSine * sineGateGain + square * squareGateGain;
@@ -288,11 +310,12 @@ float VoiceOscillator::mixWave (float& held, float carrier, GateStep step) const
 float VoiceOscillator::renderOscillatorWave() noexcept
 {
     refreshMixGains();
+    const auto previousGateSine = (float) subA.sinState;
     const float carrier = advanceOscillatorPhase (subB, 0.0);
     const float gateSine = advanceOscillatorPhase (subA, 0.0);
 
-    const auto step = pitchMode == 1 ? thresholdGateOf (gateSine, threshold)
-                                     : squareGateOf (gateSine, gateCounter, gatePeriod, gatePeriod * threshold * 0.5f);
+    const auto step = pitchMode == 1 ? thresholdGateOf (gateSine, previousGateSine, threshold, gateState)
+                                     : squareGateOf (gateSine, gateCounter, gatePeriod, gatePeriod * threshold * 0.5f, gateState);
     return mixWave (heldValue, carrier, step);
 }
 
@@ -340,6 +363,8 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
 
     float held = heldValue;
     float counter = gateCounter;
+    auto gateNow = gateState;
+    auto previousGateSine = (float) subA.sinState;
     const float period = gatePeriod;
     const float squareLength = period * threshold * 0.5f;
     const float gateThreshold = threshold;
@@ -357,8 +382,9 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
         else
             sines.step (gateSine, carrier);
 
-        const auto gate = thresholdGate ? thresholdGateOf (gateSine, gateThreshold)
-                                        : squareGateOf (gateSine, counter, period, squareLength);
+        const auto gate = thresholdGate ? thresholdGateOf (gateSine, previousGateSine, gateThreshold, gateNow)
+                                        : squareGateOf (gateSine, counter, period, squareLength, gateNow);
+        previousGateSine = gateSine;
         const float wave = mixWave (held, carrier, gate);
 
         const float x = wave * noiseGain + noiseValue;
@@ -375,6 +401,7 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
     sines.store (subA, subB);
     heldValue = held;
     gateCounter = counter;
+    gateState = gateNow;
     smoother1.state = state1;
     smoother2.state = state2;
     return true;
@@ -383,7 +410,8 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
 OscillatorLaneState VoiceOscillator::laneState() const noexcept
 {
     return { subA.cosState, subA.sinState, subB.cosState, subB.sinState,
-             smoother1.state, smoother2.state, heldValue, gateCounter };
+             smoother1.state, smoother2.state, heldValue, gateCounter,
+             gateState.level, gateState.closed, gateState.reopened };
 }
 
 void VoiceOscillator::setLaneState (const OscillatorLaneState& s) noexcept
@@ -396,6 +424,7 @@ void VoiceOscillator::setLaneState (const OscillatorLaneState& s) noexcept
     smoother2.state = s.state2;
     heldValue = s.held;
     gateCounter = s.counter;
+    gateState = { s.gateLevel, s.gateClosed, s.gateReopened };
 }
 
 void VoiceOscillator::copyIntoLane (VoiceLaneGroup& g, int lane) noexcept

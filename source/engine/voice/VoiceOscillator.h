@@ -166,6 +166,24 @@ public:
     OnePoleSmoother smoother1, smoother2;
     OnePoleSmoother widthSmoother;
 
+    /** Where the gate stands. A gate changes only where its shape, as it stood when the gate
+        last changed, says: a closed gate opens again where it would have opened with the
+        settings in force when it closed (the threshold gate where its sine rises past the
+        level it fell through, the square at the start of its next period), and a threshold
+        gate that has so reopened closes again only once its sine falls. With the settings
+        still this is the plain comparison; with Width moving, a hold ends where it began on
+        the waveform and the held carrier never jumps. A threshold that rose during a hold
+        used to end it at the new level, and the carrier jumped there: a click on low notes,
+        whose holds last milliseconds. */
+    struct GateState
+    {
+        float level = 0.0f;       // the threshold or the square's length the gate closed at
+        bool closed = false;
+        bool reopened = false;    // the threshold gate opened at its own level since it last closed
+    };
+
+    GateState gateState;
+
 private:
     void updateThreshold() noexcept;
     void updateModeAndThreshold() noexcept;
@@ -184,8 +202,9 @@ private:
         bool holds;
     };
 
-    static GateStep thresholdGateOf (float gateSine, float threshold) noexcept;
-    GateStep squareGateOf (float gateSine, float& counter, float period, float squareLength) const noexcept;
+    static GateStep thresholdGateOf (float gateSine, float previousGateSine, float threshold, GateState& state) noexcept;
+    GateStep squareGateOf (float gateSine, float& counter, float period, float squareLength, GateState& state) const noexcept;
+    void openGate() noexcept;
     float mixWave (float& held, float carrier, GateStep step) const noexcept;
     void refreshMixGains() noexcept
     {

@@ -389,6 +389,121 @@ TEST (VoiceOscillator, PitchChangeInAMovingRunBoundsTheLanesSines)
     EXPECT_EQ (o.subB.sinState, g.sinB[1]);
 }
 
+//==============================================================================
+/** An oscillator with the gate at the note (Pitch 0.5) and Mod Mix 0, whose wave is the held
+    carrier alone, with Width moving from `fromWidth` to `toWidth` through the 20 Hz smoother
+    as the voice moves it, at every sample. */
+struct WidthMove
+{
+    int mode;
+    float fromWidth, toWidth;
+};
+
+std::string nameOf (const ::testing::TestParamInfo<WidthMove>& info)
+{
+    const auto percent = [] (float x) { return std::to_string ((int) std::lround (100.0f * x)); };
+    return "mode" + std::to_string (info.param.mode) + "_width_" + percent (info.param.fromWidth) + "_to_" + percent (info.param.toWidth);
+}
+
+class HeldCarrier : public ::testing::TestWithParam<WidthMove> {};
+
+// A low note's holds last milliseconds, while the smoothed Width moves the gate's threshold
+// across its range. The held carrier must not jump when a hold ends: from one wave step to the
+// next it moves at most by two steps of the sine (the one into the hold and the one out of
+// it) plus the threshold's move in one sample. The gate sine is the carrier itself here, so
+// a hold begins and ends where the carrier crosses the same level.
+TEST_P (HeldCarrier, NeverJumpsWhileWidthMoves)
+{
+    const auto move = GetParam();
+    constexpr float rate = 44100.0f, noteHz = 55.0f;
+    VoiceOscillator o;
+    o.pitchMode = move.mode;
+    o.pitch = 0.5f;
+    o.beating = 0.0f;
+    o.modMix = 0.0f;
+    o.oversampled = false;
+    o.setOscillatorSampleRate (rate);
+
+    double width = move.fromWidth * move.fromWidth;
+    o.widthSquared = (float) width;
+    o.updateOscillatorMode();
+    o.resetOscillator();
+
+    const double sineStep = 2.0 * M_PI * noteHz / rate;
+    float lastWave = 0.0f, lastThreshold = o.threshold, largest = 0.0f, allowed = 0.0f;
+
+    for (int i = 0; i < 44100; ++i)
+    {
+        if (i == 22050)
+            width = move.toWidth * move.toWidth;
+
+        o.widthSmoother.state = o.widthSmoother.state * o.widthSmoother.feedback + width * o.widthSmoother.gain;
+        o.widthSquared = (float) o.widthSmoother.state;
+        o.updateOscillatorMode();
+        o.updateOscillatorPitch (noteHz);
+        const float wave = o.renderOscillatorWave();
+
+        if (i > 100)
+        {
+            largest = std::max (largest, std::abs (wave - lastWave));
+            allowed = std::max (allowed, (float) (2.0 * sineStep) + std::abs (o.threshold - lastThreshold));
+        }
+
+        lastWave = wave;
+        lastThreshold = o.threshold;
+    }
+
+    EXPECT_LE (largest, allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P (ThresholdGate, HeldCarrier,
+                          ::testing::Values (WidthMove { 1, 0.304f, 1.0f }, WidthMove { 1, 1.0f, 0.304f },
+                                             WidthMove { 1, 0.0f, 1.0f }, WidthMove { 1, 1.0f, 0.0f }),
+                          nameOf);
+
+// The square gate of modes 0 and 2 opens at the start of its period; while Width falls, its
+// high part grows, on a low note by more than a step a sample, and caught up with the counter
+// in the middle of a hold: the gate opened there and the held carrier jumped.
+TEST (VoiceOscillator, ClosedSquareGateOpensOnlyAtTheStartOfItsPeriod)
+{
+    constexpr float rate = 44100.0f, noteHz = 27.5f;
+    VoiceOscillator o;
+    o.pitchMode = 2;
+    o.pitch = 0.5f;
+    o.beating = 0.0f;
+    o.oversampled = false;
+    o.setOscillatorSampleRate (rate);
+    o.widthSquared = 1.0f;
+    o.updateOscillatorMode();
+    o.resetOscillator();
+
+    // Width falls from 1 to 0 just after the square has fallen (at 4.5 % of its period of
+    // 1604 samples), while the counter is still far below where the high part is heading.
+    constexpr int moveAt = 13 * 1604 + 80;
+    int openings = 0;
+
+    for (int i = 0; i < 44100; ++i)
+    {
+        const double width = i < moveAt ? 1.0 : 0.0;
+        o.widthSmoother.state = o.widthSmoother.state * o.widthSmoother.feedback + width * o.widthSmoother.gain;
+        o.widthSquared = (float) o.widthSmoother.state;
+        o.updateOscillatorMode();
+        o.updateOscillatorPitch (noteHz);
+
+        const bool wasClosed = o.gateState.closed;
+        o.renderOscillatorWave();
+
+        // The counter after a step at the start of a period is below 2.
+        if (wasClosed && ! o.gateState.closed)
+        {
+            ++openings;
+            ASSERT_LT (o.gateCounter, 2.0f) << "opened in the middle of a period, at sample " << i;
+        }
+    }
+
+    EXPECT_GE (openings, 25); // 27 periods
+}
+
 TEST (VoiceOscillator, RisingSyncRestartsASubOscillator)
 {
     QuadratureSine sub;
