@@ -5,8 +5,9 @@
 //        at every block) and by the modulation wheel, while one note holds: the largest
 //        sample-to-sample step from the move to 60 ms after it ends, against the largest step
 //        of the steady sound in the 400 ms before it and in the second from 250 ms after it.
-// pitch: the frequency of A4 and C8 by the spectral peak (a search of +-150 cents around the
-//        note), in cents from the note, at rates from 8 to 384 kHz, "oversampled" on and off.
+// pitch: the frequency of A4 to G8 by the spectral peak (within 200 cents of the frequency the
+//        zero crossings give), in cents from the note, at rates from 8 to 384 kHz, "oversampled"
+//        on and off.
 // dc:    the mean and the peak of the output 20 s after three notes at velocity 127 end, with
 //        "hp filter" at its lowest, at "main out" 0 dB and +6 dB.
 #include "BlockRender.h"
@@ -212,7 +213,7 @@ double noteHz (int note)
     return 440.0 * std::pow (2.0, (note - 69) / 12.0);
 }
 
-/** Cents from the note of the spectral peak near it, one note held from 0.2 s to 1.2 s. */
+/** Cents from the note of the spectral peak near it, one note held from 0.2 s to 0.7 s. */
 double pitchCents (const juce::File& bundle, double rate, int note, bool oversampled, float width)
 {
     auto plugin = load (bundle, rate, 512);
@@ -224,11 +225,15 @@ double pitchCents (const juce::File& bundle, double rate, int note, bool oversam
     set (*plugin, "Width", width);
     set (*plugin, "S", 1.0f);
 
-    const int total = (int) (1.2 * rate);
+    const int total = (int) (0.7 * rate);
     const auto out = nemora::host::renderBlocks (*plugin, total, 512, [] (int) { return 512; },
                                                  { { 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) } });
+    // The zero crossings find the fundamental roughly (a search near the note would take the
+    // harmonic of a note an octave low for the note); the spectral peak within two semitones
+    // of it gives the cents.
     const int start = (int) (0.2 * rate);
-    const double hz = nemora::test::strongestFrequencyNear (out, 0, rate, noteHz (note), 150.0, start, total - start);
+    const double crossingHz = nemora::test::zeroCrossingFrequency (out, 0, rate, start, total - start);
+    const double hz = nemora::test::strongestFrequencyNear (out, 0, rate, crossingHz, 200.0, start, total - start);
     return 1200.0 * std::log2 (hz / noteHz (note));
 }
 
