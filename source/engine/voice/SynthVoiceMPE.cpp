@@ -659,7 +659,8 @@ int SynthVoiceMPE::groupKind() const noexcept
 int SynthVoiceMPE::steadyGroupKind() const noexcept
 {
     if (! skipUnchangedWork || oscillator.noiseOn || lfo.getShape() == LFO::random || satOn || satActive
-        || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0 || oscillator.getLowRateSteps() != 1)
+        || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0 || oscillator.getLowRateSteps() != 1
+        || ! oscillator.gateIsPlain())
         return -1;
 
     return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);

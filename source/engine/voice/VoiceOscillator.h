@@ -170,19 +170,30 @@ public:
         last changed, says: a closed gate opens again where it would have opened with the
         settings in force when it closed (the threshold gate where its sine rises past the
         level it fell through, the square at the start of its next period), and a threshold
-        gate that has so reopened closes again only once its sine falls. With the settings
-        still this is the plain comparison; with Width moving, a hold ends where it began on
-        the waveform and the held carrier never jumps. A threshold that rose during a hold
-        used to end it at the new level, and the carrier jumped there: a click on low notes,
-        whose holds last milliseconds. */
+        gate that so reopened below a threshold that has risen meanwhile closes again only
+        once its sine falls. With the settings still this is the plain comparison; with Width
+        moving, a hold ends where it began on the waveform and the held carrier never jumps. A
+        threshold that rose during a hold used to end it at the new level, and the carrier
+        jumped there: a click on low notes, whose holds last milliseconds. */
     struct GateState
     {
         float level = 0.0f;       // the threshold or the square's length the gate closed at
         bool closed = false;
-        bool reopened = false;    // the threshold gate opened at its own level since it last closed
+        bool reopened = false;    // the threshold gate opened at a level other than the threshold
     };
 
     GateState gateState;
+
+    /** Whether the gate stands where the plain comparison of its sine with the threshold, or
+        of its counter with the square's length, would have it, and goes on so while the
+        settings hold (the steady lanes take that comparison). */
+    bool gateIsPlain() const noexcept
+    {
+        if (pitchMode == 1)
+            return gateState.closed ? gateState.level == threshold : ! gateState.reopened;
+
+        return ! gateState.closed || gateState.level == gatePeriod * threshold * 0.5f;
+    }
 
 private:
     void updateThreshold() noexcept;

@@ -33,8 +33,8 @@ struct ReferenceOscillator
     double gain = 1, feedback = 0, state1 = 0, state2 = 0;
 
     // A closed gate opens again at the threshold or square length it closed at, and a threshold
-    // gate so reopened closes again only once its sine falls; a change of mode (from the last
-    // of modes 0 to 2 that set the gate) opens it.
+    // gate so reopened below a threshold that has risen meanwhile closes again only once its
+    // sine falls; a change of mode (from the last of modes 0 to 2 that set the gate) opens it.
     float gateLevel = 0;
     bool gateClosed = false, gateReopened = false;
     int lastMode = -1;
@@ -127,10 +127,13 @@ struct ReferenceOscillator
 
         // The gate of mode 0 follows the note only while the noise is on; in modes other than
         // 0 to 2 its increment keeps its value. The coupled form turns by 2 asin (k / 2) a
-        // step for an increment k.
+        // step for an increment k: k is 2 sin (w / 2) for the step angle w, by its series to
+        // the w^9 term.
         const auto incrementFor = [] (const Sub& sub, float hz)
         {
-            return 2.0 * std::sin ((double) (float) std::min ((double) hz, sub.rate * 0.25) * sub.radPerHz / 2.0);
+            const double w = (double) (float) std::min ((double) hz, sub.rate * 0.25) * sub.radPerHz;
+            const double w2 = w * w, w4 = w2 * w2;
+            return w * ((1.0 - w2 * (1.0 / 24.0)) + w4 * ((1.0 / 1920.0 - w2 * (1.0 / 322560.0)) + w4 * (1.0 / 92897280.0)));
         };
 
         if (pitchMode >= 0 && pitchMode <= 2)
@@ -156,7 +159,7 @@ struct ReferenceOscillator
             const float sA = advance (subA, 0);
             gateLevel = gateClosed ? gateLevel : threshold;
             const bool passes = sA > gateLevel || (gateReopened && sA > previous);
-            gateReopened = passes && (gateClosed || gateReopened);
+            gateReopened = passes && (gateClosed ? gateLevel != threshold : gateReopened);
             gateClosed = ! passes;
             gate = passes ? 1.0f : -1.0f;
             held = ! passes;

@@ -230,6 +230,26 @@ TEST (VoiceOscillator, ModeZeroGateIgnoresTheNoteAndStopsAtAQuarterOfTheRate)
     }
 }
 
+// The increment turns the sine at the frequency asked for, to a thousandth of a cent, from
+// the lowest notes up to a quarter of the rate, with and without oversampling.
+TEST (VoiceOscillator, IncrementTurnsAtTheFrequencyAskedFor)
+{
+    for (const bool oversampled : { false, true })
+    {
+        VoiceOscillator o;
+        o.oversampled = oversampled;
+        o.setOscillatorSampleRate (44100.0f);
+        const double quarter = o.subB.rate * 0.25;
+
+        for (double hz = 20.0; hz <= quarter; hz *= 1.01)
+        {
+            o.updateOscillatorPitch ((float) hz);
+            const double asked = (double) (float) hz;
+            EXPECT_NEAR (1200.0 * std::log2 (turnsAtHz (o.subB) / asked), 0.0, 0.001) << asked << " Hz";
+        }
+    }
+}
+
 TEST (VoiceOscillator, CarrierAboveAQuarterOfTheRateIsHeldThere)
 {
     VoiceOscillator o;
