@@ -59,7 +59,7 @@ struct VoiceLaneGroup
     alignas (16) float heldGain[maxLanes], gateGain[maxLanes];
 
     /** VoiceOscillator::GateState: the level a closed gate opens at again (threshold or square
-        length), and 1 where the gate is closed, or has reopened at its own level, else 0. */
+        length), and 1 where the gate is closed, or has reopened below a risen threshold, else 0. */
     alignas (16) float gateLevel[maxLanes], gateClosed[maxLanes], gateReopened[maxLanes];
 
     // After the oscillator: filter gain compensation and the DC blocker.
