@@ -88,6 +88,35 @@ struct BiquadRun
     float b0, b1, b2, a1, a2, s0, s1;
 };
 
+/** A PreciseFilter's coefficients and state in locals for a run of samples. */
+struct PreciseRun
+{
+    explicit PreciseRun (const OutputFilter::PreciseFilter& f) noexcept : s0 (f.state[0]), s1 (f.state[1]) { takeCoefficients (f); }
+
+    void takeCoefficients (const OutputFilter::PreciseFilter& f) noexcept
+    {
+        b0 = f.coefficients[0]; b1 = f.coefficients[1]; b2 = f.coefficients[2];
+        a1 = f.coefficients[3]; a2 = f.coefficients[4];
+    }
+
+    float process (float x) noexcept
+    {
+        const double in = x;
+        const double out = b0 * in + s0;
+        s0 = flushDenormal (b1 * in - a1 * out + s1);
+        s1 = flushDenormal (b2 * in - a2 * out);
+        return (float) out;
+    }
+
+    void store (OutputFilter::PreciseFilter& f) const noexcept
+    {
+        f.state[0] = s0;
+        f.state[1] = s1;
+    }
+
+    double b0, b1, b2, a1, a2, s0, s1;
+};
+
 template <size_t Num>
 void setCoefficients (OutputFilter::Filter& filter, const std::array<float, Num>& values) noexcept
 {
@@ -114,10 +143,14 @@ void OutputFilter::prepareOutputFilter (double newSampleRate)
     setCoefficients (lowPass12k, butterworthLowPass (sampleRate, juce::jmin (lowPassHz, top)));
     setCoefficients (dip2k, broadDip (sampleRate, juce::jmin (dipHz, top)));
     setCoefficients (notch, Coefficients::makeNotch (sampleRate, (float) juce::jmin (initialNotchHz, top), initialNotchQ));
-    setCoefficients (highPass, Coefficients::makeHighPass (sampleRate, (float) juce::jmin (initialHighPassHz, top), highPassQ));
+    highPassInDouble = highPassNeedsDouble (sampleRate, highPassRange.start);
+    notchMadeFor = highPassMadeFor = -1.0f;
+    makeHighPass (sampleRate, (float) juce::jmin (initialHighPassHz, top));
 
     for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
         filter->reset();
+
+    preciseHighPass.reset();
 
     const int rampLength = (int) std::floor (glideSeconds * sampleRate);
     notchFreq.reset (rampLength);
@@ -126,7 +159,6 @@ void OutputFilter::prepareOutputFilter (double newSampleRate)
     notchMix.reset ((int) std::floor (notchFadeSeconds * sampleRate));
     notchMixSettled = false;
 
-    notchMadeFor = highPassMadeFor = -1.0f;
     rateMadeFor = -1.0;
     chainQuietRun = notchQuietRun = 2;
 
@@ -146,11 +178,31 @@ void OutputFilter::updateMovingFilters (float notchHz, float highPassHz) noexcep
         setCoefficients (notch, Coefficients::makeNotch (rate, notchHz, notchQ));
 
     if (rate != rateMadeFor || highPassHz != highPassMadeFor)
-        setCoefficients (highPass, Coefficients::makeHighPass (rate, highPassHz, highPassQ));
+        makeHighPass (rate, highPassHz);
 
     notchMadeFor = notchHz;
     highPassMadeFor = highPassHz;
     rateMadeFor = rate;
+}
+
+bool OutputFilter::highPassNeedsDouble (double rate, double lowestHz) noexcept
+{
+    const double n = std::tan (pi * lowestHz / usableSampleRate (rate));
+    return n * n < std::ldexp (1.0, -20);
+}
+
+void OutputFilter::makeHighPass (double rate, float hz) noexcept
+{
+    if (! highPassInDouble)
+    {
+        setCoefficients (highPass, Coefficients::makeHighPass (rate, hz, highPassQ));
+        return;
+    }
+
+    const auto c = juce::dsp::IIR::ArrayCoefficients<double>::makeHighPass (rate, (double) hz, (double) highPassQ);
+
+    for (size_t i = 0; i < 5; ++i)
+        preciseHighPass.coefficients[i] = c[i < 3 ? i : i + 1] / c[3];
 }
 
 void OutputFilter::advanceGlidesOnly (int numSamples, int gridPosition) noexcept
@@ -207,6 +259,7 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
         updateMovingFilters (notchFreq.getCurrentValue(), hpFreq.getCurrentValue());
 
     BiquadRun lowPassRun (lowPass12k), dipRun (dip2k), notchRun (notch), highPassRun (highPass);
+    PreciseRun preciseHighPassRun (preciseHighPass);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -218,6 +271,7 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
             updateMovingFilters (notchHz, highPassHz);
             notchRun.takeCoefficients (notch);
             highPassRun.takeCoefficients (highPass);
+            preciseHighPassRun.takeCoefficients (preciseHighPass);
         }
 
         const float x = (right[i] + left[i]) * 0.5f;
@@ -234,7 +288,8 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
             notched = notchMix.isSmoothing() ? dipped + notchMix.getNextValue() * (n - dipped) : (notchOn ? n : dipped);
         }
 
-        const float y = highPassFade.note (notched, highPassRun.process (notched));
+        const float highPassed = highPassInDouble ? preciseHighPassRun.process (notched) : highPassRun.process (notched);
+        const float y = highPassFade.note (notched, highPassed);
         const bool quiet = x == 0.0f && lowPassed == 0.0f && dipped == 0.0f && notched == 0.0f && y == 0.0f;
         chainQuietRun = nextQuietRun (chainQuietRun, quiet);
 
@@ -250,6 +305,7 @@ bool OutputFilter::processOutputFilter (juce::AudioBuffer<float>& buffer, int st
     dipRun.store (dip2k);
     notchRun.store (notch);
     highPassRun.store (highPass);
+    preciseHighPassRun.store (preciseHighPass);
 
     if (! gliding)
         buffer.applyGain (startSample, numSamples, 1.0f + highPassMakeUp * hpAmount * hpAmount);
@@ -294,6 +350,7 @@ void OutputFilter::clearRunningState() noexcept
     for (auto* filter : { &lowPass12k, &dip2k, &notch, &highPass })
         filter->reset();
 
+    preciseHighPass.reset();
     chainQuietRun = notchQuietRun = 2;
 }
 
@@ -309,4 +366,7 @@ void OutputFilter::endFadedTails() noexcept
     for (const auto& [watch, filter] : stages)
         if (watch->hasFaded())
             filter->reset();
+
+    if (highPassFade.hasFaded())
+        preciseHighPass.reset();
 }

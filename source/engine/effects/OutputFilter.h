@@ -56,6 +56,28 @@ public:
 
     Filter lowPass12k, dip2k, notch, highPass;
 
+    /** A second-order section in double precision, flushed as the other recursive states. */
+    struct PreciseFilter
+    {
+        double coefficients[5] { 1.0, 0.0, 0.0, 0.0, 0.0 };   // b0, b1, b2, a1, a2 (a0 = 1)
+        double state[2] {};
+
+        void reset() noexcept { state[0] = state[1] = 0.0; }
+    };
+
+    /** The high-pass where single precision cannot hold it at the prepared rate (then
+        `highPassInDouble`, and `highPass` is not used). */
+    PreciseFilter preciseHighPass;
+    bool highPassInDouble = false;
+
+    /** Whether single precision cannot hold a high-pass at `lowestHz` at `rate`. The section
+        is made from 1 + n / Q + n^2 with n = tan (pi f / rate): once n^2 falls to a few steps
+        of float's resolution near 1, its pole next to DC lands on z = 1 or past it, and the
+        filter holds an offset for good (20 Hz at 384 kHz: n^2 = 2.7e-8, under one step).
+        Above 2^-20, eight steps, that pole stays within some 10 % of its place; 20 Hz
+        reaches it up to about 64 kHz. */
+    static bool highPassNeedsDouble (double rate, double lowestHz) noexcept;
+
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> notchFreq { 109.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> hpFreq { 40.0f };
 
@@ -67,6 +89,9 @@ public:
 private:
     /** New notch and high-pass coefficients when their frequency or the rate moved. */
     void updateMovingFilters (float notchHz, float highPassHz) noexcept;
+
+    /** The high-pass's coefficients, in the precision it runs in. */
+    void makeHighPass (double rate, float hz) noexcept;
 
     double usableRate() const noexcept;
 

@@ -103,7 +103,7 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int /*blockSize*/, int /
     envelope.rate = sampleRate;
     envelope.recalculateEnvelope();
 
-    oscillator.setOscillatorSampleRate (sampleRate);
+    oscillator.setVoiceSampleRate (sampleRate);
 
     dcBlocker.state = 0.0f;
     dcBlocker.previousInput = 0.0f;
@@ -387,7 +387,8 @@ void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, f
     applyPitchValues();
     oscillator.updateOscillatorMode();
 
-    oscillator.sweepIncrement = 1.0f / (time * time * time * oscillator.baseRate * sweepTimeScale + shortestSweepSamples);
+    oscillator.sweepIncrement = 1.0f / (time * time * time * sampleRate * sweepTimeScale + shortestSweepSamples);
+
     width = newWidth;
 }
 
@@ -729,7 +730,8 @@ int SynthVoiceMPE::groupKind() const noexcept
 int SynthVoiceMPE::steadyGroupKind() const noexcept
 {
     if (! skipUnchangedWork || oscillator.noiseOn || lfo.getShape() == LFO::random || satOn || satActive
-        || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0)
+        || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0 || oscillator.getLowRateSteps() != 1
+        || ! oscillator.gateIsPlain())
         return -1;
 
     return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);
@@ -800,8 +802,10 @@ int SynthVoiceMPE::movingGroupKind() const noexcept
 {
     // The oscillator's steps take nothing from the rest of the voice but the settings the
     // sample before them sets, so any voice may have its oscillator stepped in a lane but for
-    // noise, the random LFO shape and a pending sync restart.
-    if (oscillator.noiseOn || lfo.getShape() == LFO::random || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0)
+    // noise, the random LFO shape and a pending sync restart. The lanes take one or four wave
+    // steps a sample, not the more of a rate below 16 kHz.
+    if (oscillator.noiseOn || lfo.getShape() == LFO::random || oscillator.subA.lastSync != 0.0 || oscillator.subB.lastSync != 0.0
+        || oscillator.getLowRateSteps() != 1)
         return -1;
 
     return (oscillator.oversampled ? 2 : 0) + (oscillator.pitchMode == 1 ? 1 : 0);

@@ -199,7 +199,8 @@ public:
 
     /** The kind of group a steady voice may join (voices of one kind share oversampling and
         gate), or -1 when it renders on its own: noise, the random LFO shape (its walk takes
-        every step) and the saturator keep it out. */
+        every step), the saturator, a rate below 16 kHz and a gate not yet plain after a move
+        (VoiceOscillator::gateIsPlain) keep it out. */
     int steadyGroupKind() const noexcept;
     static constexpr int steadyGroupKinds = 4;
 

@@ -33,6 +33,8 @@ struct OscillatorLaneState
     double cosA, sinA, cosB, sinB;
     double state1, state2;
     float held, counter;
+    float gateLevel;
+    bool gateClosed, gateReopened;
 };
 
 /** Puts a lane's state before a sample into its voice, renders that sample on the voice's own
@@ -55,6 +57,10 @@ struct VoiceLaneGroup
     alignas (16) float held[maxLanes], counter[maxLanes], period[maxLanes], squareLength[maxLanes];
     alignas (16) float threshold[maxLanes], sineGateGain[maxLanes], squareGateGain[maxLanes];
     alignas (16) float heldGain[maxLanes], gateGain[maxLanes];
+
+    /** VoiceOscillator::GateState: the level a closed gate opens at again (threshold or square
+        length), and 1 where the gate is closed, or has reopened below a risen threshold, else 0. */
+    alignas (16) float gateLevel[maxLanes], gateClosed[maxLanes], gateReopened[maxLanes];
 
     // After the oscillator: filter gain compensation and the DC blocker.
     alignas (16) float filterGainComp[maxLanes];

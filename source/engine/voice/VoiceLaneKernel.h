@@ -39,8 +39,12 @@ struct LaneOps
 };
 
 /** The oscillator's output sample in every lane of group `g`, from the group's state and
-    settings, with lanes that met the denormal floor redone on their voice's own path. */
-template <typename V, bool thresholdGate, int steps>
+    settings, with lanes that met the denormal floor redone on their voice's own path. With
+    `plainGate` (steady runs, whose voices join only with a plain gate: see
+    VoiceOscillator::gateIsPlain) the gate is the plain comparison with the threshold or the
+    square's length, which then gives what the full rules of VoiceOscillator::GateState give,
+    and leaves the gate's state as those rules would. */
+template <typename V, bool thresholdGate, int steps, bool plainGate>
 inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
 {
     using D = typename V::D;
@@ -57,6 +61,14 @@ inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
     F held = V::loadF (g.held), counter = V::loadF (g.counter);
     const F heldGain = V::loadF (g.heldGain), gateGain = V::loadF (g.gateGain);
     const F one = V::setF (1.0f), minusOne = V::setF (-1.0f), zero = V::setF (0.0f);
+    const F allOnes = V::cmpEqF (zero, zero);
+    const F threshold = V::loadF (g.threshold), squareLength = V::loadF (g.squareLength);
+
+    // The gate's state as masks; `open` is whether the gate's own signal passed at the last
+    // step (the threshold gate's sine, the square).
+    F level = V::loadF (g.gateLevel), reopened = V::cmpGtF (V::loadF (g.gateReopened), zero);
+    F open = V::andNotF (V::cmpGtF (V::loadF (g.gateClosed), zero), allOnes);
+    F previousGateSine = V::toF (sinA);
 
     D tinyDoubles = V::setD (0.0);
     F tinyFloats = V::setF (0.0f);
@@ -78,14 +90,36 @@ inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
 
         if constexpr (thresholdGate)
         {
-            passes = V::cmpGtF (gateSine, V::loadF (g.threshold));
+            if constexpr (plainGate)
+            {
+                passes = V::cmpGtF (gateSine, threshold);
+            }
+            else
+            {
+                // A closed gate opens again at the level it closed at; one that so opened
+                // below a threshold risen meanwhile closes again only once its sine falls.
+                level = Ops::selectF (open, threshold, level);
+                passes = V::orF (V::cmpGtF (gateSine, level), V::andF (reopened, V::cmpGtF (gateSine, previousGateSine)));
+                const F belowThreshold = V::andNotF (V::cmpEqF (level, threshold), allOnes);
+                reopened = V::andF (passes, Ops::selectF (open, reopened, belowThreshold));
+                previousGateSine = gateSine;
+            }
+
             gate = Ops::selectF (passes, one, minusOne);
+            open = passes;
         }
         else
         {
+            // A closed square opens again only at the start of its next period.
             const F period = V::loadF (g.period);
-            const F c = Ops::selectF (V::cmpGeF (counter, period), V::subF (counter, period), counter);
-            const F square = Ops::selectF (V::cmpLtF (c, V::loadF (g.squareLength)), one, minusOne);
+            const F wraps = V::cmpGeF (counter, period);
+            const F c = Ops::selectF (wraps, V::subF (counter, period), counter);
+
+            if constexpr (! plainGate)
+                level = Ops::selectF (V::orF (wraps, open), squareLength, level);
+
+            open = V::cmpLtF (c, plainGate ? squareLength : level);
+            const F square = Ops::selectF (open, one, minusOne);
             counter = V::addF (c, one);
             gate = V::addF (V::mulF (gateSine, V::loadF (g.sineGateGain)), V::mulF (square, V::loadF (g.squareGateGain)));
             passes = V::cmpGtF (gate, zero);
@@ -123,6 +157,13 @@ inline typename V::F stepLaneOscillators (VoiceLaneGroup& g) noexcept
     V::storeD (g.state2, state2);
     V::storeF (g.held, held);
     V::storeF (g.counter, counter);
+    // A plain gate's level is the threshold or the square's length throughout, and it does
+    // not reopen below the threshold.
+    V::storeF (g.gateLevel, plainGate ? (thresholdGate ? threshold : squareLength) : level);
+    V::storeF (g.gateClosed, V::andNotF (open, one));
+
+    if constexpr (! plainGate)
+        V::storeF (g.gateReopened, V::andF (reopened, one));
 
     if (redoMask != 0)
     {
@@ -154,7 +195,7 @@ inline void stepSteadyLanes (VoiceLaneGroup& g, int i) noexcept
     using Ops = LaneOps<V>;
     constexpr int width = V::width;
 
-    const F result = stepLaneOscillators<V, thresholdGate, steps> (g);
+    const F result = stepLaneOscillators<V, thresholdGate, steps, true> (g);
 
     // x = (velocity gain * gain) * (s * e), times the filter gain compensation; then the DC
     // blocker with its flush.
@@ -223,7 +264,7 @@ inline void stepMovingLanes (VoiceLaneGroup& g) noexcept
     if (g.tangentsWanted != 0)
         laneTangents<V> (g);
 
-    V::storeF (g.oscillatorOut, stepLaneOscillators<V, thresholdGate, steps> (g));
+    V::storeF (g.oscillatorOut, stepLaneOscillators<V, thresholdGate, steps, false> (g));
 }
 
 /** Calls Step<V, gate, steps>::run (g, args...) for the group's kind. */

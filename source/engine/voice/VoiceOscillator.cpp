@@ -13,7 +13,7 @@ namespace
 constexpr double semitoneRatio = 1.0594630943592953; // 2^(1/12)
 constexpr float semitoneRatioFloat = 1.0594631f;
 
-/** Rates below this are taken as this (the smoothers and the gate need the headroom). */
+/** The wave steps run at this rate or above (the smoothers and the gate need the headroom). */
 constexpr float lowestRate = 16000.0f;
 
 // The output smoothers' corners, with and without oversampling, and the width smoother's.
@@ -25,11 +25,22 @@ float quarterSine (double position) noexcept
     return (float) std::sin (position * halfPi);
 }
 
-/** The sub-oscillator increment for `hz`, held at a quarter of its rate. */
+/** 2 sin (w / 2) for a step angle 0 <= w <= pi / 2: its series to the w^9 term, within 3e-9 of
+    it at pi / 2 and 1e-13 at C8 at 44.1 kHz, in terms evaluated side by side. The voice sets
+    increments at every sample while its pitch moves, where std::sin cost a tenth of the voice. */
+double chordOfStepAngle (double w) noexcept
+{
+    const double w2 = w * w, w4 = w2 * w2;
+    return w * ((1.0 - w2 * (1.0 / 24.0)) + w4 * ((1.0 / 1920.0 - w2 * (1.0 / 322560.0)) + w4 * (1.0 / 92897280.0)));
+}
+
+/** The sub-oscillator increment for `hz`, held at a quarter of its rate. The coupled form
+    with increment k turns by 2 asin (k / 2) a step, not by k: an angle w per step needs
+    k = 2 sin (w / 2). With k = w a note of w = 0.6 (C8 at 44.1 kHz) sounded 27 cents sharp. */
 void setIncrement (QuadratureSine& sub, float hz) noexcept
 {
     const auto limited = (float) std::min ((double) hz, sub.rate * 0.25);
-    sub.increment = (double) limited * sub.radPerHz;
+    sub.increment = chordOfStepAngle ((double) limited * sub.radPerHz);
 }
 
 /** For a fixed increment k the recurrence keeps c^2 + s^2 - k c s, which a reset sets to 1.
@@ -85,9 +96,9 @@ float VoiceOscillator::advanceOscillatorPhase (QuadratureSine& sub, double sync)
 void VoiceOscillator::setOscillatorSampleRate (float rate) noexcept
 {
     // Called every block by the voice: the exponentials only when rate or switch change.
-    if (! (rate == rateCache.rate && oversampled == rateCache.oversampled))
+    if (! (rate == rateCache.rate && oversampled == rateCache.oversampled && lowRateSteps == rateCache.lowRateSteps))
     {
-        rateCache = { rate, oversampled };
+        rateCache = { rate, oversampled, lowRateSteps };
 
         baseRate = std::max (rate, lowestRate);
         const float multiple = oversampled ? 4.0f : 1.0f;
@@ -102,15 +113,27 @@ void VoiceOscillator::setOscillatorSampleRate (float rate) noexcept
         const double cutoff = oversampled ? oversampledSmootherHz : smootherHz;
         smoother1.setCutoffRatio (cutoff / ((double) baseRate * multiple));
         smoother2.setCutoffRatio (cutoff / ((double) baseRate * multiple));
-        widthSmoother.setCutoffRatio (widthSmootherHz / (double) baseRate);
+        // The voice steps the width smoother once per output sample.
+        widthSmoother.setCutoffRatio (widthSmootherHz / ((double) baseRate / lowRateSteps));
         pitchCache.g = std::numeric_limits<float>::quiet_NaN(); // increments follow the rate
     }
 
     updateOscillatorMode();
 }
 
+void VoiceOscillator::setVoiceSampleRate (float rate) noexcept
+{
+    const float usable = std::max (rate, 1.0f);
+    lowRateSteps = usable < lowestRate ? (int) std::ceil (lowestRate / usable) : 1;
+    setOscillatorSampleRate (usable * (float) lowRateSteps);
+}
+
 void VoiceOscillator::updateModeAndThreshold() noexcept
 {
+    // A gate closed in one mode holds a level of that mode's kind.
+    if (pitchMode != modeCache.mode)
+        openGate();
+
     if (pitchMode < 0 || pitchMode > 2)
         return;
 
@@ -158,6 +181,7 @@ void VoiceOscillator::resetOscillator() noexcept
     heldValue = 0.0f;
     gateCounter = 0.0f;
     sweepPosition = 0.0f;
+    openGate();
 
     // The output smoothers start empty too, so that the samples after a reset depend on the
     // settings alone (the waveform view draws from a reset).
@@ -249,20 +273,37 @@ void VoiceOscillator::computeMixGains() noexcept
     }
 }
 
-VoiceOscillator::GateStep VoiceOscillator::thresholdGateOf (float gateSine, float threshold) noexcept
+void VoiceOscillator::openGate() noexcept
 {
-    const float gate = gateSine > threshold ? 1.0f : -1.0f;
-    return { gate, gate == -1.0f };
+    gateState.closed = gateState.reopened = false;
+
+    // In a moving run the gate's state is the lane's.
+    if (laneGroup != nullptr)
+        laneGroup->gateClosed[laneIndex] = laneGroup->gateReopened[laneIndex] = 0.0f;
 }
 
-VoiceOscillator::GateStep VoiceOscillator::squareGateOf (float gateSine, float& counter, float period, float squareLength) const noexcept
+VoiceOscillator::GateStep VoiceOscillator::thresholdGateOf (float gateSine, float previousGateSine, float threshold, GateState& state) noexcept
+{
+    // While open the level is the threshold; while closed, the threshold it closed at.
+    state.level = state.closed ? state.level : threshold;
+    const bool passes = gateSine > state.level || (state.reopened && gateSine > previousGateSine);
+    state.reopened = passes && (state.closed ? state.level != threshold : state.reopened);
+    state.closed = ! passes;
+    return { passes ? 1.0f : -1.0f, ! passes };
+}
+
+VoiceOscillator::GateStep VoiceOscillator::squareGateOf (float gateSine, float& counter, float period, float squareLength,
+                                                         GateState& state) const noexcept
 {
     float c = counter;
+    const bool wraps = c >= period;
 
-    if (c >= period)
+    if (wraps)
         c -= period;
 
-    const float square = c < squareLength ? 1.0f : -1.0f;
+    state.level = state.closed && ! wraps ? state.level : squareLength;
+    const float square = c < state.level ? 1.0f : -1.0f;
+    state.closed = square == -1.0f;
     counter = c + 1.0f;
 
     const float gate = gateSine * sineGateGain + square * squareGateGain;
@@ -278,11 +319,12 @@ float VoiceOscillator::mixWave (float& held, float carrier, GateStep step) const
 float VoiceOscillator::renderOscillatorWave() noexcept
 {
     refreshMixGains();
+    const auto previousGateSine = (float) subA.sinState;
     const float carrier = advanceOscillatorPhase (subB, 0.0);
     const float gateSine = advanceOscillatorPhase (subA, 0.0);
 
-    const auto step = pitchMode == 1 ? thresholdGateOf (gateSine, threshold)
-                                     : squareGateOf (gateSine, gateCounter, gatePeriod, gatePeriod * threshold * 0.5f);
+    const auto step = pitchMode == 1 ? thresholdGateOf (gateSine, previousGateSine, threshold, gateState)
+                                     : squareGateOf (gateSine, gateCounter, gatePeriod, gatePeriod * threshold * 0.5f, gateState);
     return mixWave (heldValue, carrier, step);
 }
 
@@ -297,7 +339,7 @@ float VoiceOscillator::nextOscillatorSample() noexcept
     }
 
     refreshMixGains();
-    const int steps = oversampled ? 4 : 1;
+    const int steps = (oversampled ? 4 : 1) * lowRateSteps;
     float result = 0.0f;
 
     // First without the sub-oscillators' flush on the chain from step to step; in the rare
@@ -330,6 +372,8 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
 
     float held = heldValue;
     float counter = gateCounter;
+    auto gateNow = gateState;
+    auto previousGateSine = (float) subA.sinState;
     const float period = gatePeriod;
     const float squareLength = period * threshold * 0.5f;
     const float gateThreshold = threshold;
@@ -347,8 +391,9 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
         else
             sines.step (gateSine, carrier);
 
-        const auto gate = thresholdGate ? thresholdGateOf (gateSine, gateThreshold)
-                                        : squareGateOf (gateSine, counter, period, squareLength);
+        const auto gate = thresholdGate ? thresholdGateOf (gateSine, previousGateSine, gateThreshold, gateNow)
+                                        : squareGateOf (gateSine, counter, period, squareLength, gateNow);
+        previousGateSine = gateSine;
         const float wave = mixWave (held, carrier, gate);
 
         const float x = wave * noiseGain + noiseValue;
@@ -365,6 +410,7 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
     sines.store (subA, subB);
     heldValue = held;
     gateCounter = counter;
+    gateState = gateNow;
     smoother1.state = state1;
     smoother2.state = state2;
     return true;
@@ -373,7 +419,8 @@ bool VoiceOscillator::renderSmoothedSteps (int steps, float noiseValue, float no
 OscillatorLaneState VoiceOscillator::laneState() const noexcept
 {
     return { subA.cosState, subA.sinState, subB.cosState, subB.sinState,
-             smoother1.state, smoother2.state, heldValue, gateCounter };
+             smoother1.state, smoother2.state, heldValue, gateCounter,
+             gateState.level, gateState.closed, gateState.reopened };
 }
 
 void VoiceOscillator::setLaneState (const OscillatorLaneState& s) noexcept
@@ -386,6 +433,7 @@ void VoiceOscillator::setLaneState (const OscillatorLaneState& s) noexcept
     smoother2.state = s.state2;
     heldValue = s.held;
     gateCounter = s.counter;
+    gateState = { s.gateLevel, s.gateClosed, s.gateReopened };
 }
 
 void VoiceOscillator::copyIntoLane (VoiceLaneGroup& g, int lane) noexcept

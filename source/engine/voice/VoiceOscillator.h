@@ -42,7 +42,20 @@ class VoiceOscillator
 public:
     VoiceOscillator() = default;
 
+    /** The rate of the wave steps, one to each output sample without oversampling. A rate
+        below 16 kHz is taken as 16 kHz: the waveform view asks for a few hundred Hz and draws
+        so. */
     void setOscillatorSampleRate (float rate) noexcept;
+
+    /** The rate of a voice's output samples. The gate and the smoothers want 16 kHz or more;
+        below it the wave steps run at the least whole multiple of the rate that reaches 16 kHz,
+        that many to each output sample (the first gives the output, as with oversampling), so
+        that a note sounds at its pitch at every rate. */
+    void setVoiceSampleRate (float rate) noexcept;
+
+    /** The wave steps per output sample that setVoiceSampleRate added below 16 kHz; 1 above. */
+    int getLowRateSteps() const noexcept { return lowRateSteps; }
+
     void updateOscillatorMode() noexcept
     {
         // Called every sample for the width: the frequency is computed again only when pitch
@@ -153,6 +166,35 @@ public:
     OnePoleSmoother smoother1, smoother2;
     OnePoleSmoother widthSmoother;
 
+    /** Where the gate stands. A gate changes only where its shape, as it stood when the gate
+        last changed, says: a closed gate opens again where it would have opened with the
+        settings in force when it closed (the threshold gate where its sine rises past the
+        level it fell through, the square at the start of its next period), and a threshold
+        gate that so reopened below a threshold that has risen meanwhile closes again only
+        once its sine falls. With the settings still this is the plain comparison; with Width
+        moving, a hold ends where it began on the waveform and the held carrier never jumps. A
+        threshold that rose during a hold used to end it at the new level, and the carrier
+        jumped there: a click on low notes, whose holds last milliseconds. */
+    struct GateState
+    {
+        float level = 0.0f;       // the threshold or the square's length the gate closed at
+        bool closed = false;
+        bool reopened = false;    // the threshold gate opened at a level other than the threshold
+    };
+
+    GateState gateState;
+
+    /** Whether the gate stands where the plain comparison of its sine with the threshold, or
+        of its counter with the square's length, would have it, and goes on so while the
+        settings hold (the steady lanes take that comparison). */
+    bool gateIsPlain() const noexcept
+    {
+        if (pitchMode == 1)
+            return gateState.closed ? gateState.level == threshold : ! gateState.reopened;
+
+        return ! gateState.closed || gateState.level == gatePeriod * threshold * 0.5f;
+    }
+
 private:
     void updateThreshold() noexcept;
     void updateModeAndThreshold() noexcept;
@@ -171,8 +213,9 @@ private:
         bool holds;
     };
 
-    static GateStep thresholdGateOf (float gateSine, float threshold) noexcept;
-    GateStep squareGateOf (float gateSine, float& counter, float period, float squareLength) const noexcept;
+    static GateStep thresholdGateOf (float gateSine, float previousGateSine, float threshold, GateState& state) noexcept;
+    GateStep squareGateOf (float gateSine, float& counter, float period, float squareLength, GateState& state) const noexcept;
+    void openGate() noexcept;
     float mixWave (float& held, float carrier, GateStep step) const noexcept;
     void refreshMixGains() noexcept
     {
@@ -210,7 +253,10 @@ private:
     {
         float rate = std::numeric_limits<float>::quiet_NaN();
         bool oversampled = false;
+        int lowRateSteps = 1;
     } rateCache;
+
+    int lowRateSteps = 1;
 
     float cachedModMix = std::numeric_limits<float>::quiet_NaN();
     float heldGain = 1.0f, gateGain = 0.0f;

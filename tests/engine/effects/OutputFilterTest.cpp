@@ -281,7 +281,7 @@ std::vector<TailCase> tailCases()
 {
     std::vector<TailCase> cases;
 
-    for (const double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
         for (const int blockSize : { 1, 17, 32, 64, 128, 256, 512, 1024 })
             cases.push_back ({ rate, blockSize });
 

@@ -32,6 +32,13 @@ struct ReferenceOscillator
     float baseRate = 48000, widthSquared = 1, pitch = 1;
     double gain = 1, feedback = 0, state1 = 0, state2 = 0;
 
+    // A closed gate opens again at the threshold or square length it closed at, and a threshold
+    // gate so reopened below a threshold that has risen meanwhile closes again only once its
+    // sine falls; a change of mode (from the last of modes 0 to 2 that set the gate) opens it.
+    float gateLevel = 0;
+    bool gateClosed = false, gateReopened = false;
+    int lastMode = -1;
+
     // The noise source; seeded as the oscillator's, it gives the same numbers in the same order.
     juce::Random noise;
 
@@ -67,6 +74,12 @@ struct ReferenceOscillator
 
     void updateMode()
     {
+        if (pitchMode != lastMode)
+            gateClosed = gateReopened = false;
+
+        if (pitchMode >= 0 && pitchMode <= 2)
+            lastMode = pitchMode;
+
         if (pitchMode == 0)
         {
             baseFrequency = (float) (10.0 * std::pow (1600.0, (double) pitch));
@@ -90,6 +103,7 @@ struct ReferenceOscillator
         subA.c = subB.c = 1;
         subA.s = subB.s = 0;
         heldValue = gateCounter = sweepPosition = 0;
+        gateClosed = gateReopened = false;
         state1 = state2 = 0;
         advance (subB, 1);
         advance (subA, 1);
@@ -112,14 +126,23 @@ struct ReferenceOscillator
         currentFrequency = g;
 
         // The gate of mode 0 follows the note only while the noise is on; in modes other than
-        // 0 to 2 its increment keeps its value.
+        // 0 to 2 its increment keeps its value. The coupled form turns by 2 asin (k / 2) a
+        // step for an increment k: k is 2 sin (w / 2) for the step angle w, by its series to
+        // the w^9 term.
+        const auto incrementFor = [] (const Sub& sub, float hz)
+        {
+            const double w = (double) (float) std::min ((double) hz, sub.rate * 0.25) * sub.radPerHz;
+            const double w2 = w * w, w4 = w2 * w2;
+            return w * ((1.0 - w2 * (1.0 / 24.0)) + w4 * ((1.0 / 1920.0 - w2 * (1.0 / 322560.0)) + w4 * (1.0 / 92897280.0)));
+        };
+
         if (pitchMode >= 0 && pitchMode <= 2)
         {
             const float fA = pitchMode == 0 && ! noiseOn ? (1 + beating) * baseFrequency : (baseFrequency + beating) * g;
-            subA.increment = (double) (float) std::min ((double) fA, subA.rate * 0.25) * subA.radPerHz;
+            subA.increment = incrementFor (subA, fA);
         }
 
-        subB.increment = (double) (float) std::min ((double) g, subB.rate * 0.25) * subB.radPerHz;
+        subB.increment = incrementFor (subB, g);
         const float period = pitchMode == 0 ? (1 + beating) * baseFrequency : g * (1 + beating) * baseFrequency;
         gatePeriod = effectiveRate / period;
     }
@@ -132,18 +155,26 @@ struct ReferenceOscillator
 
         if (pitchMode == 1)
         {
+            const auto previous = (float) subA.s;
             const float sA = advance (subA, 0);
-            gate = sA > threshold ? 1.0f : -1.0f;
-            held = gate == -1.0f;
+            gateLevel = gateClosed ? gateLevel : threshold;
+            const bool passes = sA > gateLevel || (gateReopened && sA > previous);
+            gateReopened = passes && (gateClosed ? gateLevel != threshold : gateReopened);
+            gateClosed = ! passes;
+            gate = passes ? 1.0f : -1.0f;
+            held = ! passes;
         }
         else
         {
             float c = gateCounter;
+            const bool wraps = c >= gatePeriod;
 
-            if (c >= gatePeriod)
+            if (wraps)
                 c -= gatePeriod;
 
-            const float square = c < gatePeriod * threshold * 0.5f ? 1.0f : -1.0f;
+            gateLevel = gateClosed && ! wraps ? gateLevel : gatePeriod * threshold * 0.5f;
+            const float square = c < gateLevel ? 1.0f : -1.0f;
+            gateClosed = square == -1.0f;
             gateCounter = c + 1;
             const float sA = advance (subA, 0);
             const float w = std::sqrt (widthSquared) * 0.4f + 0.6f;

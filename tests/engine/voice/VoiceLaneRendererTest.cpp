@@ -201,6 +201,15 @@ std::vector<Patch> patches()
     list.push_back ({ "heavy_pitch_glides", heavy, chordEvents, pitchMoves });
     list.push_back ({ "wheel_on_end", [] (auto& h) { set (h, param::mwtarget, (float) param::pe1); }, wheelEvents });
 
+    // Width moves the gates' levels at every sample while it glides; a closed gate keeps the
+    // level it closed at.
+    const std::vector<std::tuple<juce::int64, int, float>> widthMoves { { 3000, param::hr1, 1.0f }, { 8000, param::hr1, 0.0f },
+                                                                        { 12500, param::hr1, 0.7f }, { 17000, param::hr1, 0.304f } };
+    list.push_back ({ "width_moves", nullptr, chordEvents, widthMoves });
+    list.push_back ({ "width_moves_plain", [] (auto& h) { set (h, param::oversmpld, 0.0f); }, chordEvents, widthMoves });
+    list.push_back ({ "width_moves_square_gate", [] (auto& h) { set (h, param::md1, 2.0f); }, chordEvents, widthMoves });
+    list.push_back ({ "width_on_the_wheel", [] (auto& h) { set (h, param::mwtarget, (float) param::hr1); }, wheelEvents });
+
     auto files = juce::File (NEMORA_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.xml");
     files.sort();
 
@@ -355,10 +364,16 @@ TEST_P (GroupPathEquality, RendersWhatEveryVoiceRendersOnItsOwn)
             EXPECT_GT (grouped, c.sampleRate * 0.3) << (avx2 ? "AVX2" : "SSE2");
         }
 
-        // And the heavy patch's voices must have their oscillators stepped in moving groups.
+        // And the heavy patch's voices must have their oscillators stepped in moving groups,
+        // as must those of the patches with Width gliding for a while after each move.
         if (c.patch.name == "heavy" && c.blocks != Blocks::one)
         {
             EXPECT_GT (moving, c.sampleRate * 0.3) << (avx2 ? "AVX2" : "SSE2");
+        }
+
+        if (c.patch.name.rfind ("width_moves", 0) == 0 && c.blocks != Blocks::one)
+        {
+            EXPECT_GT (moving, c.sampleRate * 0.1) << (avx2 ? "AVX2" : "SSE2");
         }
     }
 }

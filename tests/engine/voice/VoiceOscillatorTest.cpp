@@ -60,6 +60,12 @@ void setMode (VoiceOscillator& o, ReferenceOscillator& r, int mode)
     r.updateMode();
 }
 
+/** The frequency at which a sub-oscillator's recurrence turns: 2 asin (k / 2) radians a step. */
+double turnsAtHz (const QuadratureSine& sub)
+{
+    return 2.0 * std::asin (sub.increment / 2.0) / sub.radPerHz;
+}
+
 class OscillatorAgainstOracle : public ::testing::TestWithParam<OscillatorCase> {};
 
 // The engine keeps the sines, powers and increments that a step does not change; it must
@@ -157,6 +163,27 @@ TEST (VoiceOscillator, RaisesLowRatesAndSetsTheSmoothersForOversampling)
     EXPECT_NEAR (o.widthSmoother.feedback, std::exp (-2.0 * M_PI * 20.0 / 16000.0), 1e-12);
 }
 
+// A voice below 16 kHz steps the oscillator at the least whole multiple of its rate that
+// reaches 16 kHz; the width smoother, stepped once per output sample, keeps its 20 Hz.
+TEST (VoiceOscillator, VoiceRateBelowSixteenKilohertzStepsAWholeMultiple)
+{
+    const struct { float rate; int steps; float stepRate; } cases[] {
+        { 8000.0f, 2, 16000.0f }, { 11025.0f, 2, 22050.0f }, { 15999.0f, 2, 31998.0f },
+        { 5000.0f, 4, 20000.0f }, { 16000.0f, 1, 16000.0f }, { 44100.0f, 1, 44100.0f } };
+
+    for (const auto& c : cases)
+    {
+        VoiceOscillator o;
+        o.oversampled = false;
+        o.setVoiceSampleRate (c.rate);
+
+        EXPECT_EQ (o.getLowRateSteps(), c.steps) << c.rate;
+        EXPECT_EQ (o.baseRate, c.stepRate) << c.rate;
+        EXPECT_EQ (o.subB.rate, (double) c.stepRate) << c.rate;
+        EXPECT_NEAR (o.widthSmoother.feedback, std::exp (-2.0 * M_PI * 20.0 / c.rate), 1e-12) << c.rate;
+    }
+}
+
 struct ModeCase
 {
     int mode;
@@ -197,8 +224,28 @@ TEST (VoiceOscillator, ModeZeroGateIgnoresTheNoteAndStopsAtAQuarterOfTheRate)
         for (const float note : { 100.0f, 1000.0f })
         {
             o.updateOscillatorPitch (note);
-            const double gateHz = o.subA.increment / o.subA.radPerHz;
+            const double gateHz = turnsAtHz (o.subA);
             EXPECT_NEAR (gateHz, pitch == 0.0f ? 10.0 : 12000.0, 1e-3) << "note " << note;
+        }
+    }
+}
+
+// The increment turns the sine at the frequency asked for, to a thousandth of a cent, from
+// the lowest notes up to a quarter of the rate, with and without oversampling.
+TEST (VoiceOscillator, IncrementTurnsAtTheFrequencyAskedFor)
+{
+    for (const bool oversampled : { false, true })
+    {
+        VoiceOscillator o;
+        o.oversampled = oversampled;
+        o.setOscillatorSampleRate (44100.0f);
+        const double quarter = o.subB.rate * 0.25;
+
+        for (double hz = 20.0; hz <= quarter; hz *= 1.01)
+        {
+            o.updateOscillatorPitch ((float) hz);
+            const double asked = (double) (float) hz;
+            EXPECT_NEAR (1200.0 * std::log2 (turnsAtHz (o.subB) / asked), 0.0, 0.001) << asked << " Hz";
         }
     }
 }
@@ -209,7 +256,7 @@ TEST (VoiceOscillator, CarrierAboveAQuarterOfTheRateIsHeldThere)
     o.oversampled = false;
     o.setOscillatorSampleRate (44100.0f);
     o.updateOscillatorPitch (20000.0f);
-    EXPECT_NEAR (o.subB.increment / o.subB.radPerHz, 11025.0, 1e-3);
+    EXPECT_NEAR (turnsAtHz (o.subB), 11025.0, 1e-3);
     EXPECT_EQ (o.currentFrequency, 20000.0f);
 }
 
@@ -360,6 +407,121 @@ TEST (VoiceOscillator, PitchChangeInAMovingRunBoundsTheLanesSines)
     o.unbindLane();
     EXPECT_EQ (o.subA.cosState, g.cosA[1]);
     EXPECT_EQ (o.subB.sinState, g.sinB[1]);
+}
+
+//==============================================================================
+/** An oscillator with the gate at the note (Pitch 0.5) and Mod Mix 0, whose wave is the held
+    carrier alone, with Width moving from `fromWidth` to `toWidth` through the 20 Hz smoother
+    as the voice moves it, at every sample. */
+struct WidthMove
+{
+    int mode;
+    float fromWidth, toWidth;
+};
+
+std::string nameOf (const ::testing::TestParamInfo<WidthMove>& info)
+{
+    const auto percent = [] (float x) { return std::to_string ((int) std::lround (100.0f * x)); };
+    return "mode" + std::to_string (info.param.mode) + "_width_" + percent (info.param.fromWidth) + "_to_" + percent (info.param.toWidth);
+}
+
+class HeldCarrier : public ::testing::TestWithParam<WidthMove> {};
+
+// A low note's holds last milliseconds, while the smoothed Width moves the gate's threshold
+// across its range. The held carrier must not jump when a hold ends: from one wave step to the
+// next it moves at most by two steps of the sine (the one into the hold and the one out of
+// it) plus the threshold's move in one sample. The gate sine is the carrier itself here, so
+// a hold begins and ends where the carrier crosses the same level.
+TEST_P (HeldCarrier, NeverJumpsWhileWidthMoves)
+{
+    const auto move = GetParam();
+    constexpr float rate = 44100.0f, noteHz = 55.0f;
+    VoiceOscillator o;
+    o.pitchMode = move.mode;
+    o.pitch = 0.5f;
+    o.beating = 0.0f;
+    o.modMix = 0.0f;
+    o.oversampled = false;
+    o.setOscillatorSampleRate (rate);
+
+    double width = move.fromWidth * move.fromWidth;
+    o.widthSquared = (float) width;
+    o.updateOscillatorMode();
+    o.resetOscillator();
+
+    const double sineStep = 2.0 * M_PI * noteHz / rate;
+    float lastWave = 0.0f, lastThreshold = o.threshold, largest = 0.0f, allowed = 0.0f;
+
+    for (int i = 0; i < 44100; ++i)
+    {
+        if (i == 22050)
+            width = move.toWidth * move.toWidth;
+
+        o.widthSmoother.state = o.widthSmoother.state * o.widthSmoother.feedback + width * o.widthSmoother.gain;
+        o.widthSquared = (float) o.widthSmoother.state;
+        o.updateOscillatorMode();
+        o.updateOscillatorPitch (noteHz);
+        const float wave = o.renderOscillatorWave();
+
+        if (i > 100)
+        {
+            largest = std::max (largest, std::abs (wave - lastWave));
+            allowed = std::max (allowed, (float) (2.0 * sineStep) + std::abs (o.threshold - lastThreshold));
+        }
+
+        lastWave = wave;
+        lastThreshold = o.threshold;
+    }
+
+    EXPECT_LE (largest, allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P (ThresholdGate, HeldCarrier,
+                          ::testing::Values (WidthMove { 1, 0.304f, 1.0f }, WidthMove { 1, 1.0f, 0.304f },
+                                             WidthMove { 1, 0.0f, 1.0f }, WidthMove { 1, 1.0f, 0.0f }),
+                          nameOf);
+
+// The square gate of modes 0 and 2 opens at the start of its period; while Width falls, its
+// high part grows, on a low note by more than a step a sample, and caught up with the counter
+// in the middle of a hold: the gate opened there and the held carrier jumped.
+TEST (VoiceOscillator, ClosedSquareGateOpensOnlyAtTheStartOfItsPeriod)
+{
+    constexpr float rate = 44100.0f, noteHz = 27.5f;
+    VoiceOscillator o;
+    o.pitchMode = 2;
+    o.pitch = 0.5f;
+    o.beating = 0.0f;
+    o.oversampled = false;
+    o.setOscillatorSampleRate (rate);
+    o.widthSquared = 1.0f;
+    o.updateOscillatorMode();
+    o.resetOscillator();
+
+    // Width falls from 1 to 0 just after the square has fallen (at 4.5 % of its period of
+    // 1604 samples), while the counter is still far below where the high part is heading.
+    constexpr int moveAt = 13 * 1604 + 80;
+    int openings = 0;
+
+    for (int i = 0; i < 44100; ++i)
+    {
+        const double width = i < moveAt ? 1.0 : 0.0;
+        o.widthSmoother.state = o.widthSmoother.state * o.widthSmoother.feedback + width * o.widthSmoother.gain;
+        o.widthSquared = (float) o.widthSmoother.state;
+        o.updateOscillatorMode();
+        o.updateOscillatorPitch (noteHz);
+
+        const bool wasClosed = o.gateState.closed;
+        o.renderOscillatorWave();
+
+        // The counter after a step at the start of a period is below 2.
+        if (wasClosed && ! o.gateState.closed)
+        {
+            ++openings;
+            ASSERT_LT (o.gateCounter, 2.0f) << "opened in the middle of a period, at sample " << i;
+        }
+    }
+
+    EXPECT_GE (openings, 25); // 27 periods
 }
 
 TEST (VoiceOscillator, RisingSyncRestartsASubOscillator)
