@@ -15,7 +15,6 @@
 #include <atomic>
 #include <iostream>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -171,8 +170,10 @@ int main (int argc, char** argv)
     // so Xlib is used from two threads: like every desktop host, initialise it for that first.
     XInitThreads();
 
-    // Listing the tests needs no display.
-    nemora::test::XvfbServer server;
+    // Listing the tests needs no display. The server outlives the plug-in's module, which stays
+    // loaded until the program ends and then closes the connection it opened for its tooltips:
+    // a static made first is destroyed last.
+    static nemora::test::XvfbServer server;
     displayAvailable = ! ::testing::GTEST_FLAG (list_tests) && server.start (300, "2560x1440x24");
 
     const auto home = juce::File::createTempFile ("nemora-host-editor-home");
@@ -203,6 +204,5 @@ int main (int argc, char** argv)
     }
 
     home.deleteRecursively();
-    server.stop();
     return result;
 }
