@@ -34,7 +34,7 @@ juce::UndoableAction* ParameterMove::createCoalescedAction (juce::UndoableAction
 }
 
 //==============================================================================
-/** Hears one parameter's gestures. */
+/** Hears one parameter's gestures and changes. */
 struct PanelUndo::Watch : private juce::AudioProcessorParameter::Listener
 {
     Watch (PanelUndo& ownerToTell, juce::AudioProcessorParameter& parameterToWatch)
@@ -51,8 +51,13 @@ struct PanelUndo::Watch : private juce::AudioProcessorParameter::Listener
     int openGestures = 0;
     float valueAtGestureStart = 0.0f;
 
+    /** The value as the panel's follow-up last saw it. */
+    float followUpValue = 0.0f;
+
 private:
-    void parameterValueChanged (int, float) override {}
+    // Also called on the audio thread, for the host's automation: the owner looks no further
+    // there than at which thread it is on.
+    void parameterValueChanged (int, float) override { owner.valueChanged (*this); }
     void parameterGestureChanged (int, bool starting) override { owner.gestureChanged (*this, starting); }
 };
 
@@ -69,6 +74,7 @@ PanelUndo::PanelUndo (juce::AudioProcessorValueTreeState& tree, juce::UndoManage
 PanelUndo::~PanelUndo()
 {
     parameterTree.state.removeListener (this);
+    cancelPendingUpdate();
 }
 
 void PanelUndo::gestureChanged (Watch& watch, bool starting)
@@ -112,6 +118,8 @@ void PanelUndo::gestureChanged (Watch& watch, bool starting)
     {
         lastGestureParameter = gestureParameter;
         lastGesturePress = gesturePress;
+        gestureJustEnded = true;
+        triggerAsyncUpdate();
     }
 }
 
@@ -129,17 +137,56 @@ bool PanelUndo::continuesDoubleClick (const Watch& watch) const
         && betweenPresses.inMilliseconds() < juce::MouseEvent::getDoubleClickTimeout();
 }
 
+void PanelUndo::valueChanged (Watch& watch)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    // Outside a follow-up only gestures count; a parameter under a gesture is stored when the
+    // gesture ends.
+    if (followUps == 0 || storing || watch.openGestures > 0 || undoManager.isPerformingUndoRedo())
+        return;
+
+    const auto before = watch.followUpValue;
+    watch.followUpValue = watch.parameter.getValue();
+    store (watch, before, watch.followUpValue);
+}
+
 void PanelUndo::store (Watch& watch, float before, float after)
 {
     if (before == after)
         return;
 
     // The move's perform finds the parameter in place already and sets nothing.
+    const juce::ScopedValueSetter<bool> storingNow (storing, true);
     undoManager.perform (new ParameterMove (watch.parameter, before, after));
+}
+
+void PanelUndo::handleAsyncUpdate()
+{
+    gestureJustEnded = false;
 }
 
 void PanelUndo::valueTreeRedirected (juce::ValueTree&)
 {
     undoManager.clearUndoHistory();
     lastGestureParameter = nullptr;
+}
+
+//==============================================================================
+PanelUndo::ScopedFollowUp::ScopedFollowUp (PanelUndo& owner) : panelUndo (owner)
+{
+    if (panelUndo.followUps++ > 0)
+        return;
+
+    if (! panelUndo.gestureJustEnded)
+        panelUndo.undoManager.beginNewTransaction();
+
+    for (auto& watch : panelUndo.watches)
+        watch->followUpValue = watch->parameter.getValue();
+}
+
+PanelUndo::ScopedFollowUp::~ScopedFollowUp()
+{
+    --panelUndo.followUps;
 }

@@ -39,21 +39,40 @@ private:
     two parameters move in one step; the double click that resets a slider continues the step
     of its first click, which moved the slider to the pointer.
 
-    A replacement of the whole parameter tree (a preset load, a state restore) clears the
-    history, as the framework's tree did while it held the undo manager itself. */
-class PanelUndo : private juce::ValueTree::Listener
+    What the panel changes in answer to a move (the pitch knobs snapped after a switch) it
+    changes inside a ScopedFollowUp, which stores those changes too. A replacement of the whole
+    parameter tree (a preset load, a state restore) clears the history, as the framework's
+    tree did while it held the undo manager itself. */
+class PanelUndo : private juce::ValueTree::Listener,
+                  private juce::AsyncUpdater
 {
 public:
     PanelUndo (juce::AudioProcessorValueTreeState& tree, juce::UndoManager& undoManagerToUse);
     ~PanelUndo() override;
+
+    /** While one exists, every parameter change made on the message thread is the panel's:
+        it joins the step of the gesture that has just ended, or else a step of its own. */
+    class ScopedFollowUp
+    {
+    public:
+        explicit ScopedFollowUp (PanelUndo& owner);
+        ~ScopedFollowUp();
+
+    private:
+        PanelUndo& panelUndo;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedFollowUp)
+    };
 
 private:
     struct Watch;
 
     void gestureChanged (Watch& watch, bool starting);
     bool continuesDoubleClick (const Watch& watch) const;
+    void valueChanged (Watch& watch);
     void store (Watch& watch, float before, float after);
 
+    void handleAsyncUpdate() override;
     void valueTreeRedirected (juce::ValueTree&) override;
 
     juce::AudioProcessorValueTreeState& parameterTree;
@@ -62,6 +81,11 @@ private:
 
     // Message thread only.
     int openGestures = 0;
+    int followUps = 0;
+    bool storing = false;
+
+    /** A gesture ended, and control has not yet gone back to the message loop. */
+    bool gestureJustEnded = false;
 
     /** Of the gesture in progress, and of the last one that ended: its one parameter (null
         when it moved several), and the time of the mouse press it began in (none when it began

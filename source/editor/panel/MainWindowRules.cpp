@@ -187,6 +187,9 @@ void MainWindow::showTempo()
     rewrites its text, then the snap rules of the new mode apply. */
 void MainWindow::followPitchTrackMode()
 {
+    // What the click moves here belongs to the click's undo step.
+    const PanelUndo::ScopedFollowUp followUp (processor.panelUndo);
+
     if (auto* pitch = knobs[param::qt1].get())
     {
         pitch->setValue ((double) parameterValue (param::qt1).getValue(), juce::sendNotificationSync);

@@ -1,9 +1,11 @@
 // The panel's undo holds the panel's own moves: what the host moves (automation on the audio or
 // the message thread, the host's own undo) enters no undo step, and each move of the panel (a
-// switch, a knob, the XY pad, a slider's double click) is one.
+// switch, a knob, the XY pad, a slider's double click, a pitch-tracking click with the snap
+// that follows it, the snap switch) is one.
 
 #include "PanelInWindow.h"
 #include "common/CaseName.h"
+#include "editor/widgets/ButtonsSetN.h"
 
 #include <cmath>
 #include <functional>
@@ -71,6 +73,13 @@ public:
         window->dragMouse (centre + juce::Point<float> (20.0f, -20.0f));
         window->dragMouse (centre + juce::Point<float> (40.0f, -40.0f));
         window->releaseMouse (centre + juce::Point<float> (40.0f, -40.0f));
+    }
+
+    void clickPitchTracking (int item)
+    {
+        auto* set = dynamic_cast<quenlor::ButtonsSetN*> (findById ("md1"));
+        ASSERT_NE (set, nullptr);
+        click (set->getButton (item));
     }
 };
 
@@ -227,6 +236,14 @@ INSTANTIATE_TEST_SUITE_P (Moves, PanelMoveIsOneStep, ::testing::Values (
     // click sets the default (0.01 s).
     StepCase { "SliderDoubleClick", 1, { { "attack1", 1.5f } },
                [] (PanelUndoFixture& f) { f.doubleClickKnob (param::attack1); },
-               { { "attack1", 1.5f, 0.01f } } }),
+               { { "attack1", 1.5f, 0.01f } } },
+    // "xP" snaps Pitch to the twelve ratios: 0.6 x 11 = 6.6, so 7/11; mode 2 of 0..2.
+    StepCase { "PitchTrackingWithItsSnap", 1, { { "qt1", 0.6f } },
+               [] (PanelUndoFixture& f) { f.clickPitchTracking (2); },
+               { { "md1", 1.0f, 2.0f }, { "qt1", 0.6f, 7.0f / 11.0f } } },
+    // Snap on takes Start and End to semitones: 0.507 x 72 = 36.5 and 0.61 x 72 = 43.9.
+    StepCase { "SnapSwitch", 0, { { "ps1", 0.507f }, { "pe1", 0.61f } },
+               [] (PanelUndoFixture& f) { f.click (*f.findById ("snap")); },
+               { { "ps1", 0.507f, 37.0f / 72.0f }, { "pe1", 0.61f, 44.0f / 72.0f } } }),
     CaseName());
 } // namespace
