@@ -4,6 +4,7 @@
 // host's tempo and takes a click. Part of the host editor program (HostEditorTest.cpp starts
 // its Xvfb server).
 
+#include "HostPanel.h"
 #include "HostWindow.h"
 #include "LoadedPlugin.h"
 #include "common/TestPlayHead.h"
@@ -11,110 +12,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
 using namespace nemora::host;
 
 namespace
 {
-/** What the X server shows of a host window, its plug-in view included. */
-std::vector<unsigned long> serverPicture (juce::Component& window)
-{
-    auto* connection = getServerConnection();
-    auto* peer = window.getPeer();
-
-    if (connection == nullptr || peer == nullptr)
-        return {};
-
-    XSync (connection, False);
-    const auto handle = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    auto* image = XGetImage (connection, handle, 0, 0, (unsigned int) window.getWidth(), (unsigned int) window.getHeight(),
-                             AllPlanes, ZPixmap);
-
-    if (image == nullptr)
-        return {};
-
-    std::vector<unsigned long> pixels;
-    pixels.reserve ((size_t) (window.getWidth() * window.getHeight()));
-
-    for (int y = 0; y < window.getHeight(); ++y)
-        for (int x = 0; x < window.getWidth(); ++x)
-            pixels.push_back (XGetPixel (image, x, y));
-
-    XDestroyImage (image);
-    return pixels;
-}
-
-/** The picture once it has stopped changing (two looks a fifth of a second apart agree). */
-std::vector<unsigned long> settledPicture (juce::Component& window)
-{
-    auto picture = serverPicture (window);
-
-    pumpUntil ([&]
-    {
-        pumpMessages (200);
-        auto next = serverPicture (window);
-        const bool same = next == picture;
-        picture = std::move (next);
-        return same;
-    });
-
-    return picture;
-}
-
-/** A click of the real pointer at `position` of a host window, through the X server. */
-void clickOnServer (juce::Component& window, juce::Point<int> position)
-{
-    auto* connection = getServerConnection();
-    auto* peer = window.getPeer();
-
-    if (connection == nullptr || peer == nullptr)
-        return;
-
-    const auto handle = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    int rootX = 0, rootY = 0;
-    ::Window child = 0;
-    XTranslateCoordinates (connection, handle, DefaultRootWindow (connection), position.x, position.y, &rootX, &rootY, &child);
-
-    XTestFakeMotionEvent (connection, -1, rootX, rootY, CurrentTime);
-    XSync (connection, False);
-    pumpMessages (50);
-    XTestFakeButtonEvent (connection, 1, True, CurrentTime);
-    XTestFakeButtonEvent (connection, 1, False, CurrentTime);
-    XSync (connection, False);
-}
-
-/** The centre of the panel's "Noise" switch, (336, 26, 56, 12) in the panel's 804 units, in a
-    view `width` pixels wide. */
-juce::Point<int> noiseSwitchCentre (int width)
-{
-    const auto scale = (float) width / 804.0f;
-    return { juce::roundToInt (364.0f * scale), juce::roundToInt (32.0f * scale) };
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : automatableParameters (plugin))
-        if (parameter->getName (64) == name)
-            return parameter;
-
-    return nullptr;
-}
-
-/** One block, which hands the plug-in the host's transport. */
-void playBlock (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    buffer.clear();
-    plugin.processBlock (buffer, midi);
-}
-
 enum class OtherGoes { itsEditorCloses, itsInstanceIsRemoved };
+
+void PrintTo (OtherGoes other, std::ostream* os) { *os << (other == OtherGoes::itsEditorCloses ? "its editor closes" : "its instance is removed"); }
 
 class TwoInstances : public ::testing::TestWithParam<OtherGoes>
 {
@@ -188,7 +92,7 @@ TEST_P (TwoInstances, ClosingOneLeavesTheOtherAlive)
     ASSERT_NE (noise, nullptr);
     ASSERT_LT (noise->getValue(), 0.5f);
 
-    clickOnServer (view, noiseSwitchCentre (view.getWidth()));
+    clickOnServer (view, panelPoint (view, 364.0f, 32.0f));   // the centre of "Noise", (336, 26, 56, 12)
     EXPECT_TRUE (pumpUntil ([&] { return noise->getValue() > 0.5f; })) << "the view takes the click";
 }
 
