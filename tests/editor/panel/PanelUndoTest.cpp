@@ -165,6 +165,23 @@ TEST_F (PanelUndoFixture, HostMovesAloneLeaveNothingToUndo)
     EXPECT_EQ (toolbar().compareLabel.getText(), "original");
 }
 
+TEST_F (PanelUndoFixture, APitchTrackingClickKeepsThePitchTheHostHasJustSet)
+{
+    writeSettings ({ { "glb_snp", 0 } });
+    openWithEmptyHistory();
+
+    // The host's Pitch, not yet written into the tree by its timer.
+    parameters().getParameter ("qt1")->setValueNotifyingHost (0.7f);
+    clickPitchTracking (0);   // "off": nothing snaps
+
+    EXPECT_FLOAT_EQ (parameterValue ("md1"), 0.0f);
+    EXPECT_NEAR (parameterValue ("qt1"), 0.7f, 1.0e-6f);
+
+    ASSERT_TRUE (undo().undo());
+    EXPECT_FLOAT_EQ (parameterValue ("md1"), 1.0f);
+    EXPECT_NEAR (parameterValue ("qt1"), 0.7f, 1.0e-6f) << "the click's step holds the click's changes only";
+}
+
 //==============================================================================
 /** A parameter's value before and after a move of the panel; no `after` when the geometry of
     the move decides it. */
