@@ -17,43 +17,45 @@ namespace
 }
 } // namespace
 
-std::vector<unsigned long> serverPicture (juce::Component& window)
+std::vector<unsigned long> serverPicture (juce::Component& window, juce::Rectangle<int> area)
 {
     auto* connection = getServerConnection();
     auto* peer = window.getPeer();
+    area = area.getIntersection (window.getLocalBounds());
 
-    if (connection == nullptr || peer == nullptr)
+    if (connection == nullptr || peer == nullptr || area.isEmpty())
         return {};
 
     XSync (connection, False);
-    auto* image = XGetImage (connection, nativeWindow (*peer), 0, 0, (unsigned int) window.getWidth(),
-                             (unsigned int) window.getHeight(), AllPlanes, ZPixmap);
+    auto* image = XGetImage (connection, nativeWindow (*peer), area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                             (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
 
     if (image == nullptr)
         return {};
 
     std::vector<unsigned long> pixels;
-    pixels.reserve ((size_t) (window.getWidth() * window.getHeight()));
+    pixels.reserve ((size_t) (area.getWidth() * area.getHeight()));
 
-    for (int y = 0; y < window.getHeight(); ++y)
-        for (int x = 0; x < window.getWidth(); ++x)
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
             pixels.push_back (XGetPixel (image, x, y));
 
     XDestroyImage (image);
     return pixels;
 }
 
-std::vector<unsigned long> settledPicture (juce::Component& window)
+std::vector<unsigned long> settledPicture (juce::Component& window, juce::Rectangle<int> area)
 {
-    auto picture = serverPicture (window);
+    auto picture = serverPicture (window, area);
+    int agreeing = 0;
 
     pumpUntil ([&]
     {
         pumpMessages (200);
-        auto next = serverPicture (window);
-        const bool same = next == picture;
+        auto next = serverPicture (window, area);
+        agreeing = next == picture ? agreeing + 1 : 0;
         picture = std::move (next);
-        return same;
+        return agreeing >= 4;
     });
 
     return picture;
@@ -85,6 +87,12 @@ juce::Point<int> panelPoint (juce::Component& window, float x, float y)
     // The view scales the panel to its width.
     const auto scale = (float) window.getWidth() / 804.0f;
     return { juce::roundToInt (x * scale), juce::roundToInt (y * scale) };
+}
+
+juce::Rectangle<int> panelArea (juce::Component& window, juce::Rectangle<float> area)
+{
+    const auto scale = (float) window.getWidth() / 804.0f;
+    return (area * scale).getSmallestIntegerContainer();
 }
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)

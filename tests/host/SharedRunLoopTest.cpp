@@ -57,6 +57,10 @@ protected:
 
 TEST_P (TwoInstances, ClosingOneLeavesTheOtherAlive)
 {
+    // The host plays at 133 BPM before the views open, so that the second view's tempo text
+    // shows nothing else first.
+    playBlock (*second);
+
     // Side by side, so that neither covers the other.
     firstWindow = std::make_unique<HostWindow> (*first, juce::Point<int> (0, 0));
     secondWindow = std::make_unique<HostWindow> (*second, juce::Point<int> (1300, 0));
@@ -64,11 +68,15 @@ TEST_P (TwoInstances, ClosingOneLeavesTheOtherAlive)
     ASSERT_NE (secondWindow->editor, nullptr);
     auto& view = *secondWindow->editor;
 
-    // The tempo text of the second view moves from "Stop" to the host's 133 BPM.
-    const auto stopped = settledPicture (view);
+    // The tempo text, (474, 264, 82, 14), less the two units it shares with the "edit" switch
+    // and the edge pixels, which blend with what was painted beside them.
+    const auto tempoText = panelArea (view, { 476.0f, 264.0f, 80.0f, 14.0f }).reduced (2);
+    const auto at133 = settledPicture (view, tempoText);
+
+    secondHead.setBpm (97.0);
     playBlock (*second);
-    ASSERT_TRUE (pumpUntil ([&] { return serverPicture (view) != stopped; })) << "the view shows the host's transport";
-    const auto at133 = settledPicture (view);
+    ASSERT_TRUE (pumpUntil ([&] { return serverPicture (view, tempoText) != at133; })) << "the text follows the host's tempo";
+    const auto at97 = settledPicture (view, tempoText);
 
     if (GetParam() == OtherGoes::itsEditorCloses)
     {
@@ -80,13 +88,13 @@ TEST_P (TwoInstances, ClosingOneLeavesTheOtherAlive)
         first.reset();
     }
 
-    secondHead.setBpm (97.0);
-    playBlock (*second);
-    EXPECT_TRUE (pumpUntil ([&] { return serverPicture (view) != at133; })) << "the view follows the host's new tempo";
-
     secondHead.setBpm (133.0);
     playBlock (*second);
-    EXPECT_TRUE (pumpUntil ([&] { return serverPicture (view) == at133; })) << "and shows 133 BPM as before";
+    EXPECT_TRUE (pumpUntil ([&] { return serverPicture (view, tempoText) == at133; })) << "the text still follows the host's tempo";
+
+    secondHead.setBpm (97.0);
+    playBlock (*second);
+    EXPECT_TRUE (pumpUntil ([&] { return serverPicture (view, tempoText) == at97; })) << "both ways";
 
     auto* noise = parameterNamed (*second, "Noise");
     ASSERT_NE (noise, nullptr);
