@@ -30,6 +30,13 @@ function(nemora_use_pieced_vst3_wrapper vst3_target)
     nemora_wrapper_edit("    ClientBufferMapper bufferMapper;\n"
                         "    ClientBufferMapper bufferMapper;\n    quenlor::vst3::BlockSplitter blockSplitter;\n")
 
+    # Linux: every open editor registers the host's run loop once in a multiset, and a host
+    # may hand all editors the same run loop (JUCE's own hosting does). Erasing by value took
+    # out every editor's entry, so closing one editor stopped the timers and input of all the
+    # others; a closing editor now takes out its own entry only.
+    nemora_wrapper_edit("hostRunLoops.erase (runLoop);"
+                        "const auto entry = hostRunLoops.find (runLoop); if (entry != hostRunLoops.end()) hostRunLoops.erase (entry);")
+
     # The copy lives elsewhere: its includes of the wrapper's neighbours become absolute.
     string(REPLACE "#include \"../utility/" "#include \"${client}/utility/" wrapper "${wrapper}")
 

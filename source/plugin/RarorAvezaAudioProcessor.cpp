@@ -28,8 +28,9 @@ const juce::Range<int> legacyChannels { 1, 17 };
 
 RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      // The tree keeps the undo manager's address only; it is not used before construction ends.
-      parameters (*this, &undoManager, "Nemora", createParameterLayout()),
+      // No undo manager: the tree writes every parameter change into itself, the host's too;
+      // panelUndo stores the panel's moves alone.
+      parameters (*this, nullptr, "Nemora", createParameterLayout()),
       presetManager (parameters)
 {
     synth.enableLegacyMode (legacyPitchbendRange, legacyChannels);

@@ -10,6 +10,7 @@
 #include "engine/voice/LFO.h"
 #include "engine/voice/NoteSeeds.h"
 #include "engine/voice/VoiceParameters.h"
+#include "plugin/PanelUndo.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,6 +70,10 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     quenlor::PresetManager presetManager;
     juce::UndoManager undoManager;
+
+    /** Stores the panel's moves in undoManager, and only those: the tree holds no undo
+        manager, so that the host's changes, which reach the tree alike, stay out of it. */
+    PanelUndo panelUndo { parameters, undoManager };
 
     /** Entry i: the unnormalised value of row i of the parameter table. */
     std::array<std::atomic<float>*, numParameters> rawParameterValues {};

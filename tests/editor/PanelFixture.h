@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace nemora::test
 {
@@ -70,6 +72,25 @@ public:
         auto* parameter = parameters().getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        parameters().copyState();
+    }
+
+    /** Sets parameters by their unnormalised values as one move of the panel: in gestures, as
+        its controls set them, so that the move is one undo step. */
+    void setParametersAsPanel (const std::vector<std::pair<const char*, float>>& values)
+    {
+        for (const auto& entry : values)
+            parameters().getParameter (entry.first)->beginChangeGesture();
+
+        for (const auto& [id, value] : values)
+        {
+            auto* parameter = parameters().getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+        for (const auto& entry : values)
+            parameters().getParameter (entry.first)->endChangeGesture();
+
         parameters().copyState();
     }
 

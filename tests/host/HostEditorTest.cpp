@@ -5,6 +5,7 @@
 // A program of its own (not part of NemoraHostTests): the display must be chosen before JUCE
 // starts, and the other host tests run headless.
 
+#include "HostWindow.h"
 #include "LoadedPlugin.h"
 #include "common/XvfbServer.h"
 
@@ -14,10 +15,11 @@
 #include <atomic>
 #include <iostream>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
 #include <X11/Xlib.h>
+
+using namespace nemora::host;
 
 namespace
 {
@@ -31,133 +33,6 @@ int reportXError (Display*, XErrorEvent* event)
     std::cerr << "X error " << (int) event->error_code << " (request " << (int) event->request_code << ")\n";
     return 0;
 }
-
-/** The plug-in's product folder in the temporary HOME (JUCE's Linux application-data folder). */
-juce::File productFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (".config").getChildFile ("Quenlor Data").getChildFile ("Nemora");
-}
-
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-/** Pumps the message loop until `condition` holds or a minute has passed (a guard against
-    hanging, not a measure); the result is the condition's last answer. */
-template <typename Condition>
-bool pumpUntil (Condition&& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (10);
-    }
-
-    return true;
-}
-
-/** A connection of the test's own to the X server, to ask it about the host's windows. */
-Display* serverConnection = nullptr;
-
-/** True when the X server holds the window of `component`'s peer, and every window nested in
-    it (the embedding window and the plug-in's own), at `component`'s size. One-pixel windows
-    are helpers of the embedding (the keyboard focus proxy), not views, and are passed over. */
-bool serverHasSizeOf (juce::Component& component)
-{
-    auto* peer = component.getPeer();
-
-    if (peer == nullptr || serverConnection == nullptr)
-        return false;
-
-    // Requests still queued on JUCE's connections may not have reached the server yet; the
-    // sizes below are read once the server has answered this connection's round trip.
-    XSync (serverConnection, False);
-
-    std::function<bool (::Window)> hasSize = [&] (::Window window)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        int x = 0, y = 0;
-        unsigned int width = 0, height = 0, border = 0, depth = 0, count = 0;
-
-        if (XGetGeometry (serverConnection, window, &root, &x, &y, &width, &height, &border, &depth) == 0)
-            return false;
-
-        if (width <= 1 && height <= 1)
-            return true;
-
-        if ((int) width != component.getWidth() || (int) height != component.getHeight())
-            return false;
-
-        if (XQueryTree (serverConnection, window, &root, &parent, &children, &count) == 0)
-            return false;
-
-        bool all = true;
-
-        for (unsigned int i = 0; i < count && all; ++i)
-            all = hasSize (children[i]);
-
-        if (children != nullptr)
-            XFree (children);
-
-        return all;
-    };
-
-    return hasSize ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
-}
-
-/** The host's window that holds the plug-in's view. It is shown once its size has reached the
-    X server, and closed only then too: closing while a resize is still on its way leaves the
-    plug-in's window system with events for a window that is gone. */
-class HostWindow
-{
-public:
-    explicit HostWindow (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())
-    {
-        if (editor != nullptr)
-        {
-            editor->addToDesktop (0);
-            editor->setVisible (true);
-            EXPECT_TRUE (waitUntilSettled()) << "the window did not reach the X server at its size";
-        }
-    }
-
-    ~HostWindow() { close(); }
-
-    /** Waits until the window shows and the X server has its current size. */
-    bool waitUntilSettled()
-    {
-        return editor != nullptr && pumpUntil ([this] { return editor->isShowing() && serverHasSizeOf (*editor); });
-    }
-
-    /** Resizes from the host side and waits until the view has answered with `expected`
-        (any size when empty) and the X server has the size. */
-    bool resize (int width, int height, juce::Rectangle<int> expected = {})
-    {
-        editor->setSize (width, height);
-        return pumpUntil ([&]
-        {
-            return (expected.isEmpty() || editor->getLocalBounds() == expected) && serverHasSizeOf (*editor);
-        });
-    }
-
-    void close()
-    {
-        if (editor == nullptr)
-            return;
-
-        EXPECT_TRUE (waitUntilSettled()) << "the window's size did not reach the X server";
-        editor.reset();
-        pumpMessages (50);
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 class HostEditor : public ::testing::Test
 {
@@ -295,8 +170,10 @@ int main (int argc, char** argv)
     // so Xlib is used from two threads: like every desktop host, initialise it for that first.
     XInitThreads();
 
-    // Listing the tests needs no display.
-    nemora::test::XvfbServer server;
+    // Listing the tests needs no display. The server outlives the plug-in's module, which stays
+    // loaded until the program ends and then closes the connection it opened for its tooltips:
+    // a static made first is destroyed last.
+    static nemora::test::XvfbServer server;
     displayAvailable = ! ::testing::GTEST_FLAG (list_tests) && server.start (300, "2560x1440x24");
 
     const auto home = juce::File::createTempFile ("nemora-host-editor-home");
@@ -307,8 +184,8 @@ int main (int argc, char** argv)
     {
         setenv ("DISPLAY", server.getName().toRawUTF8(), 1);
         XSetErrorHandler (reportXError);
-        serverConnection = XOpenDisplay (server.getName().toRawUTF8());
-        displayAvailable = serverConnection != nullptr;
+        setServerConnection (XOpenDisplay (server.getName().toRawUTF8()));
+        displayAvailable = getServerConnection() != nullptr;
     }
     else
         setenv ("DISPLAY", ":headless", 1);
@@ -320,10 +197,12 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    if (serverConnection != nullptr)
-        XCloseDisplay (serverConnection);
+    if (auto* connection = getServerConnection())
+    {
+        setServerConnection (nullptr);
+        XCloseDisplay (connection);
+    }
 
     home.deleteRecursively();
-    server.stop();
     return result;
 }

@@ -369,6 +369,8 @@ void MainWindow::makeSnapSwitch()
     snapKnobs = { knobs[param::ps1].get(), knobs[param::pe1].get(), knobs[param::qt1].get() };
     snapToggle.onClick = [this]
     {
+        // The switch is no parameter, but the knobs it snaps move as one undo step.
+        const PanelUndo::ScopedFollowUp followUp (processor.panelUndo);
         snapOn = snapToggle.getToggleState();
         doSnapSettings();
     };

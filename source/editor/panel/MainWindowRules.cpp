@@ -184,12 +184,17 @@ void MainWindow::showTempo()
 }
 
 /** The text of "Pitch" depends on the tracking mode: the knob takes its value again and
-    rewrites its text, then the snap rules of the new mode apply. */
+    rewrites its text, then the snap rules of the new mode apply. The value is the parameter's
+    own: the tree's may still lag behind a change of the host's, which the knob's binding would
+    then undo. */
 void MainWindow::followPitchTrackMode()
 {
+    // What the click moves here belongs to the click's undo step.
+    const PanelUndo::ScopedFollowUp followUp (processor.panelUndo);
+
     if (auto* pitch = knobs[param::qt1].get())
     {
-        pitch->setValue ((double) parameterValue (param::qt1).getValue(), juce::sendNotificationSync);
+        pitch->setValue ((double) currentValue (param::qt1), juce::sendNotificationSync);
         pitch->updateText();
     }
 

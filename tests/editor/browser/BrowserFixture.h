@@ -106,13 +106,14 @@ protected:
             click (toolbar->nameButton);
     }
 
-    /** A parameter change as a knob makes it: one undoable transaction in the live tree. */
+    /** A parameter change as a knob makes it: in a gesture, so one undoable step. */
     void changeParameter (const juce::String& id, float newValue)
     {
-        processor->undoManager.beginNewTransaction();
+        auto* parameter = parameters().getParameter (id);
+        parameter->beginChangeGesture();
         setValue (id, newValue);
+        parameter->endChangeGesture();
         flushToTree();
-        processor->undoManager.beginNewTransaction();
     }
 
     /** A cell edit committed as Return commits it. JUCE's text editor posts its Return to the

@@ -88,13 +88,9 @@ TEST_P (ArpStatusText, FollowsModeAndRateWhicheverWayTheyChange)
 
         case Route::undo:
         {
-            auto& undo = processor->undoManager;
-            undo.beginNewTransaction();
-            setParameter ("arpmode", 3.0f);
-            setParameter ("arpmult", 2.0f);
+            setParametersAsPanel ({ { "arpmode", 3.0f }, { "arpmult", 2.0f } });
             EXPECT_EQ (status.getText(), "x2 : down&up");
-            undo.beginNewTransaction();
-            ASSERT_TRUE (undo.undo());
+            ASSERT_TRUE (processor->undoManager.undo());
             break;
         }
     }

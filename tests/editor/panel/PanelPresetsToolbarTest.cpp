@@ -177,10 +177,11 @@ TEST_F (PanelToolbar, AnEditToThePanelCountsAsAModification)
 
     // One gesture on a knob of the panel: one undoable change through the knob's binding.
     auto* knob = panel().getKnob (param::hr1);
-    processor->undoManager.beginNewTransaction();
-    knob->setValue (0.9, juce::sendNotificationSync);
+    {
+        const juce::Slider::ScopedDragNotification gesture (*knob);
+        knob->setValue (0.9, juce::sendNotificationSync);
+    }
     parameters().copyState();
-    processor->undoManager.beginNewTransaction();
 
     bar.timerCallback();
     EXPECT_EQ (bar.compareLabel.getText(), "edited");

@@ -144,22 +144,14 @@ protected:
     /** The values as one user change, then changed back, then undone. */
     void undoInto (const std::vector<std::pair<const char*, float>>& values)
     {
-        std::vector<float> previous;
-        auto& undo = processor->undoManager;
+        std::vector<std::pair<const char*, float>> previous;
 
-        undo.beginNewTransaction();
-        for (const auto& [id, value] : values)
-        {
-            previous.push_back (parameterValue (id));
-            setParameter (id, value);
-        }
+        for (const auto& entry : values)
+            previous.emplace_back (entry.first, parameterValue (entry.first));
 
-        undo.beginNewTransaction();
-        for (size_t i = 0; i < values.size(); ++i)
-            setParameter (values[i].first, previous[i]);
-
-        undo.beginNewTransaction();
-        ASSERT_TRUE (undo.undo());
+        setParametersAsPanel (values);
+        setParametersAsPanel (previous);
+        ASSERT_TRUE (processor->undoManager.undo());
     }
 };
 } // namespace
