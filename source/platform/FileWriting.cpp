@@ -79,6 +79,28 @@ FileWriteStatus createFileExclusively (const juce::File& file, const juce::Memor
     return writeThroughTemporary (file, content);
 }
 
+FileWriteStatus createFileExclusively (const std::function<juce::File()>& nextName, const juce::MemoryBlock& content,
+                                       juce::File& created)
+{
+    constexpr int maxNames = 64;
+
+    for (int attempt = 0; attempt < maxNames; ++attempt)
+    {
+        const auto file = nextName();
+
+        if (file == juce::File())
+            return FileWriteStatus::failed;
+
+        if (const auto status = createFileExclusively (file, content); status != FileWriteStatus::nameTaken)
+        {
+            created = file;
+            return status;
+        }
+    }
+
+    return FileWriteStatus::nameTaken;
+}
+
 FileWriteStatus replaceFileContent (const juce::File& file, const juce::MemoryBlock& content, const ContentStamp& expected)
 {
     const auto resolved = resolveLinks (file);
@@ -242,23 +264,49 @@ bool isWritable (const std::string& path, const struct stat& info)
     return (info.st_mode & anyWriteBit) != 0 && access (path.c_str(), W_OK) == 0;
 }
 
+/** Whether flock failed because another descriptor holds the lock, rather than because the
+    file system keeps no locks (some network and user-space file systems). */
+bool isHeldElsewhere (int error) noexcept
+{
+    return error == EWOULDBLOCK || error == EAGAIN;
+}
+
 /** Creates a hidden file and locks it, so that no other writer takes it for one left by a
-    program that died. */
-Descriptor createLocked (const std::string& path, mode_t mode)
+    program that died. An empty descriptor with `error` EEXIST when the name is taken, or when
+    another writer took the new file for a left-over one in the instant before it was locked
+    (a new name then serves); any other `error` is a failure. On a file system without locks
+    the file is still this writer's own. */
+Descriptor createLocked (const std::string& path, mode_t mode, int& error)
 {
     Descriptor fd (::open (path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 
-    if (fd.isOpen() && flock (fd.get(), LOCK_EX | LOCK_NB) != 0)
+    if (! fd.isOpen())
     {
-        // Another writer is removing it as left over in the instant since it was made.
+        error = errno;
+        return fd;
+    }
+
+    if (flock (fd.get(), LOCK_EX | LOCK_NB) != 0 && isHeldElsewhere (errno))
+    {
+        error = EEXIST;
         return Descriptor();
     }
 
+    struct stat held {};
+    struct stat named {};
+
+    if (fstat (fd.get(), &held) != 0 || lstat (path.c_str(), &named) != 0 || ! sameFile (held, named))
+    {
+        error = EEXIST;
+        return Descriptor();
+    }
+
+    error = 0;
     return fd;
 }
 
 /** Removes a hidden file whose writer is gone (nobody holds its lock). False when a live
-    writer has it or it is not one of ours to remove. */
+    writer has it, when the file system cannot tell, or when it is not one of ours to remove. */
 bool removeIfLeftOver (const std::string& path)
 {
     const Descriptor fd (::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -302,15 +350,13 @@ public:
     Temporary (const Location& target, mode_t mode)
     {
         juce::Random random;
+        int error = EEXIST;
 
-        for (int attempt = 0; attempt < 16 && ! fd.isOpen(); ++attempt)
+        for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt)
         {
             const auto middle = "." + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8);
             path = target.besideIt ("." + shortenedForHiddenName (target.name) + middle + newSuffix);
-            fd = createLocked (path, mode);
-
-            if (! fd.isOpen() && errno != EEXIST)
-                break;
+            fd = createLocked (path, mode, error);
         }
     }
 
@@ -365,15 +411,16 @@ FileWriteStatus writeInPlace (const Location& target, const struct stat& before,
                               const ContentStamp* expected)
 {
     const auto keptPath = target.besideIt ("." + shortenedForHiddenName (target.name) + keptSuffix);
-    auto kept = createLocked (keptPath, S_IRUSR | S_IWUSR);
+    int error = 0;
+    auto kept = createLocked (keptPath, S_IRUSR | S_IWUSR, error);
 
     // A copy left by a program that died while it wrote this file is replaced by this one.
-    if (! kept.isOpen() && errno == EEXIST)
+    if (! kept.isOpen() && error == EEXIST)
     {
         if (! removeIfLeftOver (keptPath))
             return FileWriteStatus::busy;
 
-        kept = createLocked (keptPath, S_IRUSR | S_IWUSR);
+        kept = createLocked (keptPath, S_IRUSR | S_IWUSR, error);
     }
 
     if (! kept.isOpen())
@@ -500,13 +547,22 @@ FileWriteStatus replaceResolved (const Location& target, const juce::MemoryBlock
 }
 } // namespace
 
-FileWriteStatus createFileExclusively (const juce::File& file, const juce::MemoryBlock& content)
+FileWriteStatus createFileExclusively (const std::function<juce::File()>& nextName, const juce::MemoryBlock& content,
+                                       juce::File& created)
 {
-    const Location target (file);
-    removeLeftOverTemporaries (target.folder);
+    // Far more names than two programs racing for them can take one after the other.
+    constexpr int maxNames = 64;
+
+    auto file = nextName();
+
+    if (file == juce::File())
+        return FileWriteStatus::failed;
+
+    const Location first (file);
+    removeLeftOverTemporaries (first.folder);
 
     // Made with the mode a new file gets (what the umask leaves of rw for everyone).
-    Temporary temporary (target, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+    Temporary temporary (first, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
 
     if (! temporary.isOpen())
         return FileWriteStatus::failed;
@@ -515,12 +571,44 @@ FileWriteStatus createFileExclusively (const juce::File& file, const juce::Memor
         || fsync (temporary.get()) != 0)
         return FileWriteStatus::failed;
 
-    const auto status = placeWithoutReplacing (temporary, target);
+    for (int attempt = 1;; ++attempt)
+    {
+        const Location target (file);
 
-    if (status == FileWriteStatus::written)
-        syncFolder (target.folder);
+        // A name in another folder would need bytes of its own there.
+        if (target.folder != first.folder)
+            return FileWriteStatus::failed;
 
-    return status;
+        const auto status = placeWithoutReplacing (temporary, target);
+
+        if (status == FileWriteStatus::written)
+        {
+            created = file;
+            syncFolder (target.folder);
+        }
+
+        if (status != FileWriteStatus::nameTaken || attempt == maxNames)
+            return status;
+
+        // No further name to try: this one was taken.
+        file = nextName();
+
+        if (file == juce::File())
+            return FileWriteStatus::nameTaken;
+    }
+}
+
+FileWriteStatus createFileExclusively (const juce::File& file, const juce::MemoryBlock& content)
+{
+    auto asked = false;
+    juce::File created;
+
+    return createFileExclusively ([&asked, &file]
+                                  {
+                                      // One name only: a second ask means it was taken.
+                                      return std::exchange (asked, true) ? juce::File() : file;
+                                  },
+                                  content, created);
 }
 
 FileWriteStatus replaceFileContent (const juce::File& file, const juce::MemoryBlock& content, const ContentStamp& expected)

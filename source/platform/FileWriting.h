@@ -2,6 +2,8 @@
 
 #include "platform/FileReading.h"
 
+#include <functional>
+
 namespace quenlor::platform
 {
 /** What became of a write. Anything but `written` leaves every file as it was. */
@@ -30,6 +32,13 @@ enum class FileWriteStatus
     nowhere: nameTaken when the name exists, so two programs can never both believe they made
     the same file. */
 FileWriteStatus createFileExclusively (const juce::File& file, const juce::MemoryBlock& content);
+
+/** The same for the first free one of several names in one folder: `nextName` gives a name
+    that looks free (an empty File when there is none), and is asked again for each name that
+    another program takes first. The bytes are written once, then given the names in turn, so a
+    program that loses a name to another tries the next at once. `created` is the file made. */
+FileWriteStatus createFileExclusively (const std::function<juce::File()>& nextName, const juce::MemoryBlock& content,
+                                       juce::File& created);
 
 /** Replaces the content of the regular file that `file` leads to, provided it still holds
     what was read from it (`expected`); changed otherwise. */

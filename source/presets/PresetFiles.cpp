@@ -276,6 +276,12 @@ PresetWriteResult writePresetFile (const juce::XmlElement& element, const juce::
                                                      : platform::createFileExclusively (target, text));
 }
 
+PresetWriteResult writeNewPresetFile (const juce::XmlElement& element, const std::function<juce::File()>& nextName)
+{
+    juce::File created;
+    return toPresetWriteResult (platform::createFileExclusively (nextName, presetFileText (element), created));
+}
+
 PresetWriteResult replacePresetFile (const juce::XmlElement& element, const juce::File& target,
                                      const platform::ContentStamp& expected, const PresetFormat& format)
 {

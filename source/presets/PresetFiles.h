@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,7 +21,7 @@ enum class PresetFileKind
 {
     none,      ///< no file: the stand-in entry of an empty folder
     ordinary,  ///< a plain, writable file with one name
-    shared,    ///< writable, but reached through a link or also named elsewhere: written in place
+    shared,    ///< writable, reached through a link or also named elsewhere: a write keeps both
     readOnly,  ///< never written
     tooLarge   ///< above maxPresetFileBytes: listed from its head only, never loaded or written
 };
@@ -82,6 +83,10 @@ juce::MemoryBlock presetFileText (const juce::XmlElement& element);
     changed since gives changedOnDisk. Hard links, owner, group and mode stay as they were. */
 PresetWriteResult writePresetFile (const juce::XmlElement& element, const juce::File& target,
                                    const std::optional<platform::ContentStamp>& expected);
+
+/** Writes a preset element as a new preset file under the first free name that `nextName`
+    gives: asked again for each name another program takes first. */
+PresetWriteResult writeNewPresetFile (const juce::XmlElement& element, const std::function<juce::File()>& nextName);
 
 /** The same for a file that must still be the preset that was read: nothing is written when
     the file on disk is gone, too large, read-only, holds something else or changed. */

@@ -155,25 +155,10 @@ PresetWriteResult PresetManager::savePresetAs (const PresetMetadata& metadata, c
     if (xml == nullptr)
         return PresetWriteResult::failed;
 
-    // Another instance may take the free name between the look and the write; the write then
-    // fails and the next free name is tried.
-    constexpr int maxAttempts = 16;
-    auto result = PresetWriteResult::failed;
-
-    for (int attempt = 0; attempt < maxAttempts; ++attempt)
-    {
-        const auto target = getNewPresetFile (getProductDataFolder(), fileName);
-
-        if (target == juce::File())
-            return PresetWriteResult::failed;
-
-        result = writePresetFile (*xml, target, std::nullopt);
-
-        if (result != PresetWriteResult::nameTaken)
-            return result;
-    }
-
-    return result;
+    // Another instance may take the free name between the look and the write: the file is
+    // then given the next free name.
+    const auto folder = getProductDataFolder();
+    return writeNewPresetFile (*xml, [&folder, &fileName] { return getNewPresetFile (folder, fileName); });
 }
 
 PresetWriteResult PresetManager::savePreset (const PresetMetadata& metadata)

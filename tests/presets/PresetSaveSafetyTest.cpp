@@ -180,7 +180,14 @@ TEST_F (PresetSaveSafety, TwoInstancesSavingNewAlikeEachGetAFileOfTheirOwn)
     const auto written = std::count (mine.begin(), mine.end(), PresetWriteResult::written)
                        + std::count (theirs.begin(), theirs.end(), PresetWriteResult::written);
 
-    EXPECT_EQ (written, 2 * savesEach) << "each save finds a name of its own";
+    juce::StringArray refusals;
+
+    for (const auto& results : { mine, theirs })
+        for (const auto result : results)
+            if (result != PresetWriteResult::written)
+                refusals.add (quenlor::describePresetWriteResult (result));
+
+    EXPECT_EQ (written, 2 * savesEach) << "each save finds a name of its own: " << refusals.joinIntoString ("; ");
     EXPECT_EQ (values.size(), 2 * savesEach) << "and no file took another's place";
 
     values.removeDuplicates (false);
