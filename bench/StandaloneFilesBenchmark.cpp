@@ -3,7 +3,7 @@
 // runs every given program (e.g. an older build and this one) with a fresh HOME of its own on
 // an X display, and closes it through its window as a user does:
 //
-//     NemoraStandaloneFilesBench <display> [program ...]
+//     NemoraStandaloneFilesBench <display> [--case=<part of a case name>] [program ...]
 //
 // The programs inherit a 1 GiB data limit, so one that reads a device without end stops there
 // instead of taking the machine's memory. A program that shows no window within a case's limit
@@ -225,6 +225,10 @@ void writeCrowdedPreset (const juce::File& file, int count)
     file.replaceWithData (text.getData(), text.getDataSize());
 }
 
+/** Dark colours and an 804 wide panel, whose units are then the screen's pixels. */
+const juce::String linkedSettings { "<ALLSETTINGS><SETTING ID=\"glb_col\" Value=\"1\">Set Colours</SETTING>"
+                                    "<SETTING ID=\"glb_wsz\" Value=\"804\">Window Width</SETTING></ALLSETTINGS>" };
+
 std::vector<Case> cases()
 {
     return {
@@ -255,7 +259,7 @@ std::vector<Case> cases()
               h.product().getChildFile ("Kalimba.xml").replaceWithText (preset ("Kalimba"));
               const auto target = h.folder.getChildFile ("dotfiles/Settings.xml");
               target.getParentDirectory().createDirectory();
-              target.replaceWithText ("<ALLSETTINGS><SETTING ID=\"glb_col\" Value=\"1\">Set Colours</SETTING></ALLSETTINGS>");
+              target.replaceWithText (linkedSettings);
               makeLink (h.product().getChildFile ("Settings.xml"), target.getFullPathName());
           },
           nullptr },
@@ -266,11 +270,25 @@ std::vector<Case> cases()
               h.product().getChildFile ("Kalimba.xml").replaceWithText (preset ("Kalimba"));
               const auto target = h.folder.getChildFile ("dotfiles/Settings.xml");
               target.getParentDirectory().createDirectory();
-              target.replaceWithText ("<ALLSETTINGS><SETTING ID=\"glb_col\" Value=\"1\">Set Colours</SETTING></ALLSETTINGS>");
+              target.replaceWithText (linkedSettings);
               makeLink (h.product().getChildFile ("Settings.xml"), target.getFullPathName());
           },
           nullptr,
-          [] (StandaloneProgram& p) { p.click ({ 796, 8 }); } },
+          [] (StandaloneProgram& p)
+          {
+              // The square at the top right switches the panel from dark to light.
+              const auto shows = [] (juce::uint32 colour)
+              {
+                  return [colour] (const juce::Image& image)
+                  {
+                      return image.isValid() && nemora::test::closeColours (image.getPixelAt (740, 270), juce::Colour (colour), 2);
+                  };
+              };
+
+              p.waitForPanel (shows (0xff232323), 20000);
+              p.click ({ 796, 8 });
+              p.waitForPanel (shows (0xffb8b8c6), 20000);
+          } },
 
         { "a pipe \"0 fifo.xml\" sorting first", 30, 1,
           [] (const Home& h)
@@ -325,8 +343,17 @@ int main (int argc, char** argv)
     const juce::String display (argv[1]);
     std::vector<juce::File> programs;
 
+    juce::String only;
+
     for (int i = 2; i < argc; ++i)
-        programs.emplace_back (juce::File::getCurrentWorkingDirectory().getChildFile (argv[i]));
+    {
+        const juce::String argument (argv[i]);
+
+        if (argument.startsWith ("--case="))
+            only = argument.fromFirstOccurrenceOf ("=", false, false);
+        else
+            programs.emplace_back (juce::File::getCurrentWorkingDirectory().getChildFile (argument));
+    }
 
     if (programs.empty())
         programs.emplace_back (NEMORA_STANDALONE_PROGRAM);
@@ -340,6 +367,9 @@ int main (int argc, char** argv)
 
     for (const auto& c : cases())
     {
+        if (! juce::String (c.name).contains (only))
+            continue;
+
         std::printf ("%s\n", c.name);
 
         for (const auto& program : programs)
