@@ -1,14 +1,20 @@
 #include "platform/FileKind.h"
 
 #if ! JUCE_WINDOWS
+ #include <cerrno>
  #include <climits>
- #include <cstdlib>
  #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
 namespace quenlor::platform
 {
+namespace
+{
+/** Far more than any real chain of links; the system itself gives up after 40. */
+constexpr int maxLinkSteps = 40;
+} // namespace
+
 #if JUCE_WINDOWS
 FileKind getFileKind (const juce::File& file)
 {
@@ -25,16 +31,10 @@ juce::File resolveLinks (const juce::File& file)
 {
     auto resolved = file;
 
-    // A chain of links ends within a few steps; a loop is cut off.
-    for (int step = 0; step < 40 && resolved.isSymbolicLink(); ++step)
+    for (int step = 0; step < maxLinkSteps && resolved.isSymbolicLink(); ++step)
         resolved = resolved.getLinkedTarget();
 
     return resolved.isSymbolicLink() ? juce::File() : resolved;
-}
-
-bool copyFileMode (const juce::File& source, const juce::File& target)
-{
-    return target.setReadOnly (! source.hasWriteAccess());
 }
 #else
 FileKind getFileKind (const juce::File& file)
@@ -64,26 +64,31 @@ FileKind getFileKind (const juce::File& file)
 
 juce::File resolveLinks (const juce::File& file)
 {
-    struct stat own {};
-    if (lstat (file.getFullPathName().toRawUTF8(), &own) != 0 || ! S_ISLNK (own.st_mode))
-        return file;
+    auto resolved = file;
 
-    char resolved[PATH_MAX] {};
+    for (int step = 0; step < maxLinkSteps; ++step)
+    {
+        const auto path = resolved.getFullPathName();
 
-    if (realpath (file.getFullPathName().toRawUTF8(), resolved) == nullptr)
-        return {};
+        char target[PATH_MAX];
+        const auto length = readlink (path.toRawUTF8(), target, sizeof (target));
 
-    return juce::File (juce::String::fromUTF8 (resolved));
-}
+        // Not a link (or nothing there at all): this is the name the links lead to.
+        if (length < 0)
+            return (errno == EINVAL || errno == ENOENT) ? resolved : juce::File();
 
-bool copyFileMode (const juce::File& source, const juce::File& target)
-{
-    struct stat info {};
+        if ((size_t) length >= sizeof (target))
+            return {};
 
-    if (stat (source.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
+        const auto text = juce::String::fromUTF8 (target, (int) length);
 
-    return chmod (target.getFullPathName().toRawUTF8(), info.st_mode & 07777) == 0;
+        // A relative link is read from the folder that holds it; a leading '~' is a plain
+        // character to the system, not a home folder.
+        resolved = juce::File (text.startsWithChar ('/') ? text
+                                                         : resolved.getParentDirectory().getFullPathName() + "/" + text);
+    }
+
+    return {};
 }
 #endif
 } // namespace quenlor::platform

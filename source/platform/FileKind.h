@@ -29,10 +29,9 @@ struct FileKind
 
 FileKind getFileKind (const juce::File& file);
 
-/** The file that `file` finally names once every symbolic link on the way is followed; the file
-    itself when there is no link. An empty File when a link leads nowhere. */
+/** The name that `file` finally stands for once every symbolic link on the way is followed
+    (the file itself when it is no link). The last link may lead to a name that does not exist
+    yet: writing there creates the file the link points to. An empty File when the links loop
+    or cannot be read. */
 juce::File resolveLinks (const juce::File& file);
-
-/** Gives `target` the permission bits of `source`; false when that fails. */
-bool copyFileMode (const juce::File& source, const juce::File& target);
 } // namespace quenlor::platform

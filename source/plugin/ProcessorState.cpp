@@ -72,14 +72,14 @@ void RarorAvezaAudioProcessor::saveSharedBpm()
 {
     const auto file = SharedTempoFile::getFile();
 
-    if (file.create().failed())
-    {
-        quenlor::FailureReporter::report (dataFolderPath, "Cannot save internalBPMShared.txt");
-        return;
-    }
+    // The file is never made empty first (another instance could read that as no tempo): a
+    // missing one is made whole by the write. Only a file that could not be made at all is
+    // reported; a failed rewrite of an existing one leaves the old tempo, silently.
+    const auto existed = file.exists();
+    const auto written = file.getParentDirectory().createDirectory().wasOk() && SharedTempoFile::write (file, internalBpm.load());
 
-    // Written to a temporary file that then replaces the old one; a failure is not reported.
-    SharedTempoFile::write (file, internalBpm.load());
+    if (! existed && ! written)
+        quenlor::FailureReporter::report (dataFolderPath, "Cannot save internalBPMShared.txt");
 }
 
 void RarorAvezaAudioProcessor::loadSharedBpm()

@@ -2,11 +2,13 @@
 
 namespace quenlor
 {
-Preset::Preset (const juce::XmlElement& element, const juce::File& sourceFile, PresetFileKind sourceKind)
+Preset::Preset (const juce::XmlElement& element, const juce::File& sourceFile, PresetFileKind sourceKind,
+                std::optional<platform::ContentStamp> sourceContent)
     : xml (element),
       metadata (metadataFromXml (element)),
       file (sourceFile),
-      kind (sourceFile == juce::File() ? PresetFileKind::none : sourceKind)
+      kind (sourceFile == juce::File() ? PresetFileKind::none : sourceKind),
+      content (sourceContent)
 {
 }
 
@@ -29,6 +31,11 @@ PresetWriteResult Preset::setMetadata (const PresetMetadata& newMetadata)
     if (kind == PresetFileKind::tooLarge)
         return PresetWriteResult::tooLarge;
 
-    return writePresetFile (xml, file);
+    const auto result = writePresetFile (xml, file, content);
+
+    if (result == PresetWriteResult::written)
+        content = platform::ContentStamp::of (presetFileText (xml));
+
+    return result;
 }
 } // namespace quenlor

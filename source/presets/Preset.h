@@ -3,19 +3,26 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetMetadata.h"
 
+#include <optional>
+
 namespace quenlor
 {
 /** One preset as the manager holds it: its parsed file, its metadata, the file it came from
-    (no file for the stand-in entry of an empty folder) and how far that file may be written. */
+    (no file for the stand-in entry of an empty folder), how far that file may be written and
+    what the file held when it was read. */
 class Preset
 {
 public:
-    /** Copies `element` (whose tag is already the state type) and reads its metadata. */
+    /** Copies `element` (whose tag is already the state type) and reads its metadata. Without
+        `sourceContent` no file was read: a write then makes the file new and never replaces
+        one. */
     Preset (const juce::XmlElement& element, const juce::File& sourceFile,
-            PresetFileKind sourceKind = PresetFileKind::ordinary);
+            PresetFileKind sourceKind = PresetFileKind::ordinary,
+            std::optional<platform::ContentStamp> sourceContent = std::nullopt);
 
-    /** Replaces the metadata in memory and in the XML, and rewrites the file when there is one.
-        A failed write leaves the file as it was; the entry keeps the new metadata. */
+    /** Replaces the metadata in memory and in the XML, and rewrites the file when there is one
+        and it still holds what was read. A failed write leaves the file as it was; the entry
+        keeps the new metadata. */
     PresetWriteResult setMetadata (const PresetMetadata& newMetadata);
 
     /** Replaces the metadata in memory and in the XML only: the file keeps its bytes. */
@@ -31,6 +38,9 @@ public:
     PresetMetadata metadata;
     juce::File file;
     PresetFileKind kind;
+
+    /** What the file held when it was read (or last written here). */
+    std::optional<platform::ContentStamp> content;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Preset)
 };

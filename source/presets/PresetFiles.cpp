@@ -1,22 +1,23 @@
 #include "presets/PresetFiles.h"
 
 #include "platform/FileKind.h"
+#include "platform/FileWriting.h"
 #include "presets/PresetIds.h"
 #include "presets/UntrustedXml.h"
+
+#include <cstring>
+#include <vector>
 
 namespace quenlor
 {
 namespace
 {
-/** How much of a file that is too large is read for its PROGRAM tag, which a preset holds as
-    its first child. */
+/** How much of a file that is too large is read for its PROGRAM element, which a preset holds
+    as its first child. */
 constexpr size_t headBytes = 64 * 1024;
 
 PresetFileKind kindOf (const platform::FileKind& kind)
 {
-    if (kind.size > maxPresetFileBytes)
-        return PresetFileKind::tooLarge;
-
     if (! kind.isWritable)
         return PresetFileKind::readOnly;
 
@@ -26,90 +27,172 @@ PresetFileKind kindOf (const platform::FileKind& kind)
     return PresetFileKind::ordinary;
 }
 
-bool isTagEnd (char c)
+//==============================================================================
+/** One start tag of a document's first bytes: its name, its text and how deep it lies. */
+struct StartTag
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
+    juce::String name;
+    const char* begin;
+    size_t length;
+    int depth;
+};
+
+bool isNameByte (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+        || c == ':' || c == '.' || (unsigned char) c >= 0x80;
 }
 
-/** The PROGRAM start tag in the first bytes of a file, parsed on its own; nullptr when there
-    is none. */
-std::unique_ptr<juce::XmlElement> readProgramTag (const juce::File& file)
+/** The position just past `terminator` at or after `from`; `size` when there is none. */
+size_t skipPast (const char* bytes, size_t size, size_t from, const char* terminator)
 {
-    juce::FileInputStream in (file);
+    const auto length = std::strlen (terminator);
 
-    if (! in.openedOk())
-        return {};
+    for (auto i = from; i + length <= size; ++i)
+        if (std::memcmp (bytes + i, terminator, length) == 0)
+            return i + length;
 
-    juce::MemoryBlock head;
-    in.readIntoMemoryBlock (head, static_cast<ssize_t> (headBytes));
+    return size;
+}
 
-    const auto* bytes = static_cast<const char*> (head.getData());
-    const auto size = head.getSize();
-    const auto tag = presetIds::program.toString();
-    const auto tagLength = (size_t) tag.length();
+bool startsWith (const char* bytes, size_t size, size_t at, const char* text)
+{
+    const auto length = std::strlen (text);
+    return at + length <= size && std::memcmp (bytes + at, text, length) == 0;
+}
 
-    for (size_t start = 0; start + tagLength + 1 < size; ++start)
+/** The start tags of the root and its children among the first bytes of a document, read as
+    the parser would: comments, CDATA sections, declarations and instructions are passed over,
+    and a '>' inside a quoted attribute value does not end a tag. A tag cut off by the end of
+    the bytes is left out. */
+std::vector<StartTag> readStartTags (const char* bytes, size_t size)
+{
+    std::vector<StartTag> tags;
+    int depth = 0;
+
+    for (size_t at = 0; at < size;)
     {
-        if (bytes[start] != '<' || ! juce::String (bytes + start + 1, tagLength).equalsIgnoreCase (tag)
-            || ! isTagEnd (bytes[start + 1 + tagLength]))
-            continue;
-
-        for (auto end = start + 1; end < size; ++end)
+        if (bytes[at] != '<')
         {
-            if (bytes[end] != '>')
-                continue;
-
-            // The tag alone, closed as an empty element.
-            juce::MemoryBlock element (bytes + start, end - start);
-
-            if (element.getSize() > 0 && static_cast<const char*> (element.getData())[element.getSize() - 1] == '/')
-                element.setSize (element.getSize() - 1);
-
-            element.append ("/>", 2);
-            return parseUntrustedXml (element.getData(), element.getSize());
+            ++at;
+            continue;
         }
 
+        if (startsWith (bytes, size, at, "<!--"))
+            at = skipPast (bytes, size, at + 4, "-->");
+        else if (startsWith (bytes, size, at, "<![CDATA["))
+            at = skipPast (bytes, size, at + 9, "]]>");
+        else if (startsWith (bytes, size, at, "<?"))
+            at = skipPast (bytes, size, at + 2, "?>");
+        else if (startsWith (bytes, size, at, "<!"))
+            at = skipPast (bytes, size, at + 2, ">");
+        else if (startsWith (bytes, size, at, "</"))
+        {
+            --depth;
+            at = skipPast (bytes, size, at + 2, ">");
+        }
+        else
+        {
+            auto end = at + 1;
+
+            while (end < size && isNameByte (bytes[end]))
+                ++end;
+
+            const auto name = juce::String::fromUTF8 (bytes + at + 1, (int) (end - at - 1));
+            char quote = 0;
+
+            for (; end < size; ++end)
+            {
+                if (quote != 0)
+                    quote = bytes[end] == quote ? 0 : quote;
+                else if (bytes[end] == '"' || bytes[end] == '\'')
+                    quote = bytes[end];
+                else if (bytes[end] == '>')
+                    break;
+            }
+
+            if (end >= size)
+                break;
+
+            tags.push_back ({ name, bytes + at, end + 1 - at, depth });
+
+            if (bytes[end - 1] != '/')
+                ++depth;
+
+            at = end + 1;
+        }
+    }
+
+    return tags;
+}
+
+/** A start tag parsed on its own, closed as an empty element. */
+std::unique_ptr<juce::XmlElement> parseStartTag (const StartTag& tag)
+{
+    juce::MemoryBlock text (tag.begin, tag.length - 1);
+
+    if (text.getSize() > 0 && static_cast<const char*> (text.getData())[text.getSize() - 1] == '/')
+        text.setSize (text.getSize() - 1);
+
+    text.append ("/>", 2);
+    return parseUntrustedXml (text.getData(), text.getSize());
+}
+
+/** A document too large to parse, listed from its first bytes by the same rule as any other:
+    a root of the state type, or a PROGRAM element among parameters of this synth. */
+std::unique_ptr<juce::XmlElement> readTooLargeDocument (const juce::MemoryBlock& head, const PresetFormat& format)
+{
+    const auto tags = readStartTags (static_cast<const char*> (head.getData()), head.getSize());
+
+    if (tags.empty() || tags.front().depth != 0)
         return {};
+
+    const auto hasStateType = tags.front().name == format.stateType;
+    const auto programTag = presetIds::program.toString();
+    std::unique_ptr<juce::XmlElement> program;
+    auto hasParameter = false;
+
+    for (const auto& tag : tags)
+    {
+        if (tag.depth != 1)
+            continue;
+
+        const auto isProgram = hasStateType ? tag.name.equalsIgnoreCase (programTag) : tag.name == programTag;
+
+        if (isProgram && program == nullptr)
+            program = parseStartTag (tag);
+        else if (tag.name == presetIds::parameter.toString() && ! hasParameter)
+            if (const auto parameter = parseStartTag (tag))
+                hasParameter = format.parameterIds.count (parameter->getStringAttribute (presetIds::parameterId)) > 0;
     }
 
-    return {};
+    if (! hasStateType && (program == nullptr || ! hasParameter))
+        return {};
+
+    auto document = std::make_unique<juce::XmlElement> (format.stateType);
+
+    if (program != nullptr)
+        document->addChildElement (program.release());
+
+    return document;
 }
 
-PresetFileRead readTooLargeFile (const juce::File& file)
+PresetWriteResult toPresetWriteResult (platform::FileWriteStatus status)
 {
-    PresetFileRead read;
+    using platform::FileWriteStatus;
 
-    if (auto program = readProgramTag (file))
+    switch (status)
     {
-        read.element = std::make_unique<juce::XmlElement> ("Nemora");
-        read.element->addChildElement (program.release());
-        read.kind = PresetFileKind::tooLarge;
+        case FileWriteStatus::written:    return PresetWriteResult::written;
+        case FileWriteStatus::nameTaken:  return PresetWriteResult::nameTaken;
+        case FileWriteStatus::changed:    return PresetWriteResult::changedOnDisk;
+        case FileWriteStatus::notRegular: return PresetWriteResult::notAPreset;
+        case FileWriteStatus::readOnly:   return PresetWriteResult::readOnly;
+        case FileWriteStatus::busy:       return PresetWriteResult::busy;
+        case FileWriteStatus::failed:     break;
     }
 
-    return read;
-}
-
-PresetWriteResult writeThroughTemporary (const juce::XmlElement& element, const juce::File& file, bool keepMode)
-{
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return PresetWriteResult::failed;
-
-        element.writeTo (out, juce::XmlElement::TextFormat());
-        out.flush();   // an fsync, so the new text is on disk before it takes the old one's place
-
-        if (out.getStatus().failed())
-            return PresetWriteResult::failed;
-    }
-
-    if (keepMode && ! platform::copyFileMode (file, temporary.getFile()))
-        return PresetWriteResult::failed;
-
-    return temporary.overwriteTargetFileWithTemporary() ? PresetWriteResult::written : PresetWriteResult::failed;
+    return PresetWriteResult::failed;
 }
 } // namespace
 
@@ -117,80 +200,105 @@ juce::String describePresetWriteResult (PresetWriteResult result)
 {
     switch (result)
     {
-        case PresetWriteResult::written:    return {};
-        case PresetWriteResult::readOnly:   return "this preset is read-only";
-        case PresetWriteResult::tooLarge:   return "this preset file is too large (over 4 MB)";
-        case PresetWriteResult::notAPreset: return "this preset file is gone or holds no preset";
-        case PresetWriteResult::failed:     break;
+        case PresetWriteResult::written:       return {};
+        case PresetWriteResult::readOnly:      return "this preset is read-only";
+        case PresetWriteResult::tooLarge:      return "this preset file is too large (over 4 MB)";
+        case PresetWriteResult::notAPreset:    return "this preset file is gone or holds no preset";
+        case PresetWriteResult::changedOnDisk: return "this preset changed on disk since it was loaded: reload it or save new";
+        case PresetWriteResult::nameTaken:     return "another file took this name: save again";
+        case PresetWriteResult::busy:          return "another program is saving this preset";
+        case PresetWriteResult::failed:        break;
     }
 
     return "this preset could not be written";
 }
 
-bool isPresetDocument (const juce::XmlElement& documentElement)
+bool PresetFormat::isPresetDocument (const juce::XmlElement& documentElement) const
 {
+    if (documentElement.getTagName() == stateType)
+        return true;
+
+    auto hasProgram = false;
+    auto hasParameter = false;
+
     for (const auto* child : documentElement.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (presetIds::program.toString()))
-            return true;
+    {
+        hasProgram = hasProgram || child->getTagName() == presetIds::program.toString();
+        hasParameter = hasParameter
+                    || (child->getTagName() == presetIds::parameter.toString()
+                        && parameterIds.count (child->getStringAttribute (presetIds::parameterId)) > 0);
+    }
 
-    return false;
+    return hasProgram && hasParameter;
 }
 
-PresetFileRead readPresetFile (const juce::File& file)
+PresetFileRead readPresetFile (const juce::File& file, const PresetFormat& format)
 {
-    const auto kind = platform::getFileKind (file);
+    const auto read = platform::readRegularFile (file, (size_t) maxPresetFileBytes, headBytes);
+    PresetFileRead result;
 
-    if (! kind.isRegularFile)
+    if (read.status == platform::FileReadStatus::tooLarge)
+    {
+        result.element = readTooLargeDocument (read.bytes, format);
+        result.kind = result.element != nullptr ? PresetFileKind::tooLarge : PresetFileKind::none;
+        return result;
+    }
+
+    if (! read.isWhole())
+        return result;
+
+    result.element = parseUntrustedXml (read.bytes.getData(), read.bytes.getSize());
+
+    if (result.element == nullptr || ! format.isPresetDocument (*result.element))
         return {};
 
-    if (kind.size > maxPresetFileBytes)
-        return readTooLargeFile (file);
-
-    PresetFileRead read;
-    read.element = parseUntrustedXmlFile (file);
-
-    if (read.element == nullptr || ! isPresetDocument (*read.element))
-        return {};
-
-    read.kind = kindOf (kind);
-    return read;
+    result.kind = kindOf (platform::getFileKind (file));
+    result.content = platform::ContentStamp::of (read.bytes);
+    return result;
 }
 
-PresetWriteResult writePresetFile (const juce::XmlElement& element, const juce::File& target)
+juce::MemoryBlock presetFileText (const juce::XmlElement& element)
+{
+    juce::MemoryOutputStream text;
+    element.writeTo (text, juce::XmlElement::TextFormat());
+    return text.getMemoryBlock();
+}
+
+PresetWriteResult writePresetFile (const juce::XmlElement& element, const juce::File& target,
+                                   const std::optional<platform::ContentStamp>& expected)
 {
     if (target == juce::File())
         return PresetWriteResult::failed;
 
-    // A link stays a link: the new text goes to the file it leads to.
-    const auto file = platform::resolveLinks (target);
+    const auto text = presetFileText (element);
 
-    if (file == juce::File())
-        return PresetWriteResult::failed;
-
-    const auto kind = platform::getFileKind (file);
-
-    if (! kind.exists)
-        return writeThroughTemporary (element, file, false);
-
-    if (! kind.isRegularFile)
-        return PresetWriteResult::failed;
-
-    if (! kind.isWritable)
-        return PresetWriteResult::readOnly;
-
-    return writeThroughTemporary (element, file, true);
+    return toPresetWriteResult (expected.has_value() ? platform::replaceFileContent (target, text, *expected)
+                                                     : platform::createFileExclusively (target, text));
 }
 
-PresetWriteResult replacePresetFile (const juce::XmlElement& element, const juce::File& target)
+PresetWriteResult writeNewPresetFile (const juce::XmlElement& element, const std::function<juce::File()>& nextName)
 {
-    const auto read = readPresetFile (target);
+    juce::File created;
+    return toPresetWriteResult (platform::createFileExclusively (nextName, presetFileText (element), created));
+}
 
-    if (read.element == nullptr)
+PresetWriteResult replacePresetFile (const juce::XmlElement& element, const juce::File& target,
+                                     const platform::ContentStamp& expected, const PresetFormat& format)
+{
+    const auto onDisk = readPresetFile (target, format);
+
+    if (onDisk.element == nullptr)
         return PresetWriteResult::notAPreset;
 
-    if (read.kind == PresetFileKind::tooLarge)
+    if (onDisk.kind == PresetFileKind::tooLarge)
         return PresetWriteResult::tooLarge;
 
-    return writePresetFile (element, target);
+    if (onDisk.kind == PresetFileKind::readOnly)
+        return PresetWriteResult::readOnly;
+
+    if (onDisk.content != expected)
+        return PresetWriteResult::changedOnDisk;
+
+    return writePresetFile (element, target, expected);
 }
 } // namespace quenlor

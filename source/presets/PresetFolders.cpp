@@ -1,6 +1,7 @@
 #include "presets/PresetFolders.h"
 
 #include "platform/DataFolder.h"
+#include "platform/FileReading.h"
 #include "platform/ModuleResources.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetIds.h"
@@ -109,11 +110,17 @@ bool folderHoldsPresetFiles (const juce::File& folder)
 {
     for (const auto& file : findPresetFileCandidates (folder))
     {
+        // A pipe or a device is never opened for a blocking read, and is no file of presets.
+        const auto read = platform::readRegularFile (file, (size_t) maxPresetFileBytes);
+
         // Too large to be the settings; not worth reading whole to find out more.
-        if (file.getSize() > maxPresetFileBytes)
+        if (read.status == platform::FileReadStatus::tooLarge)
             return true;
 
-        const auto document = parseUntrustedXmlFile (file);
+        if (! read.isWhole())
+            continue;
+
+        const auto document = parseUntrustedXml (read.bytes.getData(), read.bytes.getSize());
 
         if (document == nullptr || ! isSettingsDocument (*document))
             return true;

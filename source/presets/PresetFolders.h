@@ -23,8 +23,9 @@ juce::Array<juce::File> findPresetFileCandidates (const juce::File& folder);
 /** True for a parsed document that is the interface settings, not a preset. */
 bool isSettingsDocument (const juce::XmlElement& documentElement);
 
-/** True when the folder holds a file that is or may be a preset (parsable or not); the
-    interface settings do not count. */
+/** True when the folder holds a regular file that is or may be a preset (parsable or not);
+    the interface settings, pipes and devices do not count. Nothing is opened for a blocking
+    read. */
 bool folderHoldsPresetFiles (const juce::File& folder);
 
 /** The file name (without extension) that a preset saved under `name` gets: JUCE's legal file

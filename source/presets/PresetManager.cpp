@@ -24,11 +24,24 @@ PresetMetadata mergeEdit (PresetMetadata metadata, const PresetInfo& edit)
     merge (metadata.notes, edit.notes);
     return metadata;
 }
+
+PresetFormat makePresetFormat (const juce::AudioProcessorValueTreeState& parameterTree)
+{
+    PresetFormat format;
+    format.stateType = parameterTree.state.getType().toString();
+
+    for (const auto* parameter : parameterTree.processor.getParameters())
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            format.parameterIds.insert (ranged->paramID);
+
+    return format;
+}
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& factoryFolder)
     : valueTreeState (parameterTree),
       stateType (parameterTree.state.getType()),
+      format (makePresetFormat (parameterTree)),
       current (parameterTree.copyState())
 {
     const auto folder = getProductDataFolder();
@@ -137,30 +150,37 @@ std::unique_ptr<juce::XmlElement> PresetManager::liveStateAsPreset (const Preset
 
 PresetWriteResult PresetManager::savePresetAs (const PresetMetadata& metadata, const juce::String& fileName)
 {
-    const auto target = getNewPresetFile (getProductDataFolder(), fileName);
     const auto xml = liveStateAsPreset (metadata);
 
-    if (target == juce::File() || xml == nullptr)
+    if (xml == nullptr)
         return PresetWriteResult::failed;
 
-    return writePresetFile (*xml, target);
+    // Another instance may take the free name between the look and the write: the file is
+    // then given the next free name.
+    const auto folder = getProductDataFolder();
+    return writeNewPresetFile (*xml, [&folder, &fileName] { return getNewPresetFile (folder, fileName); });
 }
 
 PresetWriteResult PresetManager::savePreset (const PresetMetadata& metadata)
 {
-    if (current.preset == nullptr || current.preset->file == juce::File())
+    const auto* preset = current.preset;
+
+    if (preset == nullptr || preset->file == juce::File())
         return PresetWriteResult::failed;
 
     // The entry's kind is as the last scan found it; the write checks the file again.
-    if (current.preset->kind == PresetFileKind::readOnly)
+    if (preset->kind == PresetFileKind::readOnly)
         return PresetWriteResult::readOnly;
+
+    if (preset->kind == PresetFileKind::tooLarge || ! preset->content.has_value())
+        return PresetWriteResult::tooLarge;
 
     const auto xml = liveStateAsPreset (metadata);
 
     if (xml == nullptr)
         return PresetWriteResult::failed;
 
-    return replacePresetFile (*xml, current.preset->file);
+    return replacePresetFile (*xml, preset->file, *preset->content, format);
 }
 
 PresetWriteResult PresetManager::updatePresetMetadata (Preset* preset, const PresetInfo& edit)
@@ -168,39 +188,31 @@ PresetWriteResult PresetManager::updatePresetMetadata (Preset* preset, const Pre
     if (! isEntry (preset))
         return PresetWriteResult::failed;
 
+    const auto metadata = mergeEdit (preset->metadata, edit);
+
     // The stand-in has no file: its metadata changes in memory only.
     if (preset->file == juce::File())
     {
-        preset->showMetadata (mergeEdit (preset->metadata, edit));
+        preset->showMetadata (metadata);
         return PresetWriteResult::failed;
     }
 
-    if (! preset->isWritable())
-        return preset->kind == PresetFileKind::tooLarge ? PresetWriteResult::tooLarge : PresetWriteResult::readOnly;
+    if (! preset->isWritable() || ! preset->content.has_value())
+        return preset->kind == PresetFileKind::readOnly ? PresetWriteResult::readOnly : PresetWriteResult::tooLarge;
 
-    // The file as it is now: another instance may have changed its sound since the scan.
-    const auto onDisk = readPresetFile (preset->file);
-
-    if (onDisk.element == nullptr)
-        return PresetWriteResult::notAPreset;
-
-    if (onDisk.kind == PresetFileKind::tooLarge)
-        return PresetWriteResult::tooLarge;
-
-    const auto metadata = mergeEdit (metadataFromXml (*onDisk.element), edit);
-
-    onDisk.element->setTagName (stateType.toString());
-    const auto updated = metadata.metadataToTree (juce::ValueTree::fromXml (*onDisk.element)).createXml();
+    // The entry's own tree is the file as it was listed; the write makes sure it still is.
+    const auto updated = metadata.metadataToTree (juce::ValueTree::fromXml (preset->xml)).createXml();
 
     if (updated == nullptr)
         return PresetWriteResult::failed;
 
-    const auto result = writePresetFile (*updated, preset->file);
+    const auto result = replacePresetFile (*updated, preset->file, *preset->content, format);
 
     if (result == PresetWriteResult::written)
     {
         preset->xml = *updated;
         preset->metadata = metadata;
+        preset->content = platform::ContentStamp::of (presetFileText (*updated));
     }
 
     return result;

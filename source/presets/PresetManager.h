@@ -36,7 +36,8 @@ public:
     // The preset list, its filter and the selection.
 
     /** Reads the product folder and appends one entry per preset file (never leaves the list
-        empty). Only rescanPresets clears the list first. */
+        empty). It writes nothing: a name that repeats an earlier one gets its number in the
+        list only. Only rescanPresets clears the list first. */
     void scanPresets();
 
     /** Drops every entry and index, scans again and re-applies the filter in force. */
@@ -88,18 +89,20 @@ public:
     void setChangesReported();
     void clearChangesReported();
 
-    /** Writes the live state with `metadata` as a new preset file named after `fileName`; never
-        overwrites a file. The caller rescans. */
+    /** Writes the live state with `metadata` as a new preset file named after `fileName`. The
+        file is created exclusively: a name that another program takes meanwhile makes the
+        next numbered one. The caller rescans. */
     PresetWriteResult savePresetAs (const PresetMetadata& metadata, const juce::String& fileName);
 
     /** Writes the live state with `metadata` over the loaded preset's file (through a link to
         the file it leads to); nothing when no preset with a file is loaded, when the file is
-        read-only or when it no longer holds a preset. The caller rescans. */
+        read-only, when it no longer holds a preset or when it changed on disk since it was
+        listed. The caller rescans. */
     PresetWriteResult savePreset (const PresetMetadata& metadata);
 
-    /** Merges the non-empty fields of `edit` into the metadata of the entry's file as it is on
-        disk now and rewrites it; the rest of the file stays as the file has it. Nothing is
-        written to a file that is read-only, too large, gone or no preset. */
+    /** Merges the non-empty fields of `edit` into the entry's metadata (its listed name, number
+        included) and rewrites its file from the entry's own tree. Nothing is written to a file
+        that is read-only, too large, gone, no preset, or changed on disk since it was listed. */
     PresetWriteResult updatePresetMetadata (Preset* preset, const PresetInfo& edit);
 
     /** After a state restore: no selection, no current preset, a fresh record made from
@@ -140,8 +143,8 @@ private:
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { liveTreeMoved = true; }
     void valueTreeRedirected (juce::ValueTree&) override { liveTreeMoved = true; }
 
-    void addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind);
-    void giveNumberedName (Preset& preset, std::uint64_t count);
+    void addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind,
+                    const std::optional<platform::ContentStamp>& content);
     void clearLists();
     bool isEntry (const Preset* preset) const;
     Preset* selectRow (size_t row);
@@ -149,6 +152,9 @@ private:
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     const juce::Identifier stateType;
+
+    /** The state type and parameter IDs that tell this synth's presets from other XML. */
+    const PresetFormat format;
 
     std::vector<std::unique_ptr<Preset>> presets;
     std::set<juce::String> types;

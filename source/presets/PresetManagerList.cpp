@@ -18,6 +18,12 @@ struct NaturalNameLess
     }
 };
 
+PresetMetadata numbered (PresetMetadata metadata, std::uint64_t count)
+{
+    metadata.name = metadata.name + " (" + juce::String (count) + ")";
+    return metadata;
+}
+
 template <typename Container>
 juce::StringArray toStringArray (const Container& strings)
 {
@@ -34,25 +40,26 @@ void PresetManager::scanPresets()
 {
     for (const auto& file : findPresetFileCandidates (getProductDataFolder()))
     {
-        auto read = readPresetFile (file);
+        auto read = readPresetFile (file, format);
 
         if (read.element == nullptr || isSettingsDocument (*read.element))
             continue;
 
         read.element->setTagName (stateType.toString());
-        addPreset (*read.element, file, read.kind);
+        addPreset (*read.element, file, read.kind, read.content);
     }
 
     if (presets.empty())
         if (const auto xml = current.loadedState.createCopy().createXml())
-            addPreset (*xml, {}, PresetFileKind::none);
+            addPreset (*xml, {}, PresetFileKind::none, std::nullopt);
 
     visibleCount = presets.size();
 }
 
-void PresetManager::addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind)
+void PresetManager::addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind,
+                               const std::optional<platform::ContentStamp>& content)
 {
-    auto* preset = presets.emplace_back (std::make_unique<Preset> (element, file, kind)).get();
+    auto* preset = presets.emplace_back (std::make_unique<Preset> (element, file, kind, content)).get();
 
     // The stand-in entry names no preset on disk, so its name stays free for "save new".
     if (preset->kind != PresetFileKind::none)
@@ -60,27 +67,15 @@ void PresetManager::addPreset (const juce::XmlElement& element, const juce::File
         auto& count = nameCounts[preset->metadata.name];
         ++count;
 
+        // The number lives in the list only; it reaches the file when the user saves it.
         if (count > 1)
-            giveNumberedName (*preset, count);
+            preset->showMetadata (numbered (preset->metadata, count));
     }
 
     authors.insert (preset->metadata.author);
     types.insert (preset->metadata.type);
     presetsByAuthor.emplace (preset->metadata.author, preset);
     presetsByType.emplace (preset->metadata.type, preset);
-}
-
-void PresetManager::giveNumberedName (Preset& preset, std::uint64_t count)
-{
-    auto renamed = preset.metadata;
-    renamed.name = renamed.name + " (" + juce::String (count) + ")";
-
-    // Only a plain, writable file is rewritten with its number; any other keeps its bytes and
-    // mode, and the number lives in the list (the next scan gives it again).
-    if (preset.kind == PresetFileKind::ordinary)
-        preset.setMetadata (renamed);
-    else
-        preset.showMetadata (renamed);
 }
 
 void PresetManager::clearLists()

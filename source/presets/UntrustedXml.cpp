@@ -1,5 +1,8 @@
 #include "presets/UntrustedXml.h"
 
+#include "platform/FileReading.h"
+
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -18,6 +21,26 @@ int countPossibleElements (const juce::String& text)
             ++count;
 
     return count;
+}
+
+/** An upper bound of the attribute count: the parser reads one '=' for every attribute it
+    makes, wherever the text puts it. */
+size_t countPossibleAttributes (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return (size_t) std::count (bytes, bytes + text.getNumBytesAsUTF8(), '=');
+}
+
+bool hasFewAttributesEach (const juce::XmlElement& element)
+{
+    if (element.getNumAttributes() > maxUntrustedXmlAttributesPerElement)
+        return false;
+
+    for (const auto* child : element.getChildIterator())
+        if (! hasFewAttributesEach (*child))
+            return false;
+
+    return true;
 }
 
 /** The text as a string that holds only valid UTF-8 and ends at the first zero byte. */
@@ -50,7 +73,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
 
     const auto text = decodeText (static_cast<const char*> (data), numBytes);
 
-    if (! text.has_value() || countPossibleElements (*text) > maxUntrustedXmlElements)
+    if (! text.has_value() || countPossibleElements (*text) > maxUntrustedXmlElements
+        || countPossibleAttributes (*text) > (size_t) maxUntrustedXmlAttributes)
         return {};
 
     // JUCE's parser takes text that ends inside the root's start or end tag as a whole
@@ -75,16 +99,21 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
 
     // Parsed from text, the document has no input source, so it never opens other files.
     juce::XmlDocument document (*text);
-    return document.getDocumentElement();
-}
+    auto element = document.getDocumentElement();
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
+    if (element == nullptr || ! hasFewAttributesEach (*element))
         return {};
 
-    return parseUntrustedXml (bytes.getData(), bytes.getSize());
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, size_t maxBytes)
+{
+    const auto read = platform::readRegularFile (file, maxBytes);
+
+    if (! read.isWhole())
+        return {};
+
+    return parseUntrustedXml (read.bytes.getData(), read.bytes.getSize());
 }
 } // namespace quenlor

@@ -15,13 +15,24 @@ namespace quenlor
     declaration is refused (JUCE's entity expansion has no limit), and so is a processing
     instruction anywhere but at the start (JUCE's parser can loop on one), and text with an
     '&' that no ';' follows (the parser's search for it is quadratic). A UTF-8 or UTF-16
-    byte-order mark is understood. External entities are never read. */
+    byte-order mark is understood. External entities are never read. Attributes are bounded
+    too: JUCE pools every attribute name and looks every attribute up one by one, so a few
+    hundred thousand of them take minutes. The text may hold at most maxUntrustedXmlAttributes
+    '=' signs (each attribute the parser makes takes one), and a parsed element with more than
+    maxUntrustedXmlAttributesPerElement attributes is refused as a whole. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes);
 
-/** The same for a whole file; nullptr when it cannot be read. */
-std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file);
+/** The same for a whole file of at most `maxBytes`; nullptr when it cannot be read, is larger,
+    or is no regular file (a pipe or a device is never opened for a blocking read). */
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, size_t maxBytes = 4 * 1024 * 1024);
 
 /** Far above the 60 or so elements of a state or preset, far below what the parser's recursion
     can take on a 512 KiB thread stack. */
 inline constexpr int maxUntrustedXmlElements = 1024;
+
+/** A preset or state holds about 120 attributes, two on each parameter's element; these bounds
+    leave room for long notes full of '=' and for other programs' documents, and keep the
+    parser's and the tree's work on them to milliseconds. */
+inline constexpr int maxUntrustedXmlAttributes = 8192;
+inline constexpr int maxUntrustedXmlAttributesPerElement = 256;
 } // namespace quenlor

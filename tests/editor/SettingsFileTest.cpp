@@ -1,5 +1,6 @@
 // The interface settings file: what a file gives, what is written back, and failures.
 
+#include "common/GuardedChild.h"
 #include "common/TestEnvironment.h"
 #include "editor/settings/StructSetting.h"
 
@@ -8,7 +9,11 @@
 #include <array>
 #include <ostream>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using nemora::test::ScopedTemporaryHome;
 
@@ -165,6 +170,7 @@ TEST_F (SettingsFile, RoundTripAfterAFileInAnotherOrder)
 {
     writeFile (document (element ("glb_xdo", "4") + element ("glb_wsz", "700") + element ("glb_wsz", "750")));
     load();
+    settings.values[setting::arpView] = 1;
     ASSERT_TRUE (saveGlobalSettings (settings));
 
     const auto root = juce::parseXML (file());
@@ -172,7 +178,7 @@ TEST_F (SettingsFile, RoundTripAfterAFileInAnotherOrder)
     EXPECT_EQ (root->getChildElement (0)->getStringAttribute ("ID"), "glb_stt");
     EXPECT_EQ (root->getChildElement (1)->getStringAttribute ("Value"), "750");
     EXPECT_EQ (root->getChildElement (5)->getStringAttribute ("Value"), "4");
-    EXPECT_EQ (load(), (Values { 1, 750, 1, 1, 0, 4 }));
+    EXPECT_EQ (load(), (Values { 1, 750, 1, 1, 1, 4 }));
 }
 
 TEST_F (SettingsFile, SaveCreatesAMissingFolder)
@@ -217,3 +223,156 @@ TEST_F (SettingsFile, SaveIntoAPlaceThatIsAFileFails)
     EXPECT_FALSE (saveGlobalSettings (settings));
     EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
 }
+
+//==============================================================================
+namespace
+{
+/** What the system says of a name: enough to tell whether anything wrote it. */
+struct NameState
+{
+    juce::MemoryBlock bytes;
+    struct stat info {};
+    bool isLink = false;
+
+    static NameState of (const juce::File& file)
+    {
+        NameState state;
+        struct stat own {};
+        state.isLink = lstat (file.getFullPathName().toRawUTF8(), &own) == 0 && S_ISLNK (own.st_mode);
+        stat (file.getFullPathName().toRawUTF8(), &state.info);
+
+        if (S_ISREG (state.info.st_mode))
+            file.loadFileAsData (state.bytes);
+
+        return state;
+    }
+
+    bool isUntouchedSince (const NameState& before) const
+    {
+        return bytes == before.bytes && isLink == before.isLink && info.st_ino == before.info.st_ino
+            && info.st_mode == before.info.st_mode && info.st_nlink == before.info.st_nlink
+            && info.st_mtim.tv_sec == before.info.st_mtim.tv_sec && info.st_mtim.tv_nsec == before.info.st_mtim.tv_nsec;
+    }
+};
+} // namespace
+
+TEST_F (SettingsFile, NothingIsWrittenWhenNoSettingChanged)
+{
+    // A file as a person may have left it: rows in another order, one missing.
+    writeFile (document (element ("glb_xdo", "4") + element ("glb_wsz", "700")));
+    const auto before = NameState::of (file());
+
+    load();
+    ASSERT_TRUE (saveGlobalSettings (settings));
+    EXPECT_TRUE (NameState::of (file()).isUntouchedSince (before));
+
+    // Without a file, the defaults that were not changed make none.
+    file().deleteFile();
+    load();
+    ASSERT_TRUE (saveGlobalSettings (settings));
+    EXPECT_FALSE (file().exists());
+}
+
+TEST_F (SettingsFile, AChangedSettingIsWrittenThroughALinkThatStays)
+{
+    // As a dotfile manager keeps it: the product folder's file is a link into a folder of its own.
+    const auto dotfiles = home.getHome().getChildFile ("dotfiles");
+    dotfiles.createDirectory();
+    const auto target = dotfiles.getChildFile ("Settings.xml");
+    ASSERT_TRUE (target.replaceWithText (document (element ("glb_wsz", "700"))));
+    chmod (target.getFullPathName().toRawUTF8(), 0600);
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), file().getFullPathName().toRawUTF8()), 0);
+
+    load();
+    settings.values[setting::darkColours] = 0;
+    ASSERT_TRUE (saveGlobalSettings (settings));
+
+    const auto after = NameState::of (file());
+    EXPECT_TRUE (after.isLink) << "the link stays a link";
+    EXPECT_EQ (juce::File (file().getLinkedTarget()), target);
+    EXPECT_EQ (after.info.st_mode & 07777, 0600u);
+    EXPECT_EQ (load(), (Values { 1, 700, 0, 1, 0, 1 })) << "the file it leads to has the settings";
+    EXPECT_EQ (dotfiles.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "nothing left beside it";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+TEST_F (SettingsFile, AHardLinkedFileIsWrittenInPlace)
+{
+    writeFile (document (element ("glb_wsz", "700")));
+    const auto otherName = home.getHome().getChildFile ("Settings backup.xml");
+    ASSERT_EQ (link (file().getFullPathName().toRawUTF8(), otherName.getFullPathName().toRawUTF8()), 0);
+    const auto before = NameState::of (file());
+
+    load();
+    settings.values[setting::windowWidth] = 900;
+    ASSERT_TRUE (saveGlobalSettings (settings));
+
+    const auto after = NameState::of (file());
+    EXPECT_EQ (after.info.st_ino, before.info.st_ino);
+    EXPECT_EQ (after.info.st_nlink, 2u);
+    EXPECT_EQ (after.bytes, NameState::of (otherName).bytes);
+    EXPECT_EQ (load()[setting::windowWidth], 900);
+}
+
+TEST_F (SettingsFile, AWriteCutShortLeavesTheOldFile)
+{
+    writeFile (document (element ("glb_wsz", "700")));
+    load();
+    const auto before = NameState::of (file());
+    settings.values[setting::windowWidth] = 900;
+
+    const auto outcome = nemora::test::runGuarded ([this]
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit size { 100, 100 };
+        setrlimit (RLIMIT_FSIZE, &size);
+        return saveGlobalSettings (settings) ? 1 : 0;
+    });
+
+    ASSERT_TRUE (outcome.exited) << outcome.describe();
+    EXPECT_EQ (outcome.exitCode, 0) << "the save says it failed";
+    EXPECT_TRUE (NameState::of (file()).isUntouchedSince (before));
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file is left";
+}
+
+struct HazardCase
+{
+    const char* name;
+    const char* device;   // nullptr: a pipe
+};
+
+void PrintTo (const HazardCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsFileHazards : public SettingsFile, public ::testing::WithParamInterface<HazardCase> {};
+
+TEST_P (SettingsFileHazards, AreNeitherWaitedOnNorReadNorReplaced)
+{
+    if (GetParam().device == nullptr)
+    {
+        ASSERT_EQ (mkfifo (file().getFullPathName().toRawUTF8(), 0644), 0);
+    }
+    else
+    {
+        ASSERT_EQ (symlink (GetParam().device, file().getFullPathName().toRawUTF8()), 0);
+    }
+
+    const auto before = NameState::of (file());
+
+    const auto outcome = nemora::test::runGuarded ([this]
+    {
+        const auto loaded = load();
+        settings.values[setting::windowWidth] = 900;
+        const auto saved = saveGlobalSettings (settings);
+        return loaded == defaults && ! saved ? 0 : 1;
+    });
+
+    ASSERT_TRUE (outcome.exited) << outcome.describe();
+    EXPECT_EQ (outcome.exitCode, 0) << "defaults read, nothing written";
+    EXPECT_TRUE (NameState::of (file()).isUntouchedSince (before));
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, SettingsFileHazards,
+                          ::testing::Values (HazardCase { "pipe", nullptr },
+                                             HazardCase { "link_to_dev_zero", "/dev/zero" },
+                                             HazardCase { "link_to_dev_urandom", "/dev/urandom" }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });

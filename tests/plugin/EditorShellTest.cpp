@@ -150,10 +150,11 @@ TEST_F (PanelFixture, BuildsAndResizesWithoutAnyDisplay)
     EXPECT_EQ (editor->getConstrainer()->getMaximumWidth(), 1920);
 }
 
-TEST_F (PanelFixture, ClosingWritesThePanelStateInTableOrder)
+TEST_F (PanelFixture, ClosingAfterAChangeWritesThePanelStateInTableOrder)
 {
     writeSettings ({ { "glb_xdo", 9 }, { "glb_arp", 1 }, { "glb_snp", 0 }, { "glb_col", 0 }, { "glb_stt", 0 }, { "glb_wsz", 1000 } });
     openEditor();
+    editor->setSize (1100, 528);
     closeEditor();
 
     const auto root = juce::parseXML (settingsFile());
@@ -161,7 +162,7 @@ TEST_F (PanelFixture, ClosingWritesThePanelStateInTableOrder)
     ASSERT_EQ (root->getNumChildElements(), 6);
 
     const std::pair<const char*, int> expected[] = {
-        { "glb_stt", 0 }, { "glb_wsz", 1000 }, { "glb_col", 0 }, { "glb_snp", 0 }, { "glb_arp", 1 }, { "glb_xdo", 9 },
+        { "glb_stt", 0 }, { "glb_wsz", 1100 }, { "glb_col", 0 }, { "glb_snp", 0 }, { "glb_arp", 1 }, { "glb_xdo", 9 },
     };
 
     for (int row = 0; row < 6; ++row)
@@ -171,17 +172,24 @@ TEST_F (PanelFixture, ClosingWritesThePanelStateInTableOrder)
     }
 }
 
-TEST_F (PanelFixture, ClosingWithDefaultsWritesTheDefaults)
+TEST_F (PanelFixture, ClosingWithNothingChangedWritesNothing)
 {
     openEditor();
     closeEditor();
+    EXPECT_FALSE (settingsFile().exists()) << "the defaults need no file";
 
-    EXPECT_EQ (storedSetting ("glb_stt"), 1);
-    EXPECT_EQ (storedSetting ("glb_wsz"), 1165);
-    EXPECT_EQ (storedSetting ("glb_col"), 1);
-    EXPECT_EQ (storedSetting ("glb_snp"), 1);
-    EXPECT_EQ (storedSetting ("glb_arp"), 0);
-    EXPECT_EQ (storedSetting ("glb_xdo"), 1);
+    writeSettings ({ { "glb_wsz", 1000 }, { "glb_col", 0 } });
+    const auto written = settingsFile().getLastModificationTime();
+    juce::MemoryBlock before;
+    ASSERT_TRUE (settingsFile().loadFileAsData (before));
+
+    openEditor();
+    closeEditor();
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (settingsFile().loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (settingsFile().getLastModificationTime(), written);
 }
 
 TEST_F (PanelFixture, ClosingWhereTheSettingsCannotBeWrittenShowsOneFailureBox)
@@ -193,6 +201,7 @@ TEST_F (PanelFixture, ClosingWhereTheSettingsCannotBeWrittenShowsOneFailureBox)
     clearRecordedReports();
     openEditor();
     EXPECT_EQ (editor->getWidth(), 1165);
+    editor->setSize (1000, 480);
     closeEditor();
 
     ASSERT_EQ (recordedReports().size(), 1);
@@ -370,6 +379,7 @@ TEST_F (PanelFixture, TheSettingsRecordOutlivesTheMainWindowThatSavesIt)
     ASSERT_EQ (holdersWhileOpen, 3) << "the processor, this test and the settings record";
 
     HoldersAtDeletion probe (panel(), folder);
+    editor->setSize (1000, 480);
     closeEditor();
 
     EXPECT_EQ (probe.holders, holdersWhileOpen) << "the record still lives while the main window goes";

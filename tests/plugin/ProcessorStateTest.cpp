@@ -1,4 +1,5 @@
 #include "common/CaseName.h"
+#include "common/GuardedChild.h"
 #include "common/ParameterChecks.h"
 #include "common/PresetTestFiles.h"
 #include "common/TestEnvironment.h"
@@ -182,6 +183,20 @@ std::string header (const char* magic, juce::uint32 length)
     return bytes;
 }
 
+/** A state block whose tree holds `inner` with `count` attributes added, then `close`; an empty
+    `inner` gives the root the attributes. */
+std::string stateWithAttributes (const std::string& inner, int count, const std::string& close)
+{
+    std::string attributes;
+
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + std::to_string (i) + "=\"0\"";
+
+    const auto text = inner.empty() ? "<Nemora" + attributes + "><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>"
+                                    : "<Nemora>" + inner + attributes + close + "</Nemora>";
+    return header ("VC2!", (juce::uint32) text.size()) + text + '\0';
+}
+
 class StateBlocks : public ProcessorState
 {
 protected:
@@ -227,8 +242,25 @@ INSTANTIATE_TEST_SUITE_P (
         UnreadableCase { "raw_xml_without_header", "<Nemora><PARAM id=\"ps1\" value=\"0.1\"/></Nemora>" },
         UnreadableCase { "utf16_text", header ("VC2!", 10) + std::string ("\xff\xfe<\0N\0/\0>\0", 10) },
         UnreadableCase { "utf8_byte_order_mark", header ("VC2!", 12) + "\xef\xbb\xbf<Nemora/>" },
-        UnreadableCase { "self_referring_entity", header ("VC2!", 50) + "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><Nemora b=\"&a;\"/>" }),
+        UnreadableCase { "self_referring_entity", header ("VC2!", 50) + "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><Nemora b=\"&a;\"/>" },
+        UnreadableCase { "a_parameter_with_hundreds_of_attributes", stateWithAttributes ("<PARAM id=\"ps1\" value=\"0.1\"", 300, "/>") }),
     CaseName());
+
+TEST_F (StateBlocks, HundredsOfThousandsOfAttributesAreRefusedAtOnce)
+{
+    moveAwayFromDefaults();
+    const auto block = stateWithAttributes ("", 340000, "");
+
+    const auto outcome = runGuarded ([this, &block]
+    {
+        const auto before = saveState (*processor);
+        processor->setStateInformation (block.data(), (int) block.size());
+        return saveState (*processor) == before ? 0 : 1;
+    });
+
+    ASSERT_TRUE (outcome.exited) << outcome.describe();
+    EXPECT_EQ (outcome.exitCode, 0) << "the state is left as it was";
+}
 
 TEST_F (StateBlocks, NullDataChangesNothingButTheTempo)
 {

@@ -21,7 +21,7 @@ const char* foreignXmlWithNotes = "<Other><NOTES TEXT=\"not ours\"/><PARAM id=\"
 
 class PresetFileSafety : public PresetFixture
 {
-protected:
+public:
     /** A folder outside the product folder, as a shared library would be. */
     juce::File shared = home.getHome().getChildFile ("shared");
 
@@ -78,32 +78,65 @@ protected:
     }
 };
 
-TEST_F (PresetFileSafety, StartUpAndRescansWriteOnlyThePlainPresetsThatNeedANumber)
+TEST_F (PresetFileSafety, StartUpAndRescansWriteNothingAndNumberRepeatedNamesInTheListOnly)
 {
     writeMixedFolder();
-    auto before = statesOf (folder);
+    const auto before = statesOf (folder);
     const auto sharedBefore = statesOf (shared);
 
     startProcessor();
 
     EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Kalimba|Kalimba (2)|Kalimba (3)|Kalimba (4)"))
         << "the other programs' XML is not listed";
-
-    const auto after = statesOf (folder);
-    for (const auto* unchanged : { "a.xml", "b.xml", "c.xml", "d.xml", "e.xml" })
-        EXPECT_EQ (after.at (unchanged), before.at (unchanged)) << unchanged;
-
-    EXPECT_EQ (statesOf (shared), sharedBefore) << "a link's file is not written either";
-    EXPECT_EQ (nameOnDisk (folder.getChildFile ("f.xml")), "Kalimba (4)") << "a plain preset keeps its number on disk";
-    EXPECT_EQ (after.at ("f.xml").mode, before.at ("f.xml").mode);
+    EXPECT_TRUE (manager().nameExists ("Kalimba"));
+    EXPECT_FALSE (manager().nameExists ("Kalimba (4)"));
 
     for (int scan = 0; scan < 2; ++scan)
     {
+        EXPECT_EQ (statesOf (folder), before) << "scan " << scan;
+        EXPECT_EQ (statesOf (shared), sharedBefore) << "scan " << scan;
         manager().rescanPresets();
         EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Kalimba|Kalimba (2)|Kalimba (3)|Kalimba (4)"));
-        EXPECT_EQ (statesOf (folder), after);
-        EXPECT_EQ (statesOf (shared), sharedBefore);
     }
+
+    EXPECT_EQ (statesOf (folder), before);
+}
+
+TEST_F (PresetFileSafety, AFavouriteLinkRenamesNothingAtAnyStart)
+{
+    // As "ln -s Kalimba.xml Fav.xml" makes it: a relative link beside its target.
+    write ("Kalimba.xml", "Kalimba");
+    ASSERT_EQ (symlink ("Kalimba.xml", folder.getChildFile ("Fav.xml").getFullPathName().toRawUTF8()), 0);
+    const auto before = statesOf (folder);
+
+    // Three starts of the program, and a host's plug-in scan that builds one more processor.
+    for (int start = 0; start < 4; ++start)
+    {
+        startProcessor();
+        EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Kalimba|Kalimba (2)")) << "start " << start;
+        manager().rescanPresets();
+        processor.reset();
+        EXPECT_EQ (statesOf (folder), before) << "start " << start;
+    }
+
+    EXPECT_EQ (nameOnDisk (folder.getChildFile ("Kalimba.xml")), "Kalimba");
+}
+
+TEST_F (PresetFileSafety, ANumberReachesTheFileOnlyWhenTheUserSavesThatPreset)
+{
+    write ("a.xml", "Pad");
+    const auto second = write ("b.xml", "Pad");
+    const auto third = write ("c.xml", "Pad");
+    startProcessor();
+
+    // A bulk edit of the second entry's type writes the name it is listed under.
+    ASSERT_EQ (manager().updatePresetMetadata (entryOf ("b.xml"), { "", "Bells", "", "" }), PresetWriteResult::written);
+    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (second)), (quenlor::PresetMetadata { "Pad (2)", "Anna", "Bells", "n" }));
+    EXPECT_EQ (nameOnDisk (third), "Pad") << "the third one was not saved";
+
+    manager().rescanPresets();
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (2)"))
+        << "the third one's number comes from the scan again, and the name read is counted";
 }
 
 TEST_F (PresetFileSafety, AFolderOfOtherXmlOnlyGivesTheStandInWhoseNameIsFree)
@@ -119,6 +152,63 @@ TEST_F (PresetFileSafety, AFolderOfOtherXmlOnlyGivesTheStandInWhoseNameIsFree)
     EXPECT_FALSE (manager().nameExists ("[init]")) << "the stand-in names no preset on disk";
     EXPECT_EQ (statesOf (folder), before) << "and nothing is copied over them";
 }
+
+//==============================================================================
+/** A document and the name it is listed under (nullptr: not listed). */
+struct DocumentCase
+{
+    const char* name;
+    const char* text;
+    const char* listedAs;
+};
+
+void PrintTo (const DocumentCase& c, std::ostream* os) { *os << c.name; }
+
+class PresetDocuments : public PresetFileSafety, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P (PresetDocuments, AreListedOnlyWhenTheyAreThisSynthsAndNeverWritten)
+{
+    // Two alike, as in a folder with two files of the same other synth.
+    const auto first = folder.getChildFile ("doc.xml");
+    const auto second = folder.getChildFile ("doc 2.xml");
+    first.replaceWithText (GetParam().text);
+    second.replaceWithText (GetParam().text);
+    const auto before = statesOf (folder);
+
+    startProcessor();
+    manager().rescanPresets();
+
+    const auto& entries = manager().getPresets();
+
+    if (GetParam().listedAs == nullptr)
+    {
+        ASSERT_EQ (entries.size(), 1u);
+        EXPECT_EQ (entries[0]->file, juce::File()) << "only the stand-in";
+    }
+    else
+    {
+        const auto name = juce::String (GetParam().listedAs);
+        EXPECT_EQ (visibleNames().joinIntoString ("|"), name + "|" + name + " (2)");
+    }
+
+    EXPECT_EQ (statesOf (folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Documents, PresetDocuments,
+    ::testing::Values (
+        DocumentCase { "other_synth_with_a_program", "<OtherSynth><Program name=\"Init\"/><Osc>analog drift</Osc></OtherSynth>", nullptr },
+        DocumentCase { "schedule_with_a_program", "<schedule><program NAME=\"Kalimba\">text</program></schedule>", nullptr },
+        DocumentCase { "program_in_other_letters_among_our_parameters",
+                       "<Other><Program NAME=\"X\"/><PARAM id=\"ps1\" value=\"0.5\"/></Other>", nullptr },
+        DocumentCase { "program_among_other_parameters", "<Other><PROGRAM NAME=\"X\"/><PARAM id=\"cutoff\" value=\"1\"/></Other>", nullptr },
+        DocumentCase { "our_parameters_without_a_program", "<Other><PARAM id=\"ps1\" value=\"0.5\"/></Other>", nullptr },
+        DocumentCase { "root_in_other_letters", "<nemora><PARAM id=\"ps1\" value=\"0.5\"/></nemora>", nullptr },
+        DocumentCase { "program_among_our_parameters_under_an_old_root",
+                       "<OldSynth><PROGRAM NAME=\"Old\"/><PARAM id=\"ps1\" value=\"0.5\"/></OldSynth>", "Old" },
+        DocumentCase { "our_root_without_metadata", "<Nemora><PARAM id=\"ps1\" value=\"0.5\"/></Nemora>", "[init]" },
+        DocumentCase { "our_root_with_a_program_in_small_letters", "<Nemora><program NAME=\"Low\"/></Nemora>", "Low" }),
+    CaseName());
 
 //==============================================================================
 /** A kind of file that a bulk edit or "update" is asked to write. */
@@ -144,7 +234,14 @@ const auto writeCases = ::testing::Values (
     WriteCase { "deleted", [] (PresetFileSafety&, const juce::File& f) { f.deleteFile(); }, PresetWriteResult::notAPreset },
     WriteCase { "grown_too_large", [] (PresetFileSafety&, const juce::File& f)
                 { writePresetWithLongNotes (f, "Pad", (size_t) quenlor::maxPresetFileBytes + 10); },
-                PresetWriteResult::tooLarge });
+                PresetWriteResult::tooLarge },
+    WriteCase { "saved_by_another_instance", [] (PresetFileSafety& t, const juce::File&) { t.write ("pad.xml", "Pad", "0.5"); },
+                PresetWriteResult::changedOnDisk },
+    WriteCase { "same_size_other_bytes", [] (PresetFileSafety& t, const juce::File&) { t.write ("pad.xml", "Pad", "0.35"); },
+                PresetWriteResult::changedOnDisk },
+    WriteCase { "replaced_by_a_pipe", [] (PresetFileSafety&, const juce::File& f)
+                { f.deleteFile(); mkfifo (f.getFullPathName().toRawUTF8(), 0644); },
+                PresetWriteResult::notAPreset });
 
 TEST_P (PresetFileWrites, BulkEditWritesOnlyWhatMayBeWrittenAndSaysSo)
 {
@@ -221,16 +318,22 @@ TEST_F (PresetFileSafety, WritesGoThroughALinkAndKeepIt)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
-TEST_F (PresetFileSafety, BulkEditKeepsWhatAnotherInstanceWroteSinceTheScan)
+TEST_F (PresetFileSafety, BulkEditRefusesAFileChangedSinceTheScan)
 {
     const auto file = write ("pad.xml", "Pad", "0.25");
     startProcessor();
 
     // Another instance saves a new sound and new notes into the same file.
     writeTestPreset (folder, "pad.xml", TestPreset ("Pad", "Keys", "Anna", "newer notes").withValue ("ps1", "0.9"));
+    const auto theirs = stateOf (file);
 
+    EXPECT_EQ (manager().updatePresetMetadata (entryOf ("pad.xml"), { "Pad Renamed", "", "", "" }),
+               PresetWriteResult::changedOnDisk);
+    EXPECT_EQ (stateOf (file), theirs);
+
+    // Listed again, the file is the other instance's and the edit goes through.
+    manager().rescanPresets();
     ASSERT_EQ (manager().updatePresetMetadata (entryOf ("pad.xml"), { "Pad Renamed", "", "", "" }), PresetWriteResult::written);
-
     EXPECT_EQ (valueOnDisk (file), "0.9");
     EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (file)), (quenlor::PresetMetadata { "Pad Renamed", "Anna", "Keys", "newer notes" }));
 }

@@ -10,25 +10,38 @@
 
 namespace nemora::test
 {
-/** One name in a folder as the system sees it: its bytes (through a link), its mode and, for a
-    symbolic link, where the link points. */
+/** One name in a folder as the system sees it: its bytes and size (through a link), its mode,
+    owner, group, kind and number of names, the file it is (inode and modification time, so
+    that a rewrite with the same bytes still shows) and, for a symbolic link, where it points. */
 struct FileState
 {
     juce::MemoryBlock bytes;
+    long long size = -1;
     unsigned mode = 0;
+    unsigned kind = 0;        // S_IFMT of the name itself: a link stays a link
+    unsigned uid = 0, gid = 0;
+    unsigned long links = 0;
+    unsigned long long inode = 0;
+    long long modifiedNs = 0;
     bool isLink = false;
     juce::String linkTarget;
 
     bool operator== (const FileState& other) const
     {
-        return bytes == other.bytes && mode == other.mode && isLink == other.isLink && linkTarget == other.linkTarget;
+        return bytes == other.bytes && size == other.size && mode == other.mode && kind == other.kind
+            && uid == other.uid && gid == other.gid && links == other.links && inode == other.inode
+            && modifiedNs == other.modifiedNs && isLink == other.isLink && linkTarget == other.linkTarget;
     }
+
+    bool operator!= (const FileState& other) const { return ! operator== (other); }
 };
 
 inline void PrintTo (const FileState& s, std::ostream* os)
 {
-    *os << "{ " << s.bytes.getSize() << " bytes, mode " << std::oct << s.mode << std::dec
-        << (s.isLink ? ", link to " + s.linkTarget.toStdString() : std::string()) << " }";
+    *os << "{ " << s.bytes.getSize() << " bytes, size " << s.size << ", mode " << std::oct << s.mode << ", kind "
+        << s.kind << std::dec << ", owner " << s.uid << ":" << s.gid << ", " << s.links << " names, inode " << s.inode
+        << ", modified " << s.modifiedNs << (s.isLink ? ", link to " + s.linkTarget.toStdString() : std::string())
+        << " }";
 }
 
 inline FileState stateOf (const juce::File& file)
@@ -39,6 +52,7 @@ inline FileState stateOf (const juce::File& file)
     if (lstat (file.getFullPathName().toRawUTF8(), &own) != 0)
         return state;
 
+    state.kind = own.st_mode & S_IFMT;
     state.isLink = S_ISLNK (own.st_mode);
 
     if (state.isLink)
@@ -50,9 +64,20 @@ inline FileState stateOf (const juce::File& file)
 
     struct stat info {};
     if (stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+    {
         state.mode = info.st_mode & 07777;
+        state.size = (long long) info.st_size;
+        state.uid = info.st_uid;
+        state.gid = info.st_gid;
+        state.links = (unsigned long) info.st_nlink;
+        state.inode = (unsigned long long) info.st_ino;
+        state.modifiedNs = (long long) info.st_mtim.tv_sec * 1000000000ll + info.st_mtim.tv_nsec;
 
-    file.loadFileAsData (state.bytes);
+        // Only a regular file is read: a pipe would block and a device never ends.
+        if (S_ISREG (info.st_mode))
+            file.loadFileAsData (state.bytes);
+    }
+
     return state;
 }
 

@@ -140,7 +140,7 @@ TEST_F (PresetFiles, HaveTheDeclarationWrappedAttributesAndCrLf)
 {
     const auto file = folder.getChildFile ("Pad.xml");
     const auto tree = padMetadata.metadataToTree (juce::ValueTree::fromXml (presetElement()));
-    ASSERT_EQ (quenlor::writePresetFile (*tree.createXml(), file), quenlor::PresetWriteResult::written);
+    ASSERT_EQ (quenlor::writePresetFile (*tree.createXml(), file, std::nullopt), quenlor::PresetWriteResult::written);
 
     EXPECT_EQ (file.loadFileAsString(),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
@@ -154,7 +154,11 @@ TEST_F (PresetFiles, HaveTheDeclarationWrappedAttributesAndCrLf)
     // Once the attributes written pass 60 characters, the next one starts a new line.
     const juce::String longName ("A very long preset name that runs past the sixty character mark");
     const quenlor::PresetMetadata longer { longName, "Somebody", "Atmosphere", "" };
-    quenlor::writePresetFile (*longer.metadataToTree (juce::ValueTree ("Nemora")).createXml(), file);
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    ASSERT_EQ (quenlor::writePresetFile (*longer.metadataToTree (juce::ValueTree ("Nemora")).createXml(), file,
+                                         quenlor::platform::ContentStamp::of (written)),
+               quenlor::PresetWriteResult::written);
     EXPECT_TRUE (file.loadFileAsString().contains ("<PROGRAM NAME=\"" + longName + "\"\r\n"
                                                    "           TYPE=\"Atmosphere\" AUTHOR=\"Somebody\"/>"));
 }

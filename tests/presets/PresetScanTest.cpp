@@ -74,31 +74,25 @@ TEST_F (PresetScan, EmptyFolderGivesOneInitEntryWithoutFile)
     EXPECT_EQ (entry.xml.getNumChildElements(), numParameters);
 }
 
-TEST_F (PresetScan, NumbersDuplicateNamesAndWritesThemToDisk)
+TEST_F (PresetScan, NumbersDuplicateNamesInTheListAndWritesNothing)
 {
-    const auto first = write ("1.xml", "Pad");
-    const auto second = write ("2.xml", "Pad");
-    const auto third = writeTestPreset (folder, "3.xml", TestPreset ("Pad", "Pad", "Anna").withRoot ("OldSynth"));
-    const auto firstBytes = first.loadFileAsString();
+    write ("1.xml", "Pad");
+    write ("2.xml", "Pad");
+    writeTestPreset (folder, "3.xml", TestPreset ("Pad", "Pad", "Anna").withValue ("ps1", "0.5").withRoot ("OldSynth"));
+    const auto before = snapshotFolder (folder);
 
     startProcessor();
 
     EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (3)"));
-    EXPECT_EQ (first.loadFileAsString(), firstBytes);
-    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (second)).name, "Pad (2)");
-
-    // The rewrite gives the file the state type as its root.
-    const auto thirdXml = juce::parseXML (third);
-    EXPECT_EQ (thirdXml->getTagName(), "Nemora");
-    EXPECT_EQ (quenlor::metadataFromXml (*thirdXml).name, "Pad (3)");
+    EXPECT_EQ (snapshotFolder (folder), before);
+    EXPECT_EQ (manager().getPresets()[2]->xml.getTagName(), "Nemora") << "the entry has the state type as its root";
 
     EXPECT_TRUE (manager().nameExists ("Pad"));
     EXPECT_FALSE (manager().nameExists ("Pad (2)")) << "a given number is no name read from a file";
 
-    const auto settled = snapshotFolder (folder);
     manager().rescanPresets();
     EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (3)"));
-    EXPECT_EQ (snapshotFolder (folder), settled) << "a second scan rewrites nothing";
+    EXPECT_EQ (snapshotFolder (folder), before) << "nor does a second scan";
 }
 
 TEST_F (PresetScan, NameExistsIsCaseSensitiveAndCountsNamesAsRead)

@@ -1,10 +1,14 @@
 #include "common/CaseName.h"
+#include "common/GuardedChild.h"
 #include "common/TestEnvironment.h"
 #include "presets/UntrustedXml.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -28,6 +32,41 @@ std::string nested (int depth)
         text += "</a>";
 
     return text;
+}
+
+/** One element with `count` attributes of its own. */
+std::string withAttributes (int count)
+{
+    std::string text = "<Nemora";
+
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string (i) + "=\"0\"";
+
+    return text + "/>";
+}
+
+/** Elements of `perElement` attributes each, `total` attributes in all. */
+std::string spreadAttributes (int total, int perElement)
+{
+    std::string text = "<Nemora>";
+
+    for (int made = 0; made < total; made += perElement)
+    {
+        text += "<PARAM";
+
+        for (int i = 0; i < perElement && made + i < total; ++i)
+            text += " a" + std::to_string (i) + "=\"0\"";
+
+        text += "/>";
+    }
+
+    return text + "</Nemora>";
+}
+
+/** An attribute value with `count` equal signs in it. */
+std::string withEqualSigns (int count)
+{
+    return "<Nemora><NOTES TEXT=\"" + std::string ((size_t) count, '=') + "\"/></Nemora>";
 }
 
 class UntrustedXml : public ::testing::TestWithParam<XmlInputCase> {};
@@ -73,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P (
         XmlInputCase { "processing_instruction_before_text", "<Nemora><?x?>text</Nemora>", nullptr },
         XmlInputCase { "processing_instruction_after_the_declaration", "<?xml version=\"1.0\"?><?x?><Nemora/>", nullptr },
         XmlInputCase { "entities", "<Nemora a=\"&amp;&#x41;\">&lt;;</Nemora>", "Nemora" },
-        XmlInputCase { "ampersand_without_an_entity_end", "<Nemora a=\"&\"/>", nullptr }),
+        XmlInputCase { "ampersand_without_an_entity_end", "<Nemora a=\"&\"/>", nullptr },
+        XmlInputCase { "attributes_at_the_limit_of_an_element", withAttributes (256), "Nemora" },
+        XmlInputCase { "one_attribute_too_many_on_an_element", withAttributes (257), nullptr },
+        XmlInputCase { "attributes_at_the_limit_in_all", spreadAttributes (8190, 200), "Nemora" },
+        XmlInputCase { "too_many_attributes_in_all", spreadAttributes (8200, 200), nullptr },
+        XmlInputCase { "hundreds_of_thousands_of_attributes", withAttributes (340000), nullptr },
+        XmlInputCase { "equal_signs_in_a_value_within_the_bound", withEqualSigns (8000), "Nemora" },
+        XmlInputCase { "equal_signs_past_the_bound", withEqualSigns (9000), nullptr }),
     nemora::test::CaseName());
 
 TEST (UntrustedXmlFile, NeverReadsExternalEntities)
@@ -94,5 +140,31 @@ TEST (UntrustedXmlFile, NeverReadsExternalEntities)
     }
 
     EXPECT_EQ (quenlor::parseUntrustedXmlFile (home.getHome().getChildFile ("missing.xml")), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST (UntrustedXmlFile, NeverOpensAPipeOrADeviceForAWholeRead)
+{
+    nemora::test::ScopedTemporaryHome home;
+    const auto pipe = home.getHome().getChildFile ("pipe.xml");
+    const auto zero = home.getHome().getChildFile ("zero.xml");
+    const auto large = home.getHome().getChildFile ("large.xml");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_EQ (symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    large.replaceWithText ("<Nemora a=\"" + juce::String::repeatedString ("x", 2000) + "\"/>");
+
+    const auto outcome = nemora::test::runGuarded ([&]
+    {
+        const auto nothingFromPipe = quenlor::parseUntrustedXmlFile (pipe) == nullptr;
+        const auto nothingFromZero = quenlor::parseUntrustedXmlFile (zero) == nullptr;
+        const auto nothingAboveTheBound = quenlor::parseUntrustedXmlFile (large, 1000) == nullptr;
+        const auto wholeWithin = quenlor::parseUntrustedXmlFile (large, 4000) != nullptr;
+        return nothingFromPipe && nothingFromZero && nothingAboveTheBound && wholeWithin ? 0 : 1;
+    });
+
+    ASSERT_TRUE (outcome.exited) << outcome.describe();
+    EXPECT_EQ (outcome.exitCode, 0);
 }
 } // namespace

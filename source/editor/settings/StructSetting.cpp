@@ -1,5 +1,6 @@
 #include "editor/settings/StructSetting.h"
 
+#include "platform/FileWriting.h"
 #include "presets/UntrustedXml.h"
 
 namespace
@@ -32,6 +33,27 @@ std::unique_ptr<juce::XmlElement> makeSettingsXml (const StructSetting& settings
 
     return root;
 }
+/** Every known SETTING of the file into `values`. The file is the user's to edit: it is read
+    without waiting on it and with the parser guards used for presets, so that a damaged file,
+    a pipe or a device falls back to the defaults instead of hanging the editor. */
+void readSettingsFile (const juce::File& file, std::array<int32_t, numSettings>& values)
+{
+    const auto root = quenlor::parseUntrustedXmlFile (file, maxSettingsFileBytes);
+
+    if (root == nullptr || ! root->hasTagName (rootTag))
+        return;
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (! child->hasTagName (settingTag))
+            continue;
+
+        const auto row = findSettingRow (child->getStringAttribute ("ID"));
+
+        if (row >= 0)
+            values[(size_t) row] = child->getIntAttribute ("Value");
+    }
+}
 } // namespace
 
 juce::File getSettingsFile (const juce::String& folder)
@@ -45,30 +67,8 @@ bool loadGlobalSettings (StructSetting& settings)
         return false;
 
     settings.values = StructSetting::defaultSettingValues();
-
-    const auto file = getSettingsFile (settings.folder);
-
-    if (! file.existsAsFile())
-        return true;
-
-    // The file is the user's to edit: read it with the parser guards used for presets, so
-    // that a damaged file falls back to the defaults instead of hanging the editor.
-    const auto root = quenlor::parseUntrustedXmlFile (file);
-
-    if (root == nullptr || ! root->hasTagName (rootTag))
-        return true;
-
-    for (auto* child : root->getChildIterator())
-    {
-        if (! child->hasTagName (settingTag))
-            continue;
-
-        const auto row = findSettingRow (child->getStringAttribute ("ID"));
-
-        if (row >= 0)
-            settings.values[(size_t) row] = child->getIntAttribute ("Value");
-    }
-
+    readSettingsFile (getSettingsFile (settings.folder), settings.values);
+    settings.loadedValues = settings.values;
     return true;
 }
 
@@ -77,27 +77,17 @@ bool saveGlobalSettings (const StructSetting& settings)
     if (settings.folder.isEmpty())
         return false;
 
+    // Nothing changed: the file, whatever form it has, is left alone.
+    if (settings.loadedValues.has_value() && *settings.loadedValues == settings.values)
+        return true;
+
     const auto file = getSettingsFile (settings.folder);
 
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    // Written beside the old file and moved over it, so that a crash or a full disk in the
-    // middle of the write leaves the old settings in place.
-    juce::TemporaryFile temporary (file);
+    juce::MemoryOutputStream text;
+    makeSettingsXml (settings)->writeTo (text, {});
 
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        makeSettingsXml (settings)->writeTo (out, {});
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return quenlor::platform::writeFileContent (file, text.getMemoryBlock()) == quenlor::platform::FileWriteStatus::written;
 }

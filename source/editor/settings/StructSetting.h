@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 /** One row of the interface settings table: the ID written into "Settings.xml", the name
     written as the element's text, the documented range (not enforced by the file), the
@@ -52,6 +53,10 @@ struct StructSetting
     juce::String folder;
     std::array<int32_t, numSettings> values { defaultSettingValues() };
 
+    /** The values as loadGlobalSettings found them: a save writes the file only when a value
+        differs from these (none loaded: always). */
+    std::optional<std::array<int32_t, numSettings>> loadedValues;
+
     static constexpr std::array<int32_t, numSettings> defaultSettingValues()
     {
         std::array<int32_t, numSettings> defaults {};
@@ -66,13 +71,19 @@ struct StructSetting
 /** The settings file inside a folder. */
 juce::File getSettingsFile (const juce::String& folder);
 
-/** Reads "Settings.xml" from the record's folder into its values. False, with the values
-    untouched, when the folder is empty; otherwise the values start from the table's defaults
-    and every SETTING element with a known ID (case-sensitive; a later one wins) overwrites its
-    row. A missing or unreadable file, or one with another root, leaves the defaults. */
+/** The settings take a few hundred bytes; a larger file is no settings file of ours. */
+inline constexpr size_t maxSettingsFileBytes = 64 * 1024;
+
+/** Reads "Settings.xml" from the record's folder into its values and notes them as loaded.
+    False, with the values untouched, when the folder is empty; otherwise the values start from
+    the table's defaults and every SETTING element with a known ID (case-sensitive; a later one
+    wins) overwrites its row. A missing, unreadable or oversized file, one that is no regular
+    file (a pipe is never waited on), or one with another root, leaves the defaults. */
 bool loadGlobalSettings (StructSetting& settings);
 
-/** Writes the record's values as "Settings.xml" in its folder, creating the folder when it is
-    missing. The old file is replaced only once the new one is written whole. False when the
-    folder is empty or the file cannot be written. */
+/** Writes the record's values as "Settings.xml" in its folder when a value changed since they
+    were loaded, creating the folder when it is missing. A link stays a link and the file it
+    leads to gets the settings; the file is replaced whole or not at all. True when the file
+    holds the values (written now or unchanged); false when the folder is empty or the file
+    cannot be written. */
 bool saveGlobalSettings (const StructSetting& settings);

@@ -1,6 +1,8 @@
 #include "engine/tempo/SharedTempoFile.h"
 
 #include "platform/DataFolder.h"
+#include "platform/FileReading.h"
+#include "platform/FileWriting.h"
 
 #include <cmath>
 
@@ -16,31 +18,21 @@ juce::String SharedTempoFile::format (float bpm)
 
 bool SharedTempoFile::write (const juce::File& file, float bpm)
 {
-    // File::replaceWithText would move the temporary file over the old one even when
-    // writing it failed.
-    juce::TemporaryFile temporary (file);
+    const auto text = format (bpm);
+    const juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (format (bpm), false, false, nullptr))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return quenlor::platform::writeFileContent (file, bytes) == quenlor::platform::FileWriteStatus::written;
 }
 
 float SharedTempoFile::read (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto read = quenlor::platform::readRegularFile (file, maxReadBytes, maxReadBytes);
+
+    if (read.status != quenlor::platform::FileReadStatus::read && read.status != quenlor::platform::FileReadStatus::tooLarge)
         return fallbackBpm;
 
-    const auto bpm = file.loadFileAsString().getFloatValue();
+    const auto bpm = juce::String::fromUTF8 (static_cast<const char*> (read.bytes.getData()), (int) read.bytes.getSize())
+                         .getFloatValue();
 
     // 0 (no number), negatives, NaN and overflow to infinity are no tempo.
     return (std::isfinite (bpm) && bpm > 0.0f) ? bpm : fallbackBpm;

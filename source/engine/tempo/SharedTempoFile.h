@@ -14,11 +14,15 @@ struct SharedTempoFile
     /** The tempo as the file holds it: two decimals, no line end ("97.50"). */
     static juce::String format (float bpm);
 
-    /** Writes the tempo through a temporary file that replaces the old one only once it is
-        written whole, so a failed write (a full disk) leaves the old tempo in place. */
+    /** Only the start of the file is read: the tempo is a few characters. */
+    static constexpr size_t maxReadBytes = 256;
+
+    /** Writes the tempo whole or not at all (a full disk leaves the old tempo in place),
+        through a link to the file it leads to; a pipe or a device is never written. */
     static bool write (const juce::File& file, float bpm);
 
     /** The tempo at the start of the file's text; fallbackBpm when the file is missing, is a
-        folder, or does not start with a finite number above 0. */
+        folder, a pipe or a device (never waited on), or does not start with a finite number
+        above 0. */
     static float read (const juce::File& file);
 };

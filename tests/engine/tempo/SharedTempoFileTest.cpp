@@ -1,4 +1,5 @@
 #include "common/CaseName.h"
+#include "common/GuardedChild.h"
 #include "common/TestEnvironment.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
 #include "engine/tempo/SharedTempoFile.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nemora::test
 {
@@ -144,6 +148,78 @@ INSTANTIATE_TEST_SUITE_P (
                        TempoTextCase { "infinity", "inf", 120.0f },
                        TempoTextCase { "not_a_number", "nan", 120.0f }),
     CaseName());
+
+struct TempoHazardCase
+{
+    const char* name;
+    const char* device;   // nullptr: a pipe
+};
+
+void PrintTo (const TempoHazardCase& c, std::ostream* os) { *os << c.name; }
+
+class TempoFileHazards : public SharedTempo, public ::testing::WithParamInterface<TempoHazardCase> {};
+
+TEST_P (TempoFileHazards, AreNeitherWaitedOnNorReadNorReplaced)
+{
+    ASSERT_TRUE (tempoFile.getParentDirectory().createDirectory());
+
+    if (GetParam().device == nullptr)
+    {
+        ASSERT_EQ (mkfifo (tempoFile.getFullPathName().toRawUTF8(), 0644), 0);
+    }
+    else
+    {
+        ASSERT_EQ (symlink (GetParam().device, tempoFile.getFullPathName().toRawUTF8()), 0);
+    }
+
+    RarorAvezaAudioProcessor processor;
+
+    // A state load reads the file and a state save writes it, as a host's calls do.
+    const auto outcome = runGuarded ([&processor]
+    {
+        processor.internalBpm = 90.0f;
+        load (processor, juce::MemoryBlock());
+        const auto readFallback = processor.internalBpm.load() == SharedTempoFile::fallbackBpm;
+
+        processor.internalBpm = 90.0f;
+        save (processor);
+        return readFallback && ! SharedTempoFile::write (SharedTempoFile::getFile(), 90.0f) ? 0 : 1;
+    });
+
+    ASSERT_TRUE (outcome.exited) << outcome.describe();
+    EXPECT_EQ (outcome.exitCode, 0) << "120 BPM read, nothing written";
+
+    struct stat info {};
+    ASSERT_EQ (lstat (tempoFile.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & S_IFMT, GetParam().device == nullptr ? (unsigned) S_IFIFO : (unsigned) S_IFLNK);
+    EXPECT_TRUE (recordedReports().isEmpty()) << "the file exists: a failed rewrite is not reported";
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, TempoFileHazards,
+                          ::testing::Values (TempoHazardCase { "pipe", nullptr },
+                                             TempoHazardCase { "link_to_dev_zero", "/dev/zero" },
+                                             TempoHazardCase { "link_to_dev_urandom", "/dev/urandom" }),
+                          CaseName());
+
+TEST_F (SharedTempo, ALinkStaysALinkAndItsFileGetsTheTempo)
+{
+    const auto elsewhere = home.getHome().getChildFile ("synced/tempo.txt");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory());
+    ASSERT_TRUE (elsewhere.replaceWithText ("100.00"));
+    ASSERT_TRUE (tempoFile.getParentDirectory().createDirectory());
+    ASSERT_EQ (symlink (elsewhere.getFullPathName().toRawUTF8(), tempoFile.getFullPathName().toRawUTF8()), 0);
+
+    RarorAvezaAudioProcessor processor;
+    load (processor, juce::MemoryBlock());
+    EXPECT_FLOAT_EQ (processor.internalBpm.load(), 100.0f);
+
+    processor.internalBpm = 97.5f;
+    save (processor);
+
+    EXPECT_TRUE (tempoFile.isSymbolicLink());
+    EXPECT_EQ (elsewhere.loadFileAsString(), "97.50");
+    EXPECT_EQ (elsewhere.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
 
 TEST_F (SharedTempo, FormatsWithTwoDecimals)
 {

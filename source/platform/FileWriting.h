@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/FileReading.h"
+
+#include <functional>
+
+namespace quenlor::platform
+{
+/** What became of a write. Anything but `written` leaves every file as it was. */
+enum class FileWriteStatus
+{
+    written,
+    nameTaken,   ///< a new file was asked for and something already has that name
+    changed,     ///< the file no longer holds what was read from it, or is gone
+    notRegular,  ///< the name leads to a folder, pipe or device
+    readOnly,
+    busy,        ///< another program is writing the same file in place at this moment
+    failed
+};
+
+/*  How these save a file the user owns, as careful editors do: the new bytes go to a hidden
+    temporary file in the same folder (".<name>.<random>.nemora-new", never a name that a
+    preset scan lists), every write and the final size are checked, the file is synced, moved
+    over the old name and the folder is synced. Links are followed and stay links. Where a move
+    would part hard links or change the owner or group, the file is written in place instead,
+    with a copy of its old bytes kept beside it (".<name>.nemora-old") until the new bytes are
+    complete; a failed in-place write puts the old bytes back. A temporary file left by a
+    program that died is removed by the next write into its folder (a live writer holds a lock
+    on its own). */
+
+/** Creates `file` with `content`; never replaces anything, not even a link that leads
+    nowhere: nameTaken when the name exists, so two programs can never both believe they made
+    the same file. */
+FileWriteStatus createFileExclusively (const juce::File& file, const juce::MemoryBlock& content);
+
+/** The same for the first free one of several names in one folder: `nextName` gives a name
+    that looks free (an empty File when there is none), and is asked again for each name that
+    another program takes first. The bytes are written once, then given the names in turn, so a
+    program that loses a name to another tries the next at once. `created` is the file made. */
+FileWriteStatus createFileExclusively (const std::function<juce::File()>& nextName, const juce::MemoryBlock& content,
+                                       juce::File& created);
+
+/** Replaces the content of the regular file that `file` leads to, provided it still holds
+    what was read from it (`expected`); changed otherwise. */
+FileWriteStatus replaceFileContent (const juce::File& file, const juce::MemoryBlock& content,
+                                    const ContentStamp& expected);
+
+/** Writes `content` as the whole of the file that `file` leads to, whatever it held (a file
+    that only this program writes): created when missing, replaced when present. */
+FileWriteStatus writeFileContent (const juce::File& file, const juce::MemoryBlock& content);
+
+/** True for the names of the hidden files above. */
+bool isWriteTemporaryName (const juce::String& fileName);
+} // namespace quenlor::platform
