@@ -30,9 +30,9 @@ juce::String crowdedPreset (int count)
     return text.toString();
 }
 
-/** A preset of `elements` parameter elements with `each` attributes apiece and notes that
-    fill it to about `bytes`. */
-juce::String presetAtTheBounds (int elements, int each, size_t bytes)
+/** A preset of `elements` parameter elements with `each` attributes apiece and notes of
+    `filler` repeated that fill it to about `bytes`. */
+juce::String presetAtTheBounds (int elements, int each, size_t bytes, const char* filler)
 {
     juce::MemoryOutputStream text;
     text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Nemora>\r\n  <PROGRAM NAME=\"Wide\"/>\r\n";
@@ -50,7 +50,7 @@ juce::String presetAtTheBounds (int elements, int each, size_t bytes)
     text << "  <NOTES TEXT=\"";
 
     while (text.getDataSize() + 32 < bytes)
-        text << "notes ";
+        text << filler;
 
     text << "\"/>\r\n</Nemora>\r\n";
     return text.toString();
@@ -124,14 +124,16 @@ int main (int argc, char** argv)
     {
         const char* what;
         int elements, each;
+        const char* filler;
     } bounded[] = {
-        { "guarded parse, 256 attributes on one element, 4 MB", 1, quenlor::maxUntrustedXmlAttributesPerElement },
-        { "guarded parse, 8 000 attributes on 32 elements, 4 MB", 32, 250 },
+        { "guarded parse, 256 attributes on one element, 4 MB", 1, quenlor::maxUntrustedXmlAttributesPerElement, "notes " },
+        { "guarded parse, 8 000 attributes on 32 elements, 4 MB", 32, 250, "notes " },
+        { "guarded parse, notes of escapes and '=', 4 MB", 1, 2, "a&amp;b&lt;&#x41;=&quot; " },
     };
 
     for (const auto& b : bounded)
     {
-        const auto text = presetAtTheBounds (b.elements, b.each, 4000000);
+        const auto text = presetAtTheBounds (b.elements, b.each, 4000000, b.filler);
         std::unique_ptr<juce::XmlElement> element, again;
         const auto ms = millisecondsFor ([&]
         {

@@ -272,14 +272,23 @@ PresetWriteResult writePresetFile (const juce::XmlElement& element, const juce::
 
     const auto text = presetFileText (element);
 
+    // Written, it could never be read back: the old file stays.
+    if (text.getSize() > (size_t) maxPresetFileBytes)
+        return PresetWriteResult::tooLarge;
+
     return toPresetWriteResult (expected.has_value() ? platform::replaceFileContent (target, text, *expected)
                                                      : platform::createFileExclusively (target, text));
 }
 
 PresetWriteResult writeNewPresetFile (const juce::XmlElement& element, const std::function<juce::File()>& nextName)
 {
+    const auto text = presetFileText (element);
+
+    if (text.getSize() > (size_t) maxPresetFileBytes)
+        return PresetWriteResult::tooLarge;
+
     juce::File created;
-    return toPresetWriteResult (platform::createFileExclusively (nextName, presetFileText (element), created));
+    return toPresetWriteResult (platform::createFileExclusively (nextName, text, created));
 }
 
 PresetWriteResult replacePresetFile (const juce::XmlElement& element, const juce::File& target,

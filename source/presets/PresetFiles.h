@@ -80,7 +80,8 @@ juce::MemoryBlock presetFileText (const juce::XmlElement& element);
 /** Writes a preset element as a preset file, complete or not at all. Without `expected` the
     file must be new: it is created exclusively, and an existing name gives nameTaken. With it,
     the file (through any link, which stays a link) must still hold what was read: a file
-    changed since gives changedOnDisk. Hard links, owner, group and mode stay as they were. */
+    changed since gives changedOnDisk. Hard links, owner, group and mode stay as they were.
+    Text above maxPresetFileBytes, which no scan would load again, is not written: tooLarge. */
 PresetWriteResult writePresetFile (const juce::XmlElement& element, const juce::File& target,
                                    const std::optional<platform::ContentStamp>& expected);
 

@@ -17,9 +17,10 @@ namespace quenlor
     '&' that no ';' follows (the parser's search for it is quadratic). A UTF-8 or UTF-16
     byte-order mark is understood. External entities are never read. Attributes are bounded
     too: JUCE pools every attribute name and looks every attribute up one by one, so a few
-    hundred thousand of them take minutes. The text may hold at most maxUntrustedXmlAttributes
-    '=' signs (each attribute the parser makes takes one), and a parsed element with more than
-    maxUntrustedXmlAttributesPerElement attributes is refused as a whole. */
+    hundred thousand of them take minutes. The tags of the text may hold at most
+    maxUntrustedXmlAttributes '=' signs outside quoted values (each attribute the parser makes
+    takes one), and a parsed element with more than maxUntrustedXmlAttributesPerElement
+    attributes is refused as a whole. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes);
 
 /** The same for a whole file of at most `maxBytes`; nullptr when it cannot be read, is larger,
@@ -31,7 +32,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file,
 inline constexpr int maxUntrustedXmlElements = 1024;
 
 /** A preset or state holds about 120 attributes, two on each parameter's element; these bounds
-    leave room for long notes full of '=' and for other programs' documents, and keep the
+    leave room for other programs' documents, and keep the
     parser's and the tree's work on them to milliseconds. */
 inline constexpr int maxUntrustedXmlAttributes = 8192;
 inline constexpr int maxUntrustedXmlAttributesPerElement = 256;

@@ -376,5 +376,25 @@ TEST_F (PresetFileSafety, AFileJustWithinTheBoundLoads)
     EXPECT_NEAR (value ("ps1"), 0.7f, 1.0e-6f);
 }
 
+// A preset that the save would take past the bound could never be loaded again: the old file
+// stays, no new one is made, and the user is told why.
+TEST_F (PresetFileSafety, ASaveThatWouldPassTheBoundWritesNothing)
+{
+    writePresetWithLongNotes (folder.getChildFile ("big.xml"), "Big", (size_t) quenlor::maxPresetFileBytes - 1024);
+    startProcessor();
+    manager().loadPresetByPointer (entryOf ("big.xml"));
+    setValue ("ps1", 0.25f);
+    flushToTree();
+
+    const auto before = statesOf (folder);
+    const auto notes = manager().getCurrent().metadata.notes + juce::String::repeatedString ("more ", 400);
+
+    EXPECT_EQ (manager().savePreset ({ "Big", "Anna", "Long", notes }), PresetWriteResult::tooLarge);
+    EXPECT_EQ (manager().savePresetAs ({ "Bigger", "Anna", "Long", notes }, "Bigger"), PresetWriteResult::tooLarge);
+    EXPECT_EQ (manager().updatePresetMetadata (entryOf ("big.xml"), { "", "", "", notes }), PresetWriteResult::tooLarge);
+    EXPECT_EQ (statesOf (folder), before);
+    EXPECT_FALSE (quenlor::describePresetWriteResult (PresetWriteResult::tooLarge).isEmpty());
+}
+
 } // namespace
 } // namespace nemora::test

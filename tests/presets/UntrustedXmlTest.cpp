@@ -63,10 +63,19 @@ std::string spreadAttributes (int total, int perElement)
     return text + "</Nemora>";
 }
 
-/** An attribute value with `count` equal signs in it. */
+/** An attribute value, a comment, a CDATA section and text with `count` equal signs each:
+    none of them is an attribute. */
 std::string withEqualSigns (int count)
 {
-    return "<Nemora><NOTES TEXT=\"" + std::string ((size_t) count, '=') + "\"/></Nemora>";
+    const std::string signs ((size_t) count, '=');
+    return "<Nemora><NOTES TEXT=\"" + signs + "\" OTHER='" + signs + "'/><!--" + signs + "--><![CDATA[" + signs + "]]>"
+           + signs + "</Nemora>";
+}
+
+/** Too many attributes in all, after markup whose quotes must not hide them from the count. */
+std::string attributesAfterQuotedMarkup()
+{
+    return "<Nemora><!-- \" --><![CDATA[ ' ]]>" + spreadAttributes (8200, 200).substr (8);
 }
 
 class UntrustedXml : public ::testing::TestWithParam<XmlInputCase> {};
@@ -118,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P (
         XmlInputCase { "attributes_at_the_limit_in_all", spreadAttributes (8190, 200), "Nemora" },
         XmlInputCase { "too_many_attributes_in_all", spreadAttributes (8200, 200), nullptr },
         XmlInputCase { "hundreds_of_thousands_of_attributes", withAttributes (340000), nullptr },
-        XmlInputCase { "equal_signs_in_a_value_within_the_bound", withEqualSigns (8000), "Nemora" },
-        XmlInputCase { "equal_signs_past_the_bound", withEqualSigns (9000), nullptr }),
+        XmlInputCase { "equal_signs_in_values_comments_and_text", withEqualSigns (100000), "Nemora" },
+        XmlInputCase { "too_many_attributes_after_quotes_in_markup", attributesAfterQuotedMarkup(), nullptr }),
     nemora::test::CaseName());
 
 TEST (UntrustedXmlFile, NeverReadsExternalEntities)
