@@ -1,9 +1,12 @@
-# The VST3 target compiles JUCE 7.0.5's VST3 wrapper with one change: a host block longer than
-# the size the host prepared with is processed in pieces of that size (plugin/Vst3BlockSplitter.h).
-# The wrapper's output channels live in scratch storage of the prepared size, so such a block
-# had the processor write past it and corrupt the heap. The wrapper is copied from the JUCE
-# modules at configure time and edited at three places; a JUCE whose wrapper no longer has
-# them stops the configuration, so that the change is looked at again.
+# The VST3 target compiles JUCE 7.0.5's VST3 wrapper with two changes:
+# - a host block longer than the size the host prepared with is processed in pieces of that size
+#   (plugin/Vst3BlockSplitter.h). The wrapper's output channels live in scratch storage of the
+#   prepared size, so such a block had the processor write past it and corrupt the heap;
+# - on Linux, closing one editor takes out only its own registration of the host's run loop
+#   (below), so the other open editors keep their timers and input.
+# The wrapper is copied from the JUCE modules at configure time and edited at six places; a JUCE
+# whose wrapper no longer has them stops the configuration, so that the changes are looked at
+# again.
 function(nemora_use_pieced_vst3_wrapper vst3_target)
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(original "${client}/VST3/juce_VST3_Wrapper.cpp")
