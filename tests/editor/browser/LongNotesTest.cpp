@@ -44,6 +44,9 @@ juce::String notesIn (const juce::File& file)
 class LongNotes : public BrowserFixture
 {
 protected:
+    /** Four MiB of notes, with room for every parameter a save writes (the test file holds one). */
+    static constexpr juce::int64 nearlyTheBound = quenlor::maxPresetFileBytes - 16 * 1024;
+
     juce::String longNotes;
     juce::File longFile;
 
@@ -106,10 +109,11 @@ protected:
 };
 
 //==============================================================================
-// The size of the filed case: the largest file that can still be loaded.
+// The size of the filed case: a file just under the read bound, with room for the few bytes the
+// update adds (a save past the bound writes nothing; PresetFileSafety covers that).
 TEST_F (LongNotes, FourMebibytesOfNotesGoThroughUpdateByteForByte)
 {
-    writePresetsOfFileSize (quenlor::maxPresetFileBytes - 1);
+    writePresetsOfFileSize (nearlyTheBound);
     startBrowser();
     loadLong();
     changeParameter ("ps1", 0.25f);
@@ -200,7 +204,7 @@ TEST_F (LongNotes, OfTwoHundredCharactersAreEditedWhole)
 //==============================================================================
 TEST_F (LongNotes, BulkEditsBesideThemLeaveThemByteForByte)
 {
-    writePresetsOfFileSize (quenlor::maxPresetFileBytes - 1);
+    writePresetsOfFileSize (nearlyTheBound);
     startBrowser();
     openPresetsPanel();
     const auto before = snapshotFolder (folder);
