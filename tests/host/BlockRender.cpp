@@ -16,6 +16,15 @@ juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPl
     return result;
 }
 
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : automatableParameters (plugin))
+        if (parameter->getName (128) == name)
+            return parameter;
+
+    return nullptr;
+}
+
 void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
 {
     setUnnormalisedValue (*automatableParameters (plugin)[index], index, value);

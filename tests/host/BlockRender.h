@@ -20,6 +20,9 @@ struct TimedEvent
     the parameter table's. */
 juce::Array<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& plugin);
 
+/** The plug-in's parameter of that name, as the host knows it; nullptr when there is none. */
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
+
 /** Sets parameter `index` of the parameter table to its unnormalised `value`, through the host
     (the plug-in reads the number at the start of a text as an unnormalised value). */
 void setParameter (juce::AudioPluginInstance& plugin, int index, float value);

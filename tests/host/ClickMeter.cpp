@@ -22,19 +22,12 @@
 
 namespace
 {
+using nemora::host::parameterNamed;
+
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double rate, int blockSize)
 {
     juce::String error;
     return nemora::host::loadVst3 (bundle, rate, blockSize, error);
-}
-
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (128) == name && parameter != plugin.getBypassParameter())
-            return parameter;
-
-    return nullptr;
 }
 
 /** Sets a parameter of the table by its unnormalised value. */
@@ -217,13 +210,12 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: NemoraClickMeter <Nemora.vst3> [moves|hp]\n");
-        return 2;
-    }
+    const auto argument = nemora::host::bundleArgument (argc, argv, "NemoraClickMeter <Nemora.vst3> [moves|hp]");
 
-    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    if (! argument.has_value())
+        return 2;
+
+    const auto& bundle = *argument;
     const juce::String part = argc > 2 ? argv[2] : "";
 
     if (part.isEmpty() || part == "hp")

@@ -95,15 +95,6 @@ juce::Rectangle<int> panelArea (juce::Component& window, juce::Rectangle<float> 
     return (area * scale).getSmallestIntegerContainer();
 }
 
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : automatableParameters (plugin))
-        if (parameter->getName (64) == name)
-            return parameter;
-
-    return nullptr;
-}
-
 void playBlock (juce::AudioPluginInstance& plugin)
 {
     juce::AudioBuffer<float> buffer (2, 512);

@@ -21,9 +21,6 @@ void clickOnServer (juce::Component& window, juce::Point<int> position);
 juce::Point<int> panelPoint (juce::Component& window, float x, float y);
 juce::Rectangle<int> panelArea (juce::Component& window, juce::Rectangle<float> area);
 
-/** The plug-in's parameter of that name, as the host knows it; nullptr when there is none. */
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name);
-
 /** One block of silence, which hands the plug-in the host's transport and parameter changes. */
 void playBlock (juce::AudioPluginInstance& plugin);
 } // namespace nemora::host

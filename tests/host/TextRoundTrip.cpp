@@ -118,13 +118,12 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: NemoraTextRoundTrip <Nemora.vst3> [-v]\n");
-        return 2;
-    }
+    const auto argument = nemora::host::bundleArgument (argc, argv, "NemoraTextRoundTrip <Nemora.vst3> [-v]");
 
-    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    if (! argument.has_value())
+        return 2;
+
+    const auto& bundle = *argument;
     const bool verbose = argc > 2 && juce::String (argv[2]) == "-v";
     juce::String error;
     auto plugin = nemora::host::loadVst3 (bundle, 44100.0, 512, error);

@@ -23,6 +23,8 @@
 
 namespace
 {
+using nemora::host::parameterNamed;
+
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double rate, int blockSize)
 {
     juce::String error;
@@ -34,15 +36,6 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     return plugin;
 }
 
-juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
-{
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (128) == name && parameter != plugin.getBypassParameter())
-            return parameter;
-
-    return nullptr;
-}
-
 /** Sets a parameter by its unnormalised value (the plug-in reads the number of a text). */
 void set (juce::AudioPluginInstance& plugin, const juce::String& name, float value)
 {
@@ -52,16 +45,7 @@ void set (juce::AudioPluginInstance& plugin, const juce::String& name, float val
         std::fprintf (stderr, "no parameter \"%s\"\n", name.toRawUTF8());
 }
 
-float largestStep (const juce::AudioBuffer<float>& b, int from, int to)
-{
-    float largest = 0.0f;
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = juce::jmax (1, from); i < juce::jmin (to, b.getNumSamples()); ++i)
-            largest = juce::jmax (largest, std::abs (b.getSample (channel, i) - b.getSample (channel, i - 1)));
-
-    return largest;
-}
+using nemora::test::largestStep;
 
 //==============================================================================
 enum class Mover { host, wheel };
@@ -318,13 +302,12 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    if (argc < 2)
-    {
-        std::fprintf (stderr, "usage: NemoraVoiceMeter <Nemora.vst3> [width|pitch|dc]\n");
-        return 2;
-    }
+    const auto argument = nemora::host::bundleArgument (argc, argv, "NemoraVoiceMeter <Nemora.vst3> [width|pitch|dc]");
 
-    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    if (! argument.has_value())
+        return 2;
+
+    const auto& bundle = *argument;
     const juce::String part = argc > 2 ? argv[2] : "";
 
     if (part.isEmpty() || part == "pitch")

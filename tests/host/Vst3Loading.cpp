@@ -1,5 +1,7 @@
 #include "Vst3Loading.h"
 
+#include <cstdio>
+
 namespace nemora::host
 {
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
@@ -24,5 +26,16 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, d
     instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
     return instance;
+}
+
+std::optional<juce::File> bundleArgument (int argc, char** argv, const char* usage)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s\n", usage);
+        return std::nullopt;
+    }
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
 }
 } // namespace nemora::host
