@@ -11,6 +11,8 @@
 # The module's unity source and its windowing file are copied from the JUCE modules at configure
 # time and edited at three places; a JUCE whose windowing no longer has them stops the
 # configuration, so that the change is looked at again.
+include("${CMAKE_CURRENT_LIST_DIR}/CheckedEdit.cmake")
+
 function(nemora_use_own_parent_positions shared_code_target)
     if(NOT CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
         return()
@@ -20,14 +22,8 @@ function(nemora_use_own_parent_positions shared_code_target)
     set(original "${module}/native/juce_linux_Windowing.cpp")
     file(READ "${original}" windowing)
 
-    # Replaces `from` with `to` in `windowing`, where `from` must occur exactly once.
     macro(nemora_windowing_edit from to)
-        string(FIND "${windowing}" "${from}" first)
-        string(FIND "${windowing}" "${from}" last REVERSE)
-        if(first EQUAL -1 OR NOT first EQUAL last)
-            message(FATAL_ERROR "The Linux windowing of this JUCE differs from 7.0.5's; look again at cmake/LinuxWindowing.cmake (${from})")
-        endif()
-        string(REPLACE "${from}" "${to}" windowing "${windowing}")
+        nemora_checked_edit(windowing "${from}" "${to}" cmake/LinuxWindowing.cmake)
     endmacro()
 
     nemora_windowing_edit("        auto physicalParentPosition = XWindowSystem::getInstance()->getPhysicalParentScreenPosition();\n"
@@ -39,8 +35,7 @@ function(nemora_use_own_parent_positions shared_code_target)
 
     set(generated_dir "${CMAKE_CURRENT_BINARY_DIR}/generated")
     set(generated_windowing "${generated_dir}/juce_linux_Windowing_own_parent_positions.cpp")
-    file(WRITE "${generated_windowing}.new" "${windowing}")
-    configure_file("${generated_windowing}.new" "${generated_windowing}" COPYONLY)
+    nemora_write_generated("${generated_windowing}" "${windowing}")
 
     # The module's unity source, with its includes made absolute and the edited windowing in
     # place of the original.
@@ -55,8 +50,7 @@ function(nemora_use_own_parent_positions shared_code_target)
     string(REGEX REPLACE "#include \"([^/\"][^\"]*)\"" "#include \"${module}/\\1\"" unity "${unity}")
 
     set(generated_unity "${generated_dir}/juce_gui_basics_own_parent_positions.cpp")
-    file(WRITE "${generated_unity}.new" "${unity}")
-    configure_file("${generated_unity}.new" "${generated_unity}" COPYONLY)
+    nemora_write_generated("${generated_unity}" "${unity}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${unity_original}")
 
     set_source_files_properties("${unity_original}" PROPERTIES HEADER_FILE_ONLY TRUE)

@@ -7,19 +7,15 @@
 # The wrapper is copied from the JUCE modules at configure time and edited at six places; a JUCE
 # whose wrapper no longer has them stops the configuration, so that the changes are looked at
 # again.
+include("${CMAKE_CURRENT_LIST_DIR}/CheckedEdit.cmake")
+
 function(nemora_use_pieced_vst3_wrapper vst3_target)
     set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(original "${client}/VST3/juce_VST3_Wrapper.cpp")
     file(READ "${original}" wrapper)
 
-    # Replaces `from` with `to` in `wrapper`, where `from` must occur exactly once.
     macro(nemora_wrapper_edit from to)
-        string(FIND "${wrapper}" "${from}" first)
-        string(FIND "${wrapper}" "${from}" last REVERSE)
-        if(first EQUAL -1 OR NOT first EQUAL last)
-            message(FATAL_ERROR "The VST3 wrapper of this JUCE differs from 7.0.5's; look again at cmake/Vst3Wrapper.cmake (${from})")
-        endif()
-        string(REPLACE "${from}" "${to}" wrapper "${wrapper}")
+        nemora_checked_edit(wrapper "${from}" "${to}" cmake/Vst3Wrapper.cmake)
     endmacro()
 
     nemora_wrapper_edit("#include <juce_audio_processors/format_types/juce_VST3Common.h>\n"
@@ -44,8 +40,7 @@ function(nemora_use_pieced_vst3_wrapper vst3_target)
     string(REPLACE "#include \"../utility/" "#include \"${client}/utility/" wrapper "${wrapper}")
 
     set(generated "${CMAKE_CURRENT_BINARY_DIR}/generated/juce_VST3_Wrapper_pieced.cpp")
-    file(WRITE "${generated}.new" "${wrapper}")
-    configure_file("${generated}.new" "${generated}" COPYONLY)
+    nemora_write_generated("${generated}" "${wrapper}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
 
     set_source_files_properties("${client}/juce_audio_plugin_client_VST3.cpp" PROPERTIES HEADER_FILE_ONLY TRUE)
