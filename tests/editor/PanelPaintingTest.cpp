@@ -200,8 +200,8 @@ TEST_P (PanelFirstPaint, DisabledSlidersLookAsTheyDoAtTheSecondPaint)
     writeSettings ({ { "glb_col", GetParam().storedScheme }, { "glb_arp", GetParam().storedArpView } });
     openEditor();
 
-    // At their defaults the notch, the arpeggiator and the band-pass filter are off, and so is
-    // every velocity modulation: their track sliders are disabled.
+    // At their defaults the notch, the arpeggiator, the band-pass filter and the LFO are off,
+    // and so is every velocity modulation: these track sliders are disabled.
     std::vector<std::pair<juce::String, juce::Slider*>> disabled;
 
     for (auto index : { param::nfhertz, param::arprate, param::envfilter1, param::fffilter1 })
@@ -227,6 +227,9 @@ TEST_P (PanelFirstPaint, DisabledSlidersLookAsTheyDoAtTheSecondPaint)
         const auto area = panel().getLocalArea (slider, slider->getLocalBounds());
         EXPECT_EQ (differingPixels (first.getClippedImage (area), second.getClippedImage (area)), 0) << name;
     }
+
+    // Nor does anything else (the disabled knobs and switches of the LFO row among them).
+    EXPECT_EQ (differingPixels (first, second), 0) << "the whole panel";
 }
 
 INSTANTIATE_TEST_SUITE_P (Schemes, PanelFirstPaint, ::testing::Values (
