@@ -2,6 +2,7 @@
 
 #include "PanelFixture.h"
 #include "common/PaintedImages.h"
+#include "panel/PanelTestSupport.h"
 
 using namespace nemora::test;
 
@@ -178,3 +179,61 @@ TEST_F (PanelFixture, KnobTextBoxesUseThePanelFont)
     ASSERT_NE (textBox, nullptr);
     EXPECT_FLOAT_EQ (textBox->getFont().getHeight(), 12.0f);
 }
+
+//==============================================================================
+// A panel opened with disabled sliders shows them faded from its first paint, as a user sees
+// it when the window first appears, not only once something has painted it again.
+
+struct FirstPaintCase
+{
+    const char* name;
+    int storedScheme;
+    int storedArpView;
+};
+
+void PrintTo (const FirstPaintCase& c, std::ostream* os) { *os << c.name; }
+
+class PanelFirstPaint : public PanelFixture, public ::testing::WithParamInterface<FirstPaintCase> {};
+
+TEST_P (PanelFirstPaint, DisabledSlidersLookAsTheyDoAtTheSecondPaint)
+{
+    writeSettings ({ { "glb_col", GetParam().storedScheme }, { "glb_arp", GetParam().storedArpView } });
+    openEditor();
+
+    // At their defaults the notch, the arpeggiator, the band-pass filter and the LFO are off,
+    // and so is every velocity modulation: these track sliders are disabled.
+    std::vector<std::pair<juce::String, juce::Slider*>> disabled;
+
+    for (auto index : { param::nfhertz, param::arprate, param::envfilter1, param::fffilter1 })
+        disabled.emplace_back (parameterTable[index].id, panel().getKnob (index));
+
+    if (GetParam().storedArpView == 1)
+    {
+        // The view's fade in ends; the panel is not painted meanwhile.
+        finishAnimations();
+        ASSERT_FLOAT_EQ (panel().getArpView().getAlpha(), 1.0f);
+        auto& view = panel().getArpView();
+        disabled.emplace_back ("Velo Pattern", view.getSliders()[view.getVeloPatternIndex()]);
+    }
+
+    const auto first = paintComponent (panel());
+    const auto second = paintComponent (panel());
+
+    for (const auto& [name, slider] : disabled)
+    {
+        ASSERT_NE (slider, nullptr) << name;
+        ASSERT_FALSE (slider->isEnabled()) << name;
+
+        const auto area = panel().getLocalArea (slider, slider->getLocalBounds());
+        EXPECT_EQ (differingPixels (first.getClippedImage (area), second.getClippedImage (area)), 0) << name;
+    }
+
+    // Nor does anything else (the disabled knobs and switches of the LFO row among them).
+    EXPECT_EQ (differingPixels (first, second), 0) << "the whole panel";
+}
+
+INSTANTIATE_TEST_SUITE_P (Schemes, PanelFirstPaint, ::testing::Values (
+    FirstPaintCase { "Dark", 1, 0 },
+    FirstPaintCase { "Light", 0, 0 },
+    FirstPaintCase { "DarkWithTheArpeggiatorView", 1, 1 }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -129,6 +129,13 @@ public:
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
+    /** A linear track slider of this look fades to 40 % as a whole (text box and buttons
+        included) while it is disabled, and shows at full opacity while enabled; a bar or a
+        rotary slider keeps its alpha. Painting applies it, but a paint cannot change its own
+        opacity: a slider calls it when its state changes, so that its first paint in a new
+        state already shows that state. */
+    static void fadeTrackSliderByState (juce::Slider&);
+
     //==============================================================================
     // Tooltips
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,

@@ -159,7 +159,16 @@ void OrlithLookAndFeel_V1::drawLinearSlider (juce::Graphics& g, int x, int y, in
 
     drawLinearTrackSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 
-    // A disabled track slider fades as a whole, text box and buttons included.
+    // Late for this paint, which the framework has begun at the slider's alpha; the next one
+    // shows it. The panel's sliders have applied it when their state changed.
+    fadeTrackSliderByState (slider);
+}
+
+void OrlithLookAndFeel_V1::fadeTrackSliderByState (juce::Slider& slider)
+{
+    if (slider.isBar() || slider.getSliderStyle() == juce::Slider::IncDecButtons || slider.isRotary())
+        return;
+
     slider.setAlpha (slider.isEnabled() ? 1.0f : 0.4f);
 }
 

@@ -56,7 +56,7 @@ void ArpView::addParameterControls (int i)
     if (i != hiddenParameter)
         addAndMakeVisible (caption);
 
-    auto* slider = sliders.add (new juce::Slider());
+    auto* slider = sliders.add (new SliderKnob());
     slider->setComponentID (row.id);
     slider->setDoubleClickReturnValue (true, row.def);
     slider->setPaintingIsUnclipped (true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/NameDisplay.h"
+#include "editor/widgets/SliderKnob.h"
 #include "engine/parameters/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,9 +12,10 @@
 namespace quenlor
 {
 /** The small panel with the arpeggiator settings that do not fit on the arpeggiator strip:
-    "Mode", "Velo Pattern", "Rate xN ", "Flam or Swing" and "ST jump", each a slider bound to
-    its parameter through the tree's undo manager. The "Flam or Swing" slider stays bound but
-    is never shown. Hidden until opened with setShown, which fades it in. */
+    "Mode", "Velo Pattern", "Rate xN ", "Flam or Swing" and "ST jump", each a slider (a
+    SliderKnob, which fades as soon as it is disabled) bound to its parameter. The "Flam or
+    Swing" slider stays bound but is never shown. Hidden until opened with setShown, which
+    fades it in. */
 class ArpView : public juce::Component
 {
 public:

@@ -172,10 +172,10 @@ private:
     void showXTargetMenu();
     void bindSwitch (int slot, quenlor::ClickToggle& toggle, int parameterIndex);
     void bindCombo (int slot, juce::ComboBox& combo, int parameterIndex);
-    juce::Value parameterValue (int parameterIndex) const;
     float treeValue (int parameterIndex) const;
     float rawValue (int parameterIndex) const;
     float currentValue (int parameterIndex) const;
+    bool switchIsOn (int parameterIndex) const;
 
     // MainWindowRules.cpp: each rule derives its controls from the current state alone, so it
     // may run any number of times. The constructor applies each once; the reactions re-run them.

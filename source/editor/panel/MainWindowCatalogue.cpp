@@ -112,14 +112,10 @@ void MainWindow::addSwitch (const SwitchRow& row)
     bindSwitch (row.slot, toggle, row.parameterIndex);
 }
 
-juce::Value MainWindow::parameterValue (int parameterIndex) const
-{
-    return valueTreeState->getParameterAsValue (parameterTable[parameterIndex].id);
-}
-
-/** The "value" property the parameter tree keeps for a parameter, as `parameterValue` gives it,
-    read in place: the timer reads seven of these every 20 ms, and a Value would add itself to the
-    tree's listeners and leave again each time. */
+/** The "value" property the parameter tree keeps for a parameter, read in place: the timer
+    reads seven of these every 20 ms, and a Value would add itself to the tree's listeners and
+    leave again each time. It may lag the parameter by up to half a second: the waveform view,
+    read again at every tick, can bear that; no control is set up from it. */
 float MainWindow::treeValue (int parameterIndex) const
 {
     auto& child = parameterChildren[(size_t) parameterIndex];
@@ -147,6 +143,15 @@ float MainWindow::currentValue (int parameterIndex) const
 {
     const auto* parameter = valueTreeState->getParameter (parameterTable[parameterIndex].id);
     return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+}
+
+/** A switch parameter's own state, read as its binding reads it. The panel starts from this,
+    never from the tree, whose values the framework's timer brings up to date up to half a
+    second after a host's change: a switch set from the tree would hand the old value back to
+    the parameter through its binding, undoing the host's move as the panel opens. */
+bool MainWindow::switchIsOn (int parameterIndex) const
+{
+    return currentValue (parameterIndex) >= 0.5f;
 }
 
 void MainWindow::bindSwitch (int slot, quenlor::ClickToggle& toggle, int parameterIndex)
@@ -291,7 +296,7 @@ void MainWindow::addArpSwitchAndRate()
 
     addAndMakeVisible (arpOnToggle);
     bindSwitch (2, arpOnToggle, param::arpon);
-    arpOnToggle.setToggleState ((bool) parameterValue (param::arpon).getValue(), juce::dontSendNotification);
+    arpOnToggle.setToggleState (switchIsOn (param::arpon), juce::dontSendNotification);
     arpOnToggle.onStateChange = [this] { applyArpSwitch(); };
     applyArpSwitch();
 
@@ -416,8 +421,9 @@ void MainWindow::addLfoRow()
     addSwitch ({ &MainWindow::swapTargetToggle, 9, param::lfo2quantize, 302, panelTop + 156, 28, 14 });
     swapTargetToggle.setConnectedEdges (juce::Button::ConnectedOnBottom);
     swapTargetToggle.onStateChange = [this] { applySwapTarget(); };
-    swapTargetToggle.setToggleState ((bool) parameterValue (param::lfo2quantize).getValue(), juce::sendNotificationSync);
-    enableLfoControls ((float) parameterValue (param::lfowave).getValue() > 0.01f);
+    // The binding has set the switch already; the rules that follow it are applied here.
+    swapTargetToggle.setToggleState (switchIsOn (param::lfo2quantize), juce::dontSendNotification);
+    enableLfoControls (currentValue (param::lfowave) > 0.01f);
     applySwapTarget();
 }
 
@@ -449,7 +455,7 @@ void MainWindow::addOutputSection()
 
     addSwitch ({ &MainWindow::notchOnToggle, 10, param::nfon, 10, 310, 14, 14 });
     notchOnToggle.onStateChange = [this] { applyNotchSwitch(); };
-    notchOnToggle.setToggleState ((bool) parameterValue (param::nfon).getValue(), juce::sendNotificationSync);
+    notchOnToggle.setToggleState (switchIsOn (param::nfon), juce::dontSendNotification);
     applyNotchSwitch();
 
     addKnobs ({
