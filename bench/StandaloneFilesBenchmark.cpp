@@ -25,6 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Xlib's macros clash with JUCE's names: it comes after JUCE.
+#include <X11/Xlib.h>
+
 namespace
 {
 using nemora::test::StandaloneProgram;
@@ -343,6 +346,12 @@ int main (int argc, char** argv)
     const juce::String display (argv[1]);
     std::vector<juce::File> programs;
 
+    // One connection held for the whole run: an X server started without -noreset resets when
+    // its last client leaves, which drops the atoms the next start makes for its close request
+    // and refuses connections opened at that moment (JUCE's wrapper then finds no display and
+    // crashes at start).
+    auto* keepAlive = XOpenDisplay (display.toRawUTF8());
+
     juce::String only;
 
     for (int i = 2; i < argc; ++i)
@@ -393,5 +402,9 @@ int main (int argc, char** argv)
     }
 
     setenv ("HOME", previousHome.toRawUTF8(), 1);
+
+    if (keepAlive != nullptr)
+        XCloseDisplay (keepAlive);
+
     return 0;
 }

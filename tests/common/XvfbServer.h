@@ -81,8 +81,12 @@ private:
         // Everything the child needs is made before the fork: only async-signal-safe calls after it.
         const auto display = ":" + juce::String (number);
         const auto fd = juce::String (fds[1]);
+        // -noreset: by default the server resets whenever its last client leaves, which drops
+        // the atoms a test made for the next program and ends any client whose connection is
+        // still being set up at that moment (JUCE's standalone wrapper then finds no display
+        // and crashes in its window's constructor).
         const char* args[] = { program, display.toRawUTF8(), "-displayfd", fd.toRawUTF8(), "-nolisten", "tcp",
-                               "-screen", "0", screen.toRawUTF8(), nullptr };
+                               "-noreset", "-screen", "0", screen.toRawUTF8(), nullptr };
         const auto parent = getpid();
 
         pid = fork();

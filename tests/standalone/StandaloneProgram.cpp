@@ -4,6 +4,7 @@
 #include <iostream>
 
 // Xlib's macros (None, Bool, KeyPress ...) clash with JUCE's names: it comes after JUCE.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -170,7 +171,36 @@ bool StandaloneProgram::close (int timeoutMs)
     XSendEvent (x->connection, x->window, False, NoEventMask, &event);
     XSync (x->connection, False);
 
-    return process->waitForProcessToFinish (timeoutMs);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (process->isRunning())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        wakeProgram();
+        juce::Thread::sleep (100);
+    }
+
+    return true;
+}
+
+/** JUCE reads the program's X connection only when its socket has data. Events that arrive
+    while the program waits for a reply (a timer asking where the pointer is, say) are read
+    into Xlib's queue with that reply, and stay there until more data comes: a click or a
+    close request lies unhandled. On a desktop more always comes (pointer motion, a window
+    manager's properties); this bare server sends nothing, so whoever waits for the program
+    to act sends a property change on its window, which the program reads and ignores. */
+void StandaloneProgram::wakeProgram() const
+{
+    if (x->connection == nullptr || x->window == 0)
+        return;
+
+    const auto property = XInternAtom (x->connection, "NEMORA_TEST_WAKE", False);
+    const long value = 1;
+    XChangeProperty (x->connection, x->window, property, XA_INTEGER, 32, PropModeReplace,
+                     reinterpret_cast<const unsigned char*> (&value), 1);
+    XFlush (x->connection);
 }
 
 juce::Image StandaloneProgram::capturePanel() const
@@ -215,6 +245,7 @@ void StandaloneProgram::click (juce::Point<int> panelPoint)
     XTestFakeButtonEvent (x->connection, 1, False, CurrentTime);
     XSync (x->connection, False);
     juce::Thread::sleep (60);
+    wakeProgram();
 }
 
 juce::Image StandaloneProgram::waitForPanel (const std::function<bool (const juce::Image&)>& done, int timeoutMs) const
@@ -224,6 +255,7 @@ juce::Image StandaloneProgram::waitForPanel (const std::function<bool (const juc
 
     while (juce::Time::getMillisecondCounter() < end)
     {
+        wakeProgram();
         image = capturePanel();
 
         if (image.isValid() && done (image))
@@ -242,6 +274,7 @@ juce::Image StandaloneProgram::waitForSteadyPanel (juce::Rectangle<int> area, in
 
     while (juce::Time::getMillisecondCounter() < end)
     {
+        wakeProgram();
         juce::Thread::sleep (200);
         auto image = capturePanel();
 

@@ -50,6 +50,10 @@ public:
     static constexpr int panelWidth = 804;
     static constexpr int panelHeight = 386;   // 804 x 0.48, rounded
 
+    /** Makes the program read its X connection again (see the definition for why the waits
+        above need it). */
+    void wakeProgram() const;
+
 private:
     bool findWindow();
 
