@@ -42,8 +42,9 @@ inline constexpr int maxUntrustedXmlElements = 1024;
 inline constexpr int maxUntrustedXmlAttributes = 8192;
 inline constexpr int maxUntrustedXmlAttributesPerElement = 256;
 
-/** Entities x bytes of the attribute values the parser decodes itself: a value of 1 MB with
-    500 entities; at the bound the parser takes about ?? ms. JUCE never writes what the walk
-    leaves to it, so only text written by other programs or by hand comes near. */
-inline constexpr uint64_t maxUntrustedXmlEntityWork = 500'000'000;
+/** Entities x bytes of the attribute values the parser decodes itself: 250 entities in the
+    4 MB of a preset's notes, which cost the parser about 40 ms of a Release build. JUCE never
+    writes what the walk leaves to it (unknown or odd entities), so only text written by other
+    programs or by hand comes near. */
+inline constexpr uint64_t maxUntrustedXmlEntityWork = 1'000'000'000;
 } // namespace quenlor
