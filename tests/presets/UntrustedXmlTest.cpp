@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P (
         SameAsJuceCase { "unicode_blank_between_attributes", "<Nemora a=\"&amp;\"\xe3\x80\x80" "b=\"&lt;\"/>", false },
         SameAsJuceCase { "error_after_a_decoded_value", "<Nemora a=\"&amp;\"><T b=\"&lt;\" ! /></Nemora>", false },
         SameAsJuceCase { "value_without_its_closing_quote", "<Nemora a=\"&amp;><T b='&lt;'/>", false },
-        SameAsJuceCase { "text_after_the_root", "<Nemora a=\"&amp;\"/>after <T b=\"&lt;\">", true }),
+        SameAsJuceCase { "text_after_the_root", "<Nemora a=\"&amp;\"><X b=\"&gt;\"/></Nemora>after <T c=\"&lt;\">", true }),
     nemora::test::CaseName());
 
 TEST (UntrustedXmlFile, NeverReadsExternalEntities)
