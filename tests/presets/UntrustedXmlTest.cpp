@@ -78,6 +78,21 @@ std::string attributesAfterQuotedMarkup()
     return "<Nemora><!-- \" --><![CDATA[ ' ]]>" + spreadAttributes (8200, 200).substr (8);
 }
 
+/** Notes of `bytes` holding `count` copies of `entity`, evenly apart, after `before`: when the
+    parser decodes them itself, `count` x `bytes` of its work. */
+std::string notesWithEntities (size_t bytes, int count, const std::string& entity, const std::string& before = {})
+{
+    std::string notes;
+    notes.reserve (bytes);
+
+    for (int i = 0; i < count; ++i)
+        notes += entity + std::string (bytes / (size_t) count - entity.size(), 'n');
+
+    return "<Nemora>" + before + "<NOTES TEXT=\"" + notes + "\"/></Nemora>";
+}
+
+int entitiesPerMegabyteAtTheWorkBound() { return (int) (quenlor::maxUntrustedXmlEntityWork / 1000000); }
+
 class UntrustedXml : public ::testing::TestWithParam<XmlInputCase> {};
 
 TEST_P (UntrustedXml, ParsesOnlyWhatTheParserTakesSafely)
@@ -128,7 +143,17 @@ INSTANTIATE_TEST_SUITE_P (
         XmlInputCase { "too_many_attributes_in_all", spreadAttributes (8200, 200), nullptr },
         XmlInputCase { "hundreds_of_thousands_of_attributes", withAttributes (340000), nullptr },
         XmlInputCase { "equal_signs_in_values_comments_and_text", withEqualSigns (100000), "Nemora" },
-        XmlInputCase { "too_many_attributes_after_quotes_in_markup", attributesAfterQuotedMarkup(), nullptr }),
+        XmlInputCase { "too_many_attributes_after_quotes_in_markup", attributesAfterQuotedMarkup(), nullptr },
+        // Entities it has no declaration for, and plain ones after markup that is not followed
+        // up to them (a tag name after blanks), are the parser's to decode.
+        XmlInputCase { "entities_left_to_the_parser_within_its_work_bound",
+                       notesWithEntities (1000000, entitiesPerMegabyteAtTheWorkBound() - 10, "&nbsp;"), "Nemora" },
+        XmlInputCase { "entities_left_to_the_parser_past_its_work_bound",
+                       notesWithEntities (1000000, entitiesPerMegabyteAtTheWorkBound() + 10, "&nbsp;"), nullptr },
+        XmlInputCase { "entities_after_unfollowed_markup_within_the_work_bound",
+                       notesWithEntities (1000000, entitiesPerMegabyteAtTheWorkBound() - 10, "&amp;", "< X/>"), "Nemora" },
+        XmlInputCase { "entities_after_unfollowed_markup_past_the_work_bound",
+                       notesWithEntities (1000000, entitiesPerMegabyteAtTheWorkBound() + 10, "&amp;", "< X/>"), nullptr }),
     nemora::test::CaseName());
 
 // Attribute values with entities are decoded apart from JUCE's parser; the element must be the
