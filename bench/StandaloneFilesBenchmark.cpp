@@ -228,6 +228,21 @@ void writeCrowdedPreset (const juce::File& file, int count)
     file.replaceWithData (text.getData(), text.getDataSize());
 }
 
+/** A preset whose notes fill about 4 MB with escaped characters and line breaks, as JUCE's
+    writer spells them. */
+void writeEscapedNotesPreset (const juce::File& file)
+{
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Nemora>\r\n  <PROGRAM NAME=\"Escapes\" TYPE=\"Keys\" AUTHOR=\"Anna\"/>\r\n"
+         << "  <PARAM id=\"ps1\" value=\"0.5\"/>\r\n  <NOTES TEXT=\"";
+
+    while (text.getDataSize() < 4000000)
+        text << "a&amp;b&lt;&#x41;=&quot; line&#13;&#10;";
+
+    text << "\"/>\r\n</Nemora>\r\n";
+    file.replaceWithData (text.getData(), text.getDataSize());
+}
+
 /** Dark colours and an 804 wide panel, whose units are then the screen's pixels. */
 const juce::String linkedSettings { "<ALLSETTINGS><SETTING ID=\"glb_col\" Value=\"1\">Set Colours</SETTING>"
                                     "<SETTING ID=\"glb_wsz\" Value=\"804\">Window Width</SETTING></ALLSETTINGS>" };
@@ -328,6 +343,9 @@ std::vector<Case> cases()
               chmod (crowded.getFullPathName().toRawUTF8(), 0444);
           },
           nullptr },
+
+        { "notes of 4 MB full of escaped characters", 300, 1,
+          [] (const Home& h) { writeEscapedNotesPreset (h.product().getChildFile ("Escapes.xml")); }, nullptr },
     };
 }
 } // namespace

@@ -2,7 +2,8 @@
 // 4 MiB bound whose root carries 340 000 attributes (3.6 MB), through the guarded parser the
 // library uses now and through the parse that the guard used to let through (JUCE's parser,
 // then the value tree a load makes of it and the XML a state save makes of that tree); and
-// documents at the guard's bounds, which must still parse in well under a second. Run it from a Release build:
+// documents at the guard's bounds and notes full of escapes, which must parse in well under a
+// second. Run it from a Release build:
 //     build/bench/NemoraXmlParseBench [attributes] [--skip-unguarded]
 #include "presets/PresetMetadata.h"
 #include "presets/UntrustedXml.h"
@@ -68,6 +69,37 @@ void report (const char* what, size_t bytes, double ms, const char* outcome)
     std::printf ("%-58s %8.2f MB %12.1f ms   %s\n", what, (double) bytes / 1.0e6, ms, outcome);
     std::fflush (stdout);
 }
+
+/** A preset whose notes of about `bytes` hold `count` copies of `entity`, evenly apart. */
+juce::String presetWithSpreadEntities (size_t bytes, int count, const char* entity)
+{
+    const auto stretch = bytes / (size_t) juce::jmax (1, count);
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Nemora>\r\n  <PROGRAM NAME=\"Sparse\"/>\r\n  <NOTES TEXT=\"";
+
+    for (int i = 0; i < count; ++i)
+    {
+        text << entity;
+        text.writeRepeatedByte ('n', stretch - std::strlen (entity));
+    }
+
+    text << "\"/>\r\n</Nemora>\r\n";
+    return text.toString();
+}
+
+/** The guarded parse of `text`, then the value tree a load makes of it and its XML again. */
+void reportGuardedParse (const char* what, const juce::String& text)
+{
+    std::unique_ptr<juce::XmlElement> element, again;
+    const auto ms = millisecondsFor ([&]
+    {
+        element = quenlor::parseUntrustedXml (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+        if (element != nullptr)
+            again = juce::ValueTree::fromXml (*element).createXml();
+    });
+    report (what, text.getNumBytesAsUTF8(), ms, again != nullptr ? "parsed, tree and XML again made" : "refused");
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -132,18 +164,20 @@ int main (int argc, char** argv)
     };
 
     for (const auto& b : bounded)
-    {
-        const auto text = presetAtTheBounds (b.elements, b.each, 4000000, b.filler);
-        std::unique_ptr<juce::XmlElement> element, again;
-        const auto ms = millisecondsFor ([&]
-        {
-            element = quenlor::parseUntrustedXml (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        reportGuardedParse (b.what, presetAtTheBounds (b.elements, b.each, 4000000, b.filler));
 
-            if (element != nullptr)
-                again = juce::ValueTree::fromXml (*element).createXml();
-        });
-        report (b.what, text.getNumBytesAsUTF8(), ms, again != nullptr ? "parsed, tree and XML again made" : "refused");
-    }
+    // Notes full of escapes: the line breaks JUCE's writer escapes, and entities spread thin
+    // through a long value, which the parser decodes in time that grows with both.
+    reportGuardedParse ("guarded parse, notes of lines as JUCE writes them, 4 MB",
+                        presetAtTheBounds (1, 2, 4000000, "a line of notes&#13;&#10;"));
+    reportGuardedParse ("guarded parse, notes of 5 000 entities, 4 MB", presetWithSpreadEntities (4000000, 5000, "&amp;"));
+
+    // Entities the walk leaves to the parser: the time at the bound on their work, and past it.
+    const auto atTheBound = (int) (quenlor::maxUntrustedXmlEntityWork / 4000000);
+    reportGuardedParse ("guarded parse, entities left to JUCE, at the bound, 4 MB",
+                        presetWithSpreadEntities (4000000, atTheBound - 1, "&nbsp;"));
+    reportGuardedParse ("guarded parse, entities left to JUCE, past the bound, 4 MB",
+                        presetWithSpreadEntities (4000000, atTheBound + 2, "&nbsp;"));
 
     return 0;
 }

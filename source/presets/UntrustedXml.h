@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace quenlor
@@ -20,7 +21,11 @@ namespace quenlor
     hundred thousand of them take minutes. The tags of the text may hold at most
     maxUntrustedXmlAttributes '=' signs outside quoted values (each attribute the parser makes
     takes one), and a parsed element with more than maxUntrustedXmlAttributesPerElement
-    attributes is refused as a whole. */
+    attributes is refused as a whole. Attribute values with entities are decoded by a walk
+    that follows the parser (XmlAttributeScan.h), since the parser's own decoding takes time
+    that grows with entities x length (seconds for the 4 MiB of notes a preset may hold); the
+    element is the parser's own for the text, with the same values. The values the walk leaves
+    to the parser may cost it at most maxUntrustedXmlEntityWork. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t numBytes);
 
 /** The same for a whole file of at most `maxBytes`; nullptr when it cannot be read, is larger,
@@ -36,4 +41,10 @@ inline constexpr int maxUntrustedXmlElements = 1024;
     parser's and the tree's work on them to milliseconds. */
 inline constexpr int maxUntrustedXmlAttributes = 8192;
 inline constexpr int maxUntrustedXmlAttributesPerElement = 256;
+
+/** Entities x bytes of the attribute values the parser decodes itself: 250 entities in the
+    4 MB of a preset's notes, which cost the parser about 40 ms of a Release build. JUCE never
+    writes what the walk leaves to it (unknown or odd entities), so only text written by other
+    programs or by hand comes near. */
+inline constexpr uint64_t maxUntrustedXmlEntityWork = 1'000'000'000;
 } // namespace quenlor
