@@ -5,18 +5,16 @@
 // a step in the panel's undo history.
 
 #include "../PanelFixture.h"
+#include "HostMove.h"
 #include "common/CaseName.h"
 
 #include <functional>
 #include <ostream>
-#include <thread>
 
 using namespace nemora::test;
 
 namespace
 {
-enum class HostThread { message, audio };
-
 struct OpeningCase
 {
     const char* name;
@@ -44,17 +42,10 @@ bool switchShows (MainWindow& panel, const char* id, bool on, const char* text)
 class PanelOpensOnHostValues : public PanelFixture, public ::testing::WithParamInterface<OpeningCase>
 {
 protected:
-    /** The host sets the parameter by its unnormalised value, as automation does: without a
-        gesture, and without the tree taking it. */
+    /** The host's move, which the tree does not take. */
     void hostMove (const char* id, float value, HostThread thread)
     {
-        auto& parameter = *parameters().getParameter (id);
-        const auto normalised = parameter.convertTo0to1 (value);
-
-        if (thread == HostThread::audio)
-            std::thread ([&parameter, normalised] { parameter.setValueNotifyingHost (normalised); }).join();
-        else
-            parameter.setValueNotifyingHost (normalised);
+        moveAsHost (*parameters().getParameter (id), value, thread);
     }
 
     float treeValue (const char* id)

@@ -3,6 +3,7 @@
 // switch, a knob, the XY pad, a slider's double click, a pitch-tracking click with the snap
 // that follows it, the snap switch) is one.
 
+#include "HostMove.h"
 #include "PanelInWindow.h"
 #include "common/CaseName.h"
 #include "editor/widgets/ButtonsSetN.h"
@@ -10,15 +11,12 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 using namespace nemora::test;
 
 namespace
 {
-enum class HostThread { message, audio };
-
 /** The panel in a window with an empty undo history, and the moves of the host and of the
     panel that the tests make. */
 class PanelUndoFixture : public PanelInWindow
@@ -33,18 +31,10 @@ public:
     juce::UndoManager& undo() { return processor->undoManager; }
     quenlor::PresetsToolbar& toolbar() { return panel().getPresetsToolbar(); }
 
-    /** A host's move: the parameter set by its unnormalised value, without a gesture, from the
-        given thread; then the controls follow and the tree takes the value, as its timer does. */
+    /** A host's move; then the controls follow and the tree takes the value, as its timer does. */
     void hostMove (const char* id, float value, HostThread thread)
     {
-        auto& parameter = *parameters().getParameter (id);
-        const auto normalised = parameter.convertTo0to1 (value);
-
-        if (thread == HostThread::audio)
-            std::thread ([&parameter, normalised] { parameter.setValueNotifyingHost (normalised); }).join();
-        else
-            parameter.setValueNotifyingHost (normalised);
-
+        moveAsHost (*parameters().getParameter (id), value, thread);
         dispatchPostedMessages();
         parameters().copyState();
     }
@@ -84,8 +74,6 @@ public:
 };
 
 //==============================================================================
-void PrintTo (HostThread thread, std::ostream* os) { *os << (thread == HostThread::audio ? "audio" : "message"); }
-
 class HostMovesBetweenPanelMoves : public PanelUndoFixture,
                                    public ::testing::WithParamInterface<HostThread>
 {
