@@ -247,6 +247,16 @@ void writeEscapedNotesPreset (const juce::File& file)
 const juce::String linkedSettings { "<ALLSETTINGS><SETTING ID=\"glb_col\" Value=\"1\">Set Colours</SETTING>"
                                     "<SETTING ID=\"glb_wsz\" Value=\"804\">Window Width</SETTING></ALLSETTINGS>" };
 
+/** A preset, and Settings.xml a link to a file in a dotfiles folder, as dotfile managers keep it. */
+void settingsLinkedIntoDotfiles (const Home& h)
+{
+    h.product().getChildFile ("Kalimba.xml").replaceWithText (preset ("Kalimba"));
+    const auto target = h.folder.getChildFile ("dotfiles/Settings.xml");
+    target.getParentDirectory().createDirectory();
+    target.replaceWithText (linkedSettings);
+    makeLink (h.product().getChildFile ("Settings.xml"), target.getFullPathName());
+}
+
 std::vector<Case> cases()
 {
     return {
@@ -272,25 +282,11 @@ std::vector<Case> cases()
           nullptr },
 
         { "Settings.xml a link into a dotfiles folder", 60, 1,
-          [] (const Home& h)
-          {
-              h.product().getChildFile ("Kalimba.xml").replaceWithText (preset ("Kalimba"));
-              const auto target = h.folder.getChildFile ("dotfiles/Settings.xml");
-              target.getParentDirectory().createDirectory();
-              target.replaceWithText (linkedSettings);
-              makeLink (h.product().getChildFile ("Settings.xml"), target.getFullPathName());
-          },
+          settingsLinkedIntoDotfiles,
           nullptr },
 
         { "Settings.xml a link into a dotfiles folder, the colours switched before closing", 60, 1,
-          [] (const Home& h)
-          {
-              h.product().getChildFile ("Kalimba.xml").replaceWithText (preset ("Kalimba"));
-              const auto target = h.folder.getChildFile ("dotfiles/Settings.xml");
-              target.getParentDirectory().createDirectory();
-              target.replaceWithText (linkedSettings);
-              makeLink (h.product().getChildFile ("Settings.xml"), target.getFullPathName());
-          },
+          settingsLinkedIntoDotfiles,
           nullptr,
           [] (StandaloneProgram& p)
           {
