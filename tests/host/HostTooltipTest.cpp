@@ -8,6 +8,7 @@
 // starts, and the other host tests run headless.
 
 #include "LoadedPlugin.h"
+#include "PumpUntil.h"
 #include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,6 +25,8 @@
 
 namespace
 {
+using nemora::host::pumpUntil;
+
 bool displayAvailable = false;
 
 /** The test's own connection to the X server: it moves the pointer and reads the windows. */
@@ -33,24 +36,6 @@ int reportXError (Display*, XErrorEvent* event)
 {
     std::cerr << "X error " << (int) event->error_code << " (request " << (int) event->request_code << ")\n";
     return 0;
-}
-
-/** Pumps the host's message loop until `condition` holds or a minute has passed (a guard
-    against hanging, not a measure); the result is the condition's last answer. */
-template <typename Condition>
-bool pumpUntil (Condition&& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
-    return true;
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PumpUntil.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -18,24 +20,6 @@ Display* getServerConnection();
 void setServerConnection (Display* connection);
 
 void pumpMessages (int milliseconds);
-
-/** Pumps the message loop until `condition` holds or a minute has passed (a guard against
-    hanging, not a measure); the result is the condition's last answer. */
-template <typename Condition>
-bool pumpUntil (Condition&& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (10);
-    }
-
-    return true;
-}
 
 /** True when the X server holds the window of `component`'s peer, and every window nested in
     it (the embedding window and the plug-in's own), at `component`'s size. One-pixel windows
