@@ -49,8 +49,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
     if (! folder.exists())
         folder.createDirectory();
 
-    if (! folderHoldsPresetFiles (folder) && factoryFolder.isDirectory())
-        factoryFolder.copyDirectoryTo (folder);
+    seedWithFactoryPresets (factoryFolder, folder);
 
     valueTreeState.state.addListener (this);
 }

@@ -1,5 +1,5 @@
 // How "update", "save new" and bulk edits write the user's files: whole or not at all (a write
-// cut short by a file-size limit), never over a file changed since it was read (another
+// past a file-size limit is refused before it starts), never over a file changed since it was read (another
 // instance's save), never over a file another instance just created, and without parting hard
 // links or taking the file from its owner. After each, every file is checked byte for byte with
 // its size, mode, owner, kind and link count, and no temporary file stays behind.
@@ -241,8 +241,9 @@ TEST_F (PresetSaveSafety, TemporaryFilesAreHiddenUnlistedAndLeftOnesAreRemovedBy
 }
 
 //==============================================================================
-/** A write made under a file-size limit that the new bytes exceed. */
-struct CutShortCase
+/** A write made under a file-size limit that the new bytes (or, written in place, the copy of
+    the old ones) would pass. */
+struct SizeLimitCase
 {
     const char* name;
     const char* operation;    // "update", "bulk edit" or "save new"
@@ -250,11 +251,11 @@ struct CutShortCase
     long long spareBytes;     // the limit lies this far above the old file's size
 };
 
-void PrintTo (const CutShortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const SizeLimitCase& c, std::ostream* os) { *os << c.name; }
 
-class WriteCutShort : public PresetSaveSafety, public ::testing::WithParamInterface<CutShortCase> {};
+class WriteUnderASizeLimit : public PresetSaveSafety, public ::testing::WithParamInterface<SizeLimitCase> {};
 
-TEST_P (WriteCutShort, LeavesEveryFileAsItWasAndSaysSo)
+TEST_P (WriteUnderASizeLimit, IsRefusedBeforeAnyByteAndSaysWhy)
 {
     const auto& c = GetParam();
     const auto file = write ("pad.xml", "Pad", "0.25", "short");
@@ -274,7 +275,8 @@ TEST_P (WriteCutShort, LeavesEveryFileAsItWasAndSaysSo)
     const juce::String longNotes = juce::String::repeatedString ("notes ", 400);
     const auto outcome = runGuarded ([&]
     {
-        std::signal (SIGXFSZ, SIG_IGN);   // a write past the limit fails instead of ending the program
+        // SIGXFSZ as a program starts with it: the first byte past the limit would end it.
+        std::signal (SIGXFSZ, SIG_DFL);
         const rlimit size { limit, limit };
         setrlimit (RLIMIT_FSIZE, &size);
 
@@ -292,26 +294,19 @@ TEST_P (WriteCutShort, LeavesEveryFileAsItWasAndSaysSo)
     });
 
     ASSERT_TRUE (outcome.exited) << outcome.describe();
-    EXPECT_EQ (outcome.exitCode, (int) PresetWriteResult::failed) << "the user is told";
-    EXPECT_FALSE (quenlor::describePresetWriteResult (PresetWriteResult::failed).isEmpty());
-
-    auto after = statesOf (folder);
-
-    // Written in place and put back, the file has its old bytes again at a later time.
-    if (c.hardLinked && after.count ("pad.xml") > 0)
-        after["pad.xml"].modifiedNs = before.at ("pad.xml").modifiedNs;
-
-    EXPECT_EQ (after, before);
+    EXPECT_EQ (outcome.exitCode, (int) PresetWriteResult::sizeLimit) << "the user is told why";
+    EXPECT_TRUE (quenlor::describePresetWriteResult (PresetWriteResult::sizeLimit).contains ("file-size limit"));
+    EXPECT_EQ (statesOf (folder), before);
     EXPECT_EQ (valueOnDisk (file), "0.25");
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Writes, WriteCutShort,
-    ::testing::Values (CutShortCase { "update_of_a_plain_file", "update", false, 100 },
-                       CutShortCase { "update_of_a_hard_linked_file_fails_before_it_starts", "update", true, -100 },
-                       CutShortCase { "update_of_a_hard_linked_file_put_back", "update", true, 100 },
-                       CutShortCase { "bulk_edit", "bulk edit", false, 100 },
-                       CutShortCase { "save_new", "save new", false, 100 }),
+    Writes, WriteUnderASizeLimit,
+    ::testing::Values (SizeLimitCase { "update_of_a_plain_file", "update", false, 100 },
+                       SizeLimitCase { "update_of_a_hard_linked_file_whose_old_bytes_pass_the_limit", "update", true, -100 },
+                       SizeLimitCase { "update_of_a_hard_linked_file", "update", true, 100 },
+                       SizeLimitCase { "bulk_edit", "bulk edit", false, 100 },
+                       SizeLimitCase { "save_new", "save new", false, 100 }),
     CaseName());
 } // namespace
 } // namespace nemora::test
