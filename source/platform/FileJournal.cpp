@@ -70,14 +70,18 @@ RollbackJournal::RollbackJournal (const Location& target, const juce::MemoryBloc
     fd = std::move (file);
 }
 
-void RollbackJournal::forget()
+bool RollbackJournal::forget()
 {
     if (! fd.isOpen())
-        return;
+        return true;
 
-    ::unlink (path.c_str());
-    syncFolder (folder);
+    const auto removed = ::unlink (path.c_str()) == 0;
+
+    if (removed)
+        syncFolder (folder);
+
     fd.reset();
+    return removed;
 }
 
 std::string RollbackJournal::pathFor (const Location& target)

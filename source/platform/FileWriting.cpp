@@ -210,11 +210,12 @@ public:
     /** The system's error when the file could not be made. */
     int getError() const noexcept { return error; }
 
-    /** Writes `content` whole and syncs it; false with errno set when it failed. */
-    bool write (const juce::MemoryBlock& content) const
+    /** Writes `content` whole, gives the file `mode` and syncs it; false with errno set when it
+        failed. */
+    bool write (const juce::MemoryBlock& content, std::optional<mode_t> mode = std::nullopt) const
     {
         return writeAll (fd.get(), content.getData(), content.getSize()) && hasSize (fd.get(), content.getSize())
-            && fsync (fd.get()) == 0;
+            && (! mode.has_value() || fchmod (fd.get(), *mode) == 0) && fsync (fd.get()) == 0;
     }
 
     /** The temporary name is gone: it became the target's. */
@@ -286,7 +287,14 @@ FileWriteStatus writeInPlace (const Location& target, const struct stat& before,
         return statusOf (why, target.folder);
     }
 
-    journal.forget();
+    // A copy that stays would take the file back to its old bytes at the next read: it holds
+    // them now, and the user is told.
+    if (! journal.forget())
+    {
+        writeWhole (file.get(), old);
+        return FileWriteStatus::failed;
+    }
+
     return FileWriteStatus::written;
 }
 
@@ -308,7 +316,7 @@ std::optional<FileWriteStatus> moveOver (const Location& target, int fd, const s
     if (made.st_uid != before.st_uid || made.st_gid != before.st_gid)
         return std::nullopt;
 
-    if (! temporary.write (content) || fchmod (temporary.get(), before.st_mode & 07777) != 0)
+    if (! temporary.write (content, before.st_mode & 07777))
         return statusOf (errno, target.folder);
 
     inTheGap();

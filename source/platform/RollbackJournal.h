@@ -20,8 +20,9 @@ public:
 
     bool isOpen() const noexcept { return fd.isOpen(); }
 
-    /** The new bytes are synced: the copy goes. */
-    void forget();
+    /** The file is as it should stay: the copy goes. False when it could not be removed (it
+        stays for the recovery, which would put the old bytes back). */
+    bool forget();
 
     enum class Recovery
     {
