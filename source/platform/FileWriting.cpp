@@ -266,8 +266,6 @@ FileWriteStatus writeInPlace (const Location& target, const struct stat& before,
 
     const Descriptor file (::open (target.full.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 
-    inTheGap();
-
     // A program that keeps no lock may have written the file while the copy was made.
     if (! file.isOpen() || ! unchangedSince (target, file.get(), before, old))
     {
@@ -318,8 +316,6 @@ std::optional<FileWriteStatus> moveOver (const Location& target, int fd, const s
 
     if (! temporary.write (content, before.st_mode & 07777))
         return statusOf (errno, target.folder);
-
-    inTheGap();
 
     // A program that keeps no lock may have saved the file since it was checked.
     if (! unchangedSince (target, fd, before, old))
@@ -383,6 +379,7 @@ FileWriteStatus replaceResolved (const Location& target, const juce::MemoryBlock
     if (! isWritable (target.full.c_str(), before))
         return FileWriteStatus::readOnly;
 
+    inTheGap();
     removeLeftOverTemporaries (target.folder);
 
     if (before.st_nlink == 1)

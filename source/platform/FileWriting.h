@@ -63,8 +63,9 @@ FileWriteStatus writeFileContent (const juce::File& file, const juce::MemoryBloc
 /** True for the names of the hidden files above. */
 bool isWriteTemporaryName (const juce::String& fileName);
 
-/** For tests: called by every replace while it holds the file's lock, after its check that the
-    file is unchanged and before the second check that comes just before the file changes (the
-    move over it, or its first byte written in place). Empty by default. */
+/** For tests: called by every replace while it holds the file's lock, right after its check
+    that the file is unchanged, before it makes anything (the new file, or the copy of the old
+    bytes) and before the second check that comes just before the file changes (the move over
+    it, or its first byte written in place). Empty by default. */
 void setReplaceGapHookForTests (std::function<void()> hook);
 } // namespace quenlor::platform
