@@ -12,6 +12,7 @@
 //  - the tempo file set to "90.00" (as another instance's typed tempo) while the program runs:
 //    what it holds after the quit, and whether the quit rewrote it.
 
+#include "common/FileChecks.h"
 #include "common/XvfbServer.h"
 #include "standalone/StandaloneProgram.h"
 
@@ -24,11 +25,12 @@
 #include <memory>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace
 {
+using nemora::test::NameState;
 using nemora::test::StandaloneProgram;
+using nemora::test::storedSetting;
 
 const juce::Point<int> themeSwitchCentre { 796, 8 };
 const juce::Point<int> snapSwitchCentre { 25, 8 };
@@ -58,27 +60,6 @@ struct Home
     juce::String previous;
 };
 
-/** The bytes and inode of a file: enough to tell whether anything wrote it. */
-struct Written
-{
-    juce::MemoryBlock bytes;
-    ino_t inode = 0;
-
-    static Written of (const juce::File& file)
-    {
-        Written w;
-        file.loadFileAsData (w.bytes);
-        struct stat info {};
-
-        if (stat (file.getFullPathName().toRawUTF8(), &info) == 0)
-            w.inode = info.st_ino;
-
-        return w;
-    }
-
-    bool operator== (const Written& other) const { return bytes == other.bytes && inode == other.inode; }
-};
-
 std::unique_ptr<StandaloneProgram> start (const juce::File& program, const juce::String& display)
 {
     setenv ("DISPLAY", display.toRawUTF8(), 1);
@@ -98,16 +79,6 @@ void clickAndSettle (StandaloneProgram& running, juce::Point<int> at)
     running.click (at);
     running.waitForPanel ([&] (const juce::Image& image) { return nemora::test::differingShare (image, before, wholePanel) > 0.0; }, 10000);
     running.waitForSteadyPanel (wholePanel);
-}
-
-int storedSetting (const juce::File& file, const char* id)
-{
-    if (auto root = juce::parseXML (file))
-        for (auto* element : root->getChildWithTagNameIterator ("SETTING"))
-            if (element->getStringAttribute ("ID") == id)
-                return element->getIntAttribute ("Value");
-
-    return -99999;
 }
 
 juce::String twoPrograms (const juce::File& program, const std::array<juce::String, 2>& displays, bool secondQuitsFirst)
@@ -139,14 +110,14 @@ juce::String untouchedSettings (const juce::File& program, const juce::String& d
     home.settings().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- mine -->\n<ALLSETTINGS>\n"
                                      "  <SETTING ID=\"glb_wsz\" Value=\"804\"/>\n  <SETTING ID=\"glb_col\" Value=\"2\"/>\n"
                                      "</ALLSETTINGS>\n");
-    const auto before = Written::of (home.settings());
+    const auto before = NameState::of (home.settings());
 
     if (auto running = start (program, display))
         running->close();
     else
         return "no window";
 
-    return Written::of (home.settings()) == before ? "left byte for byte" : "REWRITTEN";
+    return NameState::of (home.settings()).isUntouchedSince (before) ? "left byte for byte" : "REWRITTEN";
 }
 
 juce::String tempoWrittenElsewhere (const juce::File& program, const juce::String& display)
@@ -160,10 +131,10 @@ juce::String tempoWrittenElsewhere (const juce::File& program, const juce::Strin
         return "no window";
 
     home.tempo().replaceWithText ("90.00");
-    const auto typed = Written::of (home.tempo());
+    const auto typed = NameState::of (home.tempo());
     running->close();
 
-    return "holds \"" + home.tempo().loadFileAsString() + "\", " + (Written::of (home.tempo()) == typed ? "not written" : "WRITTEN");
+    return "holds \"" + home.tempo().loadFileAsString() + "\", " + (NameState::of (home.tempo()).isUntouchedSince (typed) ? "not written" : "WRITTEN");
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 // The interface settings file: what a file gives, what is written back, and failures.
 
 #include "common/GuardedChild.h"
+#include "common/FileChecks.h"
 #include "common/TestEnvironment.h"
 #include "editor/settings/StructSetting.h"
 
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using nemora::test::NameState;
 using nemora::test::ScopedTemporaryHome;
 
 namespace
@@ -230,37 +232,6 @@ TEST_F (SettingsFile, SaveIntoAPlaceThatIsAFileFails)
 }
 
 //==============================================================================
-namespace
-{
-/** What the system says of a name: enough to tell whether anything wrote it. */
-struct NameState
-{
-    juce::MemoryBlock bytes;
-    struct stat info {};
-    bool isLink = false;
-
-    static NameState of (const juce::File& file)
-    {
-        NameState state;
-        struct stat own {};
-        state.isLink = lstat (file.getFullPathName().toRawUTF8(), &own) == 0 && S_ISLNK (own.st_mode);
-        stat (file.getFullPathName().toRawUTF8(), &state.info);
-
-        if (S_ISREG (state.info.st_mode))
-            file.loadFileAsData (state.bytes);
-
-        return state;
-    }
-
-    bool isUntouchedSince (const NameState& before) const
-    {
-        return bytes == before.bytes && isLink == before.isLink && info.st_ino == before.info.st_ino
-            && info.st_mode == before.info.st_mode && info.st_nlink == before.info.st_nlink
-            && info.st_mtim.tv_sec == before.info.st_mtim.tv_sec && info.st_mtim.tv_nsec == before.info.st_mtim.tv_nsec;
-    }
-};
-} // namespace
-
 TEST_F (SettingsFile, NothingIsWrittenWhenNoSettingChanged)
 {
     // A file as a person may have left it: rows in another order, one missing.
@@ -583,7 +554,9 @@ TEST_F (SettingsFile, AFileThatCannotBeReadIsNotReplaced)
     constexpr uid_t user = 65534;
 
     if (getuid() == 0)
+    {
         ASSERT_EQ (chown (file().getFullPathName().toRawUTF8(), user, user), 0);
+    }
 
     ASSERT_EQ (chmod (file().getFullPathName().toRawUTF8(), 0200), 0) << "write only";
     ASSERT_EQ (chmod (home.getHome().getFullPathName().toRawUTF8(), 0755), 0);

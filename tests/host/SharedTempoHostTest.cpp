@@ -2,10 +2,9 @@
 // saves and loads leave the tempo that another instance wrote into the file.
 
 #include "LoadedPlugin.h"
+#include "common/FileChecks.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 using namespace nemora::host;
 
@@ -16,13 +15,6 @@ juce::File sharedTempoFile()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Quenlor Data").getChildFile ("internalBPMShared.txt");
 }
-
-struct stat statOf (const juce::File& file)
-{
-    struct stat info {};
-    EXPECT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
-    return info;
-}
 } // namespace
 
 TEST (PluginHostSharedTempo, ALoadAndTheHostsStateCallsLeaveAnotherInstancesTempo)
@@ -31,7 +23,7 @@ TEST (PluginHostSharedTempo, ALoadAndTheHostsStateCallsLeaveAnotherInstancesTemp
     const auto file = sharedTempoFile();
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText ("90.00"));
-    const auto typed = statOf (file);
+    const auto typed = nemora::test::NameState::of (file);
 
     // A host loads the plug-in (a scan, or a project being opened) and saves its state, as
     // hosts do often; then restores that state into a second instance, which saves in turn.
@@ -49,9 +41,5 @@ TEST (PluginHostSharedTempo, ALoadAndTheHostsStateCallsLeaveAnotherInstancesTemp
     first.reset();
     second.reset();
 
-    const auto after = statOf (file);
-    EXPECT_EQ (file.loadFileAsString(), "90.00");
-    EXPECT_EQ (after.st_ino, typed.st_ino) << "written again";
-    EXPECT_EQ (after.st_mtim.tv_sec, typed.st_mtim.tv_sec);
-    EXPECT_EQ (after.st_mtim.tv_nsec, typed.st_mtim.tv_nsec);
+    EXPECT_TRUE (nemora::test::NameState::of (file).isUntouchedSince (typed)) << "written again: " << file.loadFileAsString();
 }

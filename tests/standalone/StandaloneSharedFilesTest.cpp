@@ -3,15 +3,16 @@
 // tempo that the shared tempo file got from elsewhere.
 
 #include "StandaloneProgram.h"
+#include "common/FileChecks.h"
 #include "common/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace
 {
+using nemora::test::NameState;
 using nemora::test::StandaloneProgram;
+using nemora::test::storedSetting;
 
 /** The second program's display; the first runs on the test program's own. */
 nemora::test::XvfbServer secondServer;
@@ -65,16 +66,6 @@ protected:
         return program;
     }
 
-    int storedSetting (const char* id) const
-    {
-        if (auto root = juce::parseXML (settingsFile()))
-            for (auto* element : root->getChildWithTagNameIterator ("SETTING"))
-                if (element->getStringAttribute ("ID") == id)
-                    return element->getIntAttribute ("Value");
-
-        return -99999;
-    }
-
     juce::File home;
     juce::String previousHome, firstDisplay;
     std::unique_ptr<StandaloneProgram> first, second;
@@ -103,22 +94,18 @@ TEST_P (TwoStandalones, EachKeepsItsSettingChangeAndNeitherRewritesTheTempo)
 
     // Meanwhile another instance has typed 90 into its tempo field.
     ASSERT_TRUE (tempoFile().replaceWithText ("90.00"));
-    struct stat typed {};
-    ASSERT_EQ (stat (tempoFile().getFullPathName().toRawUTF8(), &typed), 0);
+    const auto typed = NameState::of (tempoFile());
 
     auto& closesFirst = GetParam() ? second : first;
     auto& closesLast = GetParam() ? first : second;
     ASSERT_TRUE (closesFirst->close());
     ASSERT_TRUE (closesLast->close());
 
-    EXPECT_EQ (storedSetting ("glb_col"), 0) << "the first's light scheme";
-    EXPECT_EQ (storedSetting ("glb_snp"), 0) << "the second's snap switch";
-    EXPECT_EQ (storedSetting ("glb_wsz"), 804);
-
-    struct stat after {};
-    ASSERT_EQ (stat (tempoFile().getFullPathName().toRawUTF8(), &after), 0);
-    EXPECT_EQ (tempoFile().loadFileAsString(), "90.00");
-    EXPECT_EQ (after.st_ino, typed.st_ino) << "the tempo file was written again";
+    EXPECT_EQ (storedSetting (settingsFile(), "glb_col"), 0) << "the first's light scheme";
+    EXPECT_EQ (storedSetting (settingsFile(), "glb_snp"), 0) << "the second's snap switch";
+    EXPECT_EQ (storedSetting (settingsFile(), "glb_wsz"), 804);
+    EXPECT_TRUE (NameState::of (tempoFile()).isUntouchedSince (typed)) << "the tempo file was written again: "
+                                                                      << tempoFile().loadFileAsString();
 }
 
 INSTANTIATE_TEST_SUITE_P (Orders, TwoStandalones, ::testing::Bool(),

@@ -3,41 +3,14 @@
 // tempo typed into one survives the other's state saves and close.
 
 #include "PanelInWindow.h"
+#include "PanelInstance.h"
 #include "PanelTestSupport.h"
 #include "engine/tempo/SharedTempoFile.h"
-
-#include <sys/stat.h>
 
 using namespace nemora::test;
 
 namespace
 {
-/** The second instance: its own processor and panel, in a window of its own. */
-struct SecondInstance
-{
-    std::unique_ptr<RarorAvezaAudioProcessor> processor = std::make_unique<RarorAvezaAudioProcessor>();
-    std::unique_ptr<RarorAvezaAudioProcessorEditor> editor;
-    std::unique_ptr<HeadlessWindow> window;
-
-    SecondInstance()
-    {
-        editor.reset (dynamic_cast<RarorAvezaAudioProcessorEditor*> (processor->createEditor()));
-        window = std::make_unique<HeadlessWindow> (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
-    }
-
-    void clickControl (const char* id)
-    {
-        window->click (window->centreOf (*editor->getMainWindow()->findChildWithID (id)));
-    }
-
-    void closeEditor()
-    {
-        window->removeChildComponent (editor.get());
-        editor.reset();
-    }
-};
-
 class PanelSharedFiles : public PanelInWindow, public ::testing::WithParamInterface<bool> {};
 class PanelSharedTempo : public PanelInWindow {};
 
@@ -61,23 +34,24 @@ std::string whichCloseFirst (const ::testing::TestParamInfo<bool>& info)
 TEST_P (PanelSharedFiles, EachPanelsSettingChangeSurvivesTheOthersClose)
 {
     openInWindow();
-    SecondInstance second;
+    PanelInstance second;
+    second.open();
 
     // The first switches to the light scheme, the second switches snap off.
     click (button ("theme"));
     ASSERT_FALSE (panel().isDarkTheme());
-    second.clickControl ("snap");
-    ASSERT_FALSE (dynamic_cast<juce::Button*> (second.editor->getMainWindow()->findChildWithID ("snap"))->getToggleState());
+    second.click ("snap");
+    ASSERT_FALSE (dynamic_cast<juce::Button*> (second.panel().findChildWithID ("snap"))->getToggleState());
 
     if (GetParam())
     {
-        second.closeEditor();
+        second.close();
         closeEditor();
     }
     else
     {
         closeEditor();
-        second.closeEditor();
+        second.close();
     }
 
     EXPECT_EQ (storedSetting ("glb_col"), 0);
@@ -94,14 +68,13 @@ INSTANTIATE_TEST_SUITE_P (Orders, PanelSharedFiles, ::testing::Bool(), whichClos
 TEST_F (PanelSharedTempo, TheTempoTypedIntoOneSurvivesTheOthersSavesAndClose)
 {
     openInWindow();
-    SecondInstance second;
+    PanelInstance second;
+    second.open();
 
-    typeTempo (second.editor->getMainWindow()->getTempoLabel(), "90");
+    typeTempo (second.panel().getTempoLabel(), "90");
     const auto file = SharedTempoFile::getFile();
     ASSERT_EQ (file.loadFileAsString(), "90.00");
-
-    struct stat typed {};
-    ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &typed), 0);
+    const auto typed = NameState::of (file);
 
     // The first closes as the standalone program does: its state saved, then its panel closed.
     // The second's host saves its state too.
@@ -110,9 +83,5 @@ TEST_F (PanelSharedTempo, TheTempoTypedIntoOneSurvivesTheOthersSavesAndClose)
     closeEditor();
     second.processor->getStateInformation (state);
 
-    struct stat after {};
-    ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &after), 0);
-    EXPECT_EQ (file.loadFileAsString(), "90.00");
-    EXPECT_EQ (after.st_ino, typed.st_ino) << "not written again";
-    EXPECT_EQ (after.st_mtim.tv_nsec, typed.st_mtim.tv_nsec);
+    EXPECT_TRUE (NameState::of (file).isUntouchedSince (typed)) << file.loadFileAsString();
 }

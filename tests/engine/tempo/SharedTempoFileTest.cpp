@@ -1,4 +1,5 @@
 #include "common/CaseName.h"
+#include "common/FileChecks.h"
 #include "common/GuardedChild.h"
 #include "common/TestEnvironment.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
@@ -16,29 +17,6 @@ namespace nemora::test
 {
 namespace
 {
-/** What a write would change: the bytes, the inode (a write makes a new file and moves it over
-    the name) and the times. */
-struct FileState
-{
-    juce::MemoryBlock bytes;
-    struct stat info {};
-
-    static FileState of (const juce::File& file)
-    {
-        FileState state;
-        file.loadFileAsData (state.bytes);
-        stat (file.getFullPathName().toRawUTF8(), &state.info);
-        return state;
-    }
-
-    bool operator== (const FileState& other) const
-    {
-        return bytes == other.bytes && info.st_ino == other.info.st_ino
-            && info.st_mtim.tv_sec == other.info.st_mtim.tv_sec && info.st_mtim.tv_nsec == other.info.st_mtim.tv_nsec
-            && info.st_ctim.tv_sec == other.info.st_ctim.tv_sec && info.st_ctim.tv_nsec == other.info.st_ctim.tv_nsec;
-    }
-};
-
 class SharedTempo : public ::testing::Test
 {
 protected:
@@ -129,9 +107,9 @@ TEST_F (SharedTempo, BlockedFolderIsReportedAtEverySaveUntilTheTempoIsWritten)
     blocker.deleteFile();
     save (processor);
     EXPECT_EQ (tempoFile.loadFileAsString(), "90.00");
-    const auto written = FileState::of (tempoFile);
+    const auto written = NameState::of (tempoFile);
     save (processor);
-    EXPECT_TRUE (FileState::of (tempoFile) == written);
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (written));
     EXPECT_EQ (recordedReports().size(), 3);
 }
 
@@ -178,7 +156,7 @@ TEST_P (SharedTempoTwoInstances, TheOthersStateSavesLeaveTheTypedTempo)
 
     b.setInternalBpm (90.0f);
     ASSERT_EQ (tempoFile.loadFileAsString(), "90.00");
-    const auto typed = FileState::of (tempoFile);
+    const auto typed = NameState::of (tempoFile);
 
     if (c.otherLoadsState)
     {
@@ -194,7 +172,7 @@ TEST_P (SharedTempoTwoInstances, TheOthersStateSavesLeaveTheTypedTempo)
     RarorAvezaAudioProcessor fresh;
     save (fresh);
 
-    EXPECT_TRUE (FileState::of (tempoFile) == typed) << tempoFile.loadFileAsString();
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (typed)) << tempoFile.loadFileAsString();
     EXPECT_TRUE (recordedReports().isEmpty());
 }
 
@@ -209,21 +187,21 @@ TEST_F (SharedTempo, ATypedTempoIsWrittenOnceWhenItChanges)
 {
     RarorAvezaAudioProcessor processor;
     processor.setInternalBpm (90.0f);
-    const auto first = FileState::of (tempoFile);
+    const auto first = NameState::of (tempoFile);
     ASSERT_EQ (first.bytes.toString(), "90.00");
 
     save (processor);
     save (processor);
     processor.setInternalBpm (90.0f);
-    EXPECT_TRUE (FileState::of (tempoFile) == first) << "neither the saves nor the same tempo again wrote it";
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (first)) << "neither the saves nor the same tempo again wrote it";
 
     processor.setInternalBpm (95.0f);
-    const auto second = FileState::of (tempoFile);
+    const auto second = NameState::of (tempoFile);
     EXPECT_EQ (second.bytes.toString(), "95.00");
     EXPECT_NE (second.info.st_ino, first.info.st_ino) << "written";
 
     save (processor);
-    EXPECT_TRUE (FileState::of (tempoFile) == second);
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (second));
 }
 
 TEST_F (SharedTempo, AMissingFileIsMadeOnlyWhereNoOtherInstanceMadeItFirst)
@@ -234,10 +212,10 @@ TEST_F (SharedTempo, AMissingFileIsMadeOnlyWhereNoOtherInstanceMadeItFirst)
     ASSERT_FLOAT_EQ (a.internalBpm.load(), 120.0f);
 
     b.setInternalBpm (90.0f);
-    const auto typed = FileState::of (tempoFile);
+    const auto typed = NameState::of (tempoFile);
     save (a);
 
-    EXPECT_TRUE (FileState::of (tempoFile) == typed) << tempoFile.loadFileAsString();
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (typed)) << tempoFile.loadFileAsString();
 }
 
 //==============================================================================
