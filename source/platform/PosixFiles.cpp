@@ -52,28 +52,40 @@ bool stillNamed (const std::string& path, int fd)
     return fstat (fd, &held) == 0 && lstat (path.c_str(), &named) == 0 && sameFile (held, named);
 }
 
-bool readAll (int fd, size_t size, juce::MemoryBlock& bytes)
+namespace
 {
-    bytes.setSize (size);
+/** Runs `transfer` (a pread or a pwrite at the offset it is given) until the first `size`
+    bytes of the file are done; false with errno set when one fails or moves nothing. */
+template <typename Transfer>
+bool transferAll (size_t size, Transfer&& transfer)
+{
     size_t done = 0;
 
     while (done < size)
     {
-        const auto got = ::pread (fd, static_cast<char*> (bytes.getData()) + done, size - done, (off_t) done);
+        const auto moved = transfer (done);
 
-        if (got < 0 && errno == EINTR)
+        if (moved < 0 && errno == EINTR)
             continue;
 
-        if (got == 0)
+        if (moved == 0)
             errno = EIO;
 
-        if (got <= 0)
+        if (moved <= 0)
             return false;
 
-        done += (size_t) got;
+        done += (size_t) moved;
     }
 
     return true;
+}
+} // namespace
+
+bool readAll (int fd, size_t size, juce::MemoryBlock& bytes)
+{
+    bytes.setSize (size);
+    auto* data = static_cast<char*> (bytes.getData());
+    return transferAll (size, [=] (size_t done) { return ::pread (fd, data + done, size - done, (off_t) done); });
 }
 
 bool readWhole (int fd, juce::MemoryBlock& bytes)
@@ -85,25 +97,7 @@ bool readWhole (int fd, juce::MemoryBlock& bytes)
 bool writeAll (int fd, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*> (data);
-    size_t done = 0;
-
-    while (done < size)
-    {
-        const auto written = ::pwrite (fd, bytes + done, size - done, (off_t) done);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written == 0)
-            errno = EIO;
-
-        if (written <= 0)
-            return false;
-
-        done += (size_t) written;
-    }
-
-    return true;
+    return transferAll (size, [=] (size_t done) { return ::pwrite (fd, bytes + done, size - done, (off_t) done); });
 }
 
 bool hasSize (int fd, size_t size)
