@@ -36,7 +36,8 @@ bool isNameTaken (const juce::File& file);
 juce::StringArray namesInFolder (const juce::File& folder);
 
 /** The name that `file` finally stands for once every symbolic link on the way is followed
-    (the file itself when it is no link). The last link may lead to a name that does not exist
+    (the file itself when it is no link), as the system follows them: a relative link is read
+    from the real place of the folder that holds it, so ".." in it steps out of that folder. The last link may lead to a name that does not exist
     yet: writing there creates the file the link points to. An empty File when the links loop
     or cannot be read. */
 juce::File resolveLinks (const juce::File& file);

@@ -33,8 +33,8 @@ enum class FileWriteStatus
     file (FileJournal.h). A replace holds the file's advisory lock from its check that the file
     is unchanged to its last write, so that two programs never save one file at once, and
     checks the file again just before it changes it. Nothing is written past the process's
-    file-size limit. A temporary file left by a program that died is removed by the next write
-    into its folder (a live writer holds a lock on its own). */
+    file-size limit. A temporary file left by a program that died is removed by the next read of
+    its file, listing of its folder or write into it (a live writer holds a lock on its own). */
 
 /** Creates `file` with `content`; never replaces anything, not even a link that leads
     nowhere: nameTaken when the name exists, so two programs can never both believe they made
