@@ -191,7 +191,7 @@ private:
         tries again), `whenMissing` after a state load that found no file and took the fallback
         (made at the next state save unless another instance made it first). Nothing else is
         written, so a state save never puts back a tempo that another instance changed since.
-        Message thread, like the state calls. */
+        Atomic, as some hosts save and load state off the message thread. */
     enum class TempoToShare
     {
         none,
@@ -199,7 +199,7 @@ private:
         replace
     };
 
-    TempoToShare tempoToShare = TempoToShare::none;
+    std::atomic<TempoToShare> tempoToShare { TempoToShare::none };
 
     //==============================================================================
     juce::File dataFolder;
