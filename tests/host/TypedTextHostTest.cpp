@@ -1,4 +1,5 @@
 #include "LoadedPlugin.h"
+#include "SweepMeasure.h"
 
 #include "common/CaseName.h"
 #include "common/SignalMeasures.h"
@@ -249,79 +250,29 @@ struct SweepCase
 
 std::ostream& operator<< (std::ostream& out, const SweepCase& c) { return out << c.name; }
 
-constexpr int sweepNote = 69;              // A4, 440 Hz
-constexpr double sweepSemitones = 36.0;    // from 36 below the note up to it
-
-/** The times (in samples, interpolated) at which the left channel rises through zero. */
-std::vector<double> risingZeroCrossings (const juce::AudioBuffer<float>& audio)
-{
-    std::vector<double> crossings;
-    const auto* x = audio.getReadPointer (0);
-
-    for (int i = 1; i < audio.getNumSamples(); ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-            crossings.push_back ((i - 1) + (double) -x[i - 1] / (double) (x[i] - x[i - 1]));
-
-    return crossings;
-}
-
-/** The sweep's length in samples, from the note swept and the same note held at its end pitch.
-    A sweep straight in semitones from -d to 0 over L samples plays the fraction
-    I = (1 - 2^(-d/12)) / (d/12 ln 2) of the periods the held note plays meanwhile, so every
-    period after it comes L (1 - I) samples later than the held note's period of the same
-    count. */
-double measuredSweepSamples (const juce::AudioBuffer<float>& swept, const juce::AudioBuffer<float>& held)
-{
-    const auto a = risingZeroCrossings (swept), b = risingZeroCrossings (held);
-    const auto last = std::min (a.size(), b.size()) - 1;
-    const auto octaves = sweepSemitones / 12.0;
-    const auto share = (1.0 - std::pow (2.0, -octaves)) / (octaves * std::log (2.0));
-    return (a[last] - b[last]) / (1.0 - share);
-}
-
 class SweepTime : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P (SweepTime, TextTellsTheLengthOfTheSweepPlayed)
 {
     const auto& c = GetParam();
-    const auto noteAt = 1024, length = (int) (c.rate * 0.6);
+    constexpr double seconds = 0.6;
 
-    const auto renderNote = [&] (float startSemitones, bool typeTime)
-    {
-        auto plugin = loadPlugin (c.rate, 512);
+    auto swept = loadPlugin (c.rate, 512), held = loadPlugin (c.rate, 512);
+    ASSERT_TRUE (swept != nullptr && held != nullptr);
+    setCarrierSweep (*swept, (float) -sweepSemitones);
+    setCarrierSweep (*held, 0.0f);
 
-        if (plugin == nullptr)
-            return juce::AudioBuffer<float>();
-
-        // The carrier alone, a sine at the note's pitch, held.
-        setParameter (*plugin, param::md1, 1.0f);
-        setParameter (*plugin, param::hr1, 0.0f);
-        setParameter (*plugin, param::pl1, 0.0f);
-        setParameter (*plugin, param::sustain1, 1.0f);
-        setParameter (*plugin, param::ps1, (startSemitones + 36.0f) / 72.0f);
-        setParameter (*plugin, param::pe1, 0.5f);
-
-        if (typeTime)
-        {
-            auto& time = *automatableParameters (*plugin)[param::pt1];
-            setParameterText (time, c.typed);
-            EXPECT_EQ (time.getCurrentValueAsText(), juce::String (c.shown)) << "\"" << c.typed << "\"";
-        }
-
-        return render (*plugin, length, 512, { { noteAt, juce::MidiMessage::noteOn (1, sweepNote, (juce::uint8) 100) } });
-    };
-
-    const auto swept = renderNote ((float) -sweepSemitones, true);
-    const auto held = renderNote (0.0f, false);
-    ASSERT_EQ (swept.getNumSamples(), length);
-    ASSERT_EQ (held.getNumSamples(), length);
+    auto& time = *automatableParameters (*swept)[param::pt1];
+    setParameterText (time, c.typed);
+    ASSERT_EQ (time.getCurrentValueAsText(), juce::String (c.shown)) << "\"" << c.typed << "\"";
 
     const auto shownMs = juce::String (c.shown).getDoubleValue();
-    const auto measuredMs = measuredSweepSamples (swept, held) / c.rate * 1000.0;
+    const auto measuredMs = measuredSweepSamples (renderSweepNote (*swept, c.rate, seconds), renderSweepNote (*held, c.rate, seconds))
+                            / c.rate * 1000.0;
+
     // Two samples: the voice steps its sweep once a sample, from its first sample on, so the
     // periods it plays are counted a sample at a time.
     const auto tolerance = 2.0 / c.rate * 1000.0;
-
     EXPECT_GE (measuredMs, shownMs - tolerance) << "shows \"" << c.shown << "\"";
     EXPECT_LT (measuredMs, shownMs + 1.0 + tolerance) << "shows \"" << c.shown << "\"";
 }
