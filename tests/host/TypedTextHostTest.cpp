@@ -27,18 +27,26 @@ struct Mode
 
 std::ostream& operator<< (std::ostream& out, const Mode& m) { return out << m.name; }
 
-class HostTexts : public ::testing::TestWithParam<Mode> {};
+/** The plug-in with "PitchTrack" and "fx sync" set to the mode's values. */
+class HostTexts : public ::testing::TestWithParam<Mode>
+{
+protected:
+    void SetUp() override
+    {
+        plugin = loadPlugin (44100.0, 512);
+        ASSERT_NE (plugin, nullptr);
+        setParameter (*plugin, param::md1, GetParam().pitchTrack);
+        setParameter (*plugin, param::fxsync, GetParam().fxSync);
+        parameters = automatableParameters (*plugin);
+        ASSERT_EQ (parameters.size(), numParameters);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+};
 
 TEST_P (HostTexts, EveryTextReadsBackToItself)
 {
-    const auto& mode = GetParam();
-    auto plugin = loadPlugin (44100.0, 512);
-    ASSERT_NE (plugin, nullptr);
-    setParameter (*plugin, param::md1, mode.pitchTrack);
-    setParameter (*plugin, param::fxsync, mode.fxSync);
-    const auto parameters = automatableParameters (*plugin);
-    ASSERT_EQ (parameters.size(), numParameters);
-
     for (int index = 0; index < numParameters; ++index)
         for (int k = 0; k <= 200; ++k)
         {
@@ -109,23 +117,12 @@ TEST (HostTexts, ATextThatNamesNoValueLeavesTheValue)
         }
     }
 }
-} // namespace
 
 // A number of any size sets every parameter to the end of its range on its side, in each mode
 // of the texts that follow a mode; only the divisions ("Rate arp", and "delay" while synced)
 // take no number but a note value, so they keep their value.
-class HostHugeNumbers : public ::testing::TestWithParam<Mode> {};
-
-TEST_P (HostHugeNumbers, ClampToTheEnds)
+TEST_P (HostTexts, ANumberOfAnySizeClampsToTheEnd)
 {
-    const auto& mode = GetParam();
-    auto plugin = loadPlugin (44100.0, 512);
-    ASSERT_NE (plugin, nullptr);
-    setParameter (*plugin, param::md1, mode.pitchTrack);
-    setParameter (*plugin, param::fxsync, mode.fxSync);
-    const auto parameters = automatableParameters (*plugin);
-    ASSERT_EQ (parameters.size(), numParameters);
-
     // The host's field holds 127 characters: a longer paste reaches the plug-in cut to them.
     const auto manyDigits = juce::String::repeatedString ("9", 127);
     const juce::String huge[] = { "1e17", "1e38", "1e39", "1e308", "1e309", "1e999", manyDigits, "7" + manyDigits + " ST" };
@@ -134,7 +131,7 @@ TEST_P (HostHugeNumbers, ClampToTheEnds)
     {
         auto& parameter = *parameters[index];
         const auto present = parameter.getValue();
-        const auto refused = index == param::arprate || (index == param::delay && mode.fxSync > 0.0f);
+        const auto refused = index == param::arprate || (index == param::delay && GetParam().fxSync > 0.0f);
 
         for (const auto& number : huge)
             for (const auto sign : { 1, -1 })
@@ -150,12 +147,6 @@ TEST_P (HostHugeNumbers, ClampToTheEnds)
             }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P (Modes, HostHugeNumbers, ::testing::Values (
-    Mode { "SemitonesFree", 1.0f, 0.0f },
-    Mode { "HertzSynced", 0.0f, 1.0f },
-    Mode { "Ratios", 2.0f, 0.0f }),
-    nemora::test::CaseName {});
 
 // The wrapper's "Bypass" switch reads what it shows and numbers, clamped (0 off, 1 on); any
 // other text leaves it as it is, on or off. Hosts see the switch they saw: the VST3 bypass,
@@ -238,8 +229,6 @@ TEST (HostBypass, IsTheSwitchHostsKnew)
 // the audio. The text drops the fraction of a millisecond, so the length lies in [text, text + 1)
 // ms; a time below the shortest sweep (512 samples: 64 ms at 8 kHz, 11.6 ms at 44.1 kHz, 5.3 ms
 // at 96 kHz) gives the shortest.
-namespace
-{
 struct SweepCase
 {
     const char* name;

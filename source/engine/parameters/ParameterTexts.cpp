@@ -263,10 +263,7 @@ std::optional<double> lfoRateValue (double number, const juce::String& unit)
 
 std::optional<double> arpRateValue (double number, const juce::String& unit)
 {
-    if (const auto division = divisionNamed (number, unit))
-        return *division;
-
-    return std::nullopt;
+    return divisionNamed (number, unit);
 }
 
 std::optional<double> delayValue (double number, const juce::String& unit, float fxSync,
