@@ -1,10 +1,11 @@
-# The VST3 target compiles JUCE 7.0.5's VST3 wrapper with two changes:
+# The VST3 target compiles JUCE 7.0.5's VST3 wrapper with three changes:
 # - a host block longer than the size the host prepared with is processed in pieces of that size
 #   (plugin/Vst3BlockSplitter.h). The wrapper's output channels live in scratch storage of the
 #   prepared size, so such a block had the processor write past it and corrupt the heap;
 # - on Linux, closing one editor takes out only its own registration of the host's run loop
-#   (below), so the other open editors keep their timers and input.
-# The wrapper is copied from the JUCE modules at configure time and edited at six places; a JUCE
+#   (below), so the other open editors keep their timers and input;
+# - the "Bypass" switch it adds reads typed text as the processor's parameters do (below).
+# The wrapper is copied from the JUCE modules at configure time and edited at eight places; a JUCE
 # whose wrapper no longer has them stops the configuration, so that the changes are looked at
 # again.
 include("${CMAKE_CURRENT_LIST_DIR}/CheckedEdit.cmake")
@@ -35,6 +36,14 @@ function(nemora_use_pieced_vst3_wrapper vst3_target)
     # others; a closing editor now takes out its own entry only.
     nemora_wrapper_edit("hostRunLoops.erase (runLoop);"
                         "const auto entry = hostRunLoops.find (runLoop); if (entry != hostRunLoops.end()) hostRunLoops.erase (entry);")
+
+    # The wrapper's own "Bypass" switch reads typed text as the processor's parameters do
+    # (plugin/BypassParameter.h): the framework's took any text it did not know as off and any
+    # number but 0 as on. Its ID, name, default and texts stay the framework's.
+    nemora_wrapper_edit("#include <juce_audio_processors/utilities/juce_FlagCache.h>\n"
+                        "#include <juce_audio_processors/utilities/juce_FlagCache.h>\n#include \"plugin/BypassParameter.h\"\n")
+    nemora_wrapper_edit("ownedBypassParameter.reset (new AudioParameterBool (\"byps\", \"Bypass\", false));"
+                        "ownedBypassParameter.reset (new quenlor::vst3::BypassParameter());")
 
     # The copy lives elsewhere: its includes of the wrapper's neighbours become absolute.
     string(REPLACE "#include \"../utility/" "#include \"${client}/utility/" wrapper "${wrapper}")
