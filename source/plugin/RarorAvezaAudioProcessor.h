@@ -10,6 +10,7 @@
 #include "engine/voice/LFO.h"
 #include "engine/voice/NoteSeeds.h"
 #include "engine/voice/VoiceParameters.h"
+#include "plugin/BlockPieces.h"
 #include "plugin/PanelUndo.h"
 #include "presets/PresetManager.h"
 
@@ -23,7 +24,8 @@ class SynthVoiceMPE;
 
 /** The instrument's audio processor: owner of the parameters, the preset manager, the voices,
     the effects, the output stage, the transport and the arpeggiator. */
-class RarorAvezaAudioProcessor : public juce::AudioProcessor
+class RarorAvezaAudioProcessor : public juce::AudioProcessor,
+                                  public quenlor::ControlGrid
 {
 public:
     RarorAvezaAudioProcessor();
@@ -121,6 +123,10 @@ public:
         blocks begin, so that the same notes render the same samples at any block size. */
     static constexpr int controlBlockSamples = 512;
 
+    /** Where the next block starts on the control grid: the VST3 wrapper cuts a block whose
+        automation moves inside it at the grid's points. */
+    int samplesToNextControlPoint() const noexcept override;
+
     // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
     const gin::Synthesiser& getSynth() const noexcept { return synth; }
 
@@ -191,7 +197,7 @@ private:
         tries again), `whenMissing` after a state load that found no file and took the fallback
         (made at the next state save unless another instance made it first). Nothing else is
         written, so a state save never puts back a tempo that another instance changed since.
-        Message thread, like the state calls. */
+        Atomic, as some hosts save and load state off the message thread. */
     enum class TempoToShare
     {
         none,
@@ -199,7 +205,7 @@ private:
         replace
     };
 
-    TempoToShare tempoToShare = TempoToShare::none;
+    std::atomic<TempoToShare> tempoToShare { TempoToShare::none };
 
     //==============================================================================
     juce::File dataFolder;
