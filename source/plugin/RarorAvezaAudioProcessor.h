@@ -89,6 +89,11 @@ public:
     std::atomic<bool> hostIsPlaying { false };
     std::atomic<float> internalBpm { 120.0f };
 
+    /** Sets this instance's own tempo (typed into its tempo field): in force at once, and,
+        when it differs from the tempo it replaces, written into the shared tempo file for the
+        other instances. Message thread. */
+    void setInternalBpm (float bpm);
+
     //==============================================================================
     /** The parameter object of row `index` of the parameter table. */
     juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
@@ -180,6 +185,21 @@ private:
     // State and the shared tempo file.
     void saveSharedBpm();
     void loadSharedBpm();
+
+    /** What this instance still owes the shared tempo file. The file carries a tempo changed
+        here: `replace` after a typed tempo whose write has not succeeded yet (every state save
+        tries again), `whenMissing` after a state load that found no file and took the fallback
+        (made at the next state save unless another instance made it first). Nothing else is
+        written, so a state save never puts back a tempo that another instance changed since.
+        Message thread, like the state calls. */
+    enum class TempoToShare
+    {
+        none,
+        whenMissing,
+        replace
+    };
+
+    TempoToShare tempoToShare = TempoToShare::none;
 
     //==============================================================================
     juce::File dataFolder;
