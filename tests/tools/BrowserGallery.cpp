@@ -15,6 +15,7 @@
 // a temporary home folder.
 
 #include "GalleryPng.h"
+#include "common/PresetListWait.h"
 #include "common/HeadlessWindow.h"
 #include "common/PaintedImages.h"
 #include "common/TestEnvironment.h"
@@ -78,6 +79,7 @@ struct BrowserScene
         toolbar->setLookAndFeel (&toolbarLook);
         toolbar->unitsPerModification = 52;
         processor.presetManager.rescanPresets();
+        nemora::test::waitForPresetList (processor.presetManager);
         finishAnimations();
     }
 
@@ -128,6 +130,15 @@ bool renderScheme (const juce::File& folder, bool dark)
     auto& toolbar = *scene.toolbar;
     const auto prefix = juce::String ("browser-") + (dark ? "dark" : "light") + "-";
 
+    // Opened while the folder is read again: the list read before, and the title says so.
+    scene.processor.presetManager.rescanPresets();
+    toolbar.presetsPanel.toggleVisible();
+    finishAnimations();
+    auto ok = writeGalleryPng (nemora::test::paintComponent (scene.window), folder.getChildFile (prefix + "reading.png"));
+    toolbar.presetsPanel.toggleVisible();
+    finishAnimations();
+    nemora::test::waitForPresetList (scene.processor.presetManager);
+
     // Closed: a loaded preset moved by three edits, one of them undone.
     scene.click (toolbar.nextButton);
     scene.click (toolbar.nextButton);
@@ -135,7 +146,7 @@ bool renderScheme (const juce::File& folder, bool dark)
     scene.edit ("attack1", 1.2f);
     scene.edit ("pl1", 0.3f);
     scene.click (toolbar.undoButton);
-    auto ok = scene.write (folder.getChildFile (prefix + "closed.png"));
+    ok = scene.write (folder.getChildFile (prefix + "closed.png")) && ok;
 
     const auto toolbarImage = nemora::test::paintImage (475 * 3, 24 * 3, [&] (juce::Graphics& g)
     {
@@ -179,6 +190,8 @@ bool renderScheme (const juce::File& folder, bool dark)
         form.textPropertyComponentChanged (name);
     }
     ok = scene.write (folder.getChildFile (prefix + "save.png")) && ok;
+    scene.click (form.saveNewButton);
+    ok = scene.write (folder.getChildFile (prefix + "saved.png")) && ok;
 
     if (auto* name = form.getProperty ("Name"))
     {
