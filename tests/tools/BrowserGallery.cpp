@@ -4,15 +4,16 @@
 //
 //     NemoraBrowserGallery [output folder]
 //
-// Writes browser-<scheme>-closed.png (the toolbar after a load and some edits),
+// Writes browser-<scheme>-reading.png (the presets panel opened while the folder is read
+// again), browser-<scheme>-closed.png (the toolbar after a load and some edits),
 // browser-<scheme>-open.png (the presets panel with a filter, a selected row and an unsaved
 // edit), browser-<scheme>-help.png, browser-<scheme>-save.png (the program panel with a new
-// name), browser-<scheme>-save-refused.png (the form refusing a name, with its reason),
+// name), browser-<scheme>-saved.png (the form after "save new"),
+// browser-<scheme>-save-refused.png (the form refusing a name, with its reason),
 // browser-<scheme>-not-saved.png (a bulk save that could not write a read-only preset, with
 // the table's warning beside its notes) and browser-<scheme>-toolbar-3x.png, for the dark and
-// the light scheme, into the folder
-// (by default the "gallery" folder of the build tree). It works on a copy of the factory bank in
-// a temporary home folder.
+// the light scheme, into the folder (by default the "gallery" folder of the build tree). It
+// works on a copy of the factory bank in a temporary home folder.
 
 #include "GalleryPng.h"
 #include "common/PresetListWait.h"
@@ -134,6 +135,7 @@ bool renderScheme (const juce::File& folder, bool dark)
     scene.processor.presetManager.rescanPresets();
     toolbar.presetsPanel.toggleVisible();
     finishAnimations();
+    toolbar.presetsPanel.filterTree.getTreeView().resized();   // lays out its items now: no message may run
     auto ok = writeGalleryPng (nemora::test::paintComponent (scene.window), folder.getChildFile (prefix + "reading.png"));
     toolbar.presetsPanel.toggleVisible();
     finishAnimations();
