@@ -88,6 +88,11 @@ void RarorAvezaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     bypassed = false;
 }
 
+int RarorAvezaAudioProcessor::samplesToNextControlPoint() const noexcept
+{
+    return controlBlockSamples - (int) (samplesSincePrepare % controlBlockSamples);
+}
+
 void RarorAvezaAudioProcessor::startControlBlock() noexcept
 {
     readControlValues();

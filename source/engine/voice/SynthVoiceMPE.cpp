@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoiceMPE.h"
 
 #include "engine/dsp/DspHelpers.h"
+#include "engine/parameters/SweepLength.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,9 +32,8 @@ constexpr float oneTwelfth = 0.083333336f;
 constexpr float perSquaredVelocity = 3.725745e-09f;               // about 1 / 16383^2
 constexpr float perVelocity = 6.103888e-05f;                      // 1 / 16383
 
-// The sweep: "Start" and "End" span six octaves around the note; "Time" cubed sets its length.
+// The sweep: "Start" and "End" span six octaves around the note; "Time" sets its length.
 constexpr float sweepSpanSemitones = 72.0f, sweepLowestSemitone = 36.0f;
-constexpr float sweepTimeScale = 6.3f, shortestSweepSamples = 512.0f;
 
 constexpr float lfoPitchDepthScale = 0.2f;                        // times "pitch depth" cubed
 
@@ -387,7 +387,7 @@ void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, f
     applyPitchValues();
     oscillator.updateOscillatorMode();
 
-    oscillator.sweepIncrement = 1.0f / (time * time * time * sampleRate * sweepTimeScale + shortestSweepSamples);
+    oscillator.sweepIncrement = 1.0f / SweepLength::samples (time, sampleRate);
 
     width = newWidth;
 }
