@@ -4,10 +4,10 @@
 // it measures, with the shim's delay and without it:
 //
 //   - the time from start to the standalone's window;
-//   - the longest wait of the message thread after a save: "save" opens the form, "save new"
-//     writes the live sound as a new preset, and "close" is clicked at once; the time until the
-//     form is gone is what a user waits for an answer to any click (an older build read the
-//     whole folder again on the message thread after every save, "update" as "save new");
+//   - the wait of the message thread after a save: "save" opens the form and "save new" writes
+//     the live sound as a new preset; the time until the button greys out is what a user waits
+//     for an answer to any click (an older build read the whole folder again on the message
+//     thread after every save, "update" as "save new");
 //   - the time a host takes to load the VST3 (and a plug-in scan to load and delete it), through
 //     our own small host, NemoraVst3LoadTime.
 //
@@ -46,10 +46,12 @@ struct Settings
     int rounds = 2;
 };
 
-/** Toolbar "save" and the form's "save new" and "close", in the panel's units. */
+/** Toolbar "save", the form's "save new" and "close" and its row of buttons, in the panel's
+    units. */
 const juce::Point<int> saveButtonCentre { 650, 315 };
 const juce::Point<int> saveNewButtonCentre { 409, 370 };
 const juce::Point<int> closeButtonCentre { 494, 370 };
+const juce::Rectangle<int> buttonRow { 289, 360, 240, 20 };
 const juce::Rectangle<int> aboveTheToolbar { 0, 0, 804, 300 };
 
 juce::String preset (int number)
@@ -127,16 +129,18 @@ StandaloneRun runStandalone (const juce::File& program, const juce::String& disp
                              { return nemora::test::differingShare (image, panel, aboveTheToolbar) > 0.5; }, 60000);
     standalone.waitForSteadyPanel ({ 0, 0, 804, 386 }, 60000);
 
+    // "save new" greys itself out once the save has returned to the message loop.
+    const auto form = standalone.waitForSteadyPanel ({ 0, 0, 804, 386 }, 60000);
     const auto saving = now();
     standalone.click (saveNewButtonCentre);
-    standalone.click (closeButtonCentre);
-    const auto closed = standalone.waitForPanel ([&] (const juce::Image& image)
-                                                 { return nemora::test::differingShare (image, panel, aboveTheToolbar) < 0.05; },
-                                                 300000);
+    const auto saved = standalone.waitForPanel ([&] (const juce::Image& image)
+                                                { return nemora::test::differingShare (image, form, buttonRow) > 0.02; },
+                                                300000);
 
-    if (nemora::test::differingShare (closed, panel, aboveTheToolbar) < 0.05)
+    if (nemora::test::differingShare (saved, form, buttonRow) > 0.02)
         run.afterSave = now() - saving;
 
+    standalone.click (closeButtonCentre);
     standalone.close (300000);
     return run;
 }
@@ -161,7 +165,7 @@ std::pair<double, double> runHost (const juce::File& bundle)
 
 juce::String ms (double value)
 {
-    return value < 0.0 ? juce::String ("failed") : juce::String (value, 0) + " ms";
+    return value < 0.0 ? juce::String ("failed") : juce::String (juce::roundToInt (value)) + " ms";
 }
 } // namespace
 
@@ -227,7 +231,7 @@ int main (int argc, char** argv)
                 const auto [load, remove] = runHost (build.vst3);
                 useQuietFolder();
 
-                std::printf ("  %2d ms per open: window %s, click answered after a save %s; VST3 load %s, delete %s\n", delay,
+                std::printf ("  %2d ms per open: window %s, answer to \"save new\" %s; VST3 load %s, delete %s\n", delay,
                              ms (standalone.toWindow).toRawUTF8(), ms (standalone.afterSave).toRawUTF8(),
                              ms (load).toRawUTF8(), ms (remove).toRawUTF8());
                 std::fflush (stdout);
