@@ -141,7 +141,8 @@ public:
     std::function<void (const Preset*)> onPresetLoaded = [] (const Preset*) {};
     std::function<void()> onStateModified = [] {};
 
-    /** Told after every read of the folder: every entry pointer taken before it is gone. */
+    /** Told after every read of the folder: every entry pointer taken before it is gone once
+        this returns (until then they still point at the old entries). */
     std::function<void()> onPresetsRescanned = [] {};
 
     /** Told after a save changed the list in place: every entry stays, but names, numbers,

@@ -53,8 +53,11 @@ void PresetManager::showListing (PresetListing listing)
 {
     current.preset = nullptr;
     clearIndexes();
-    presets.clear();
     clearSelection();
+
+    // Kept until the listeners are told, so that they can still see what the old entries were.
+    const auto previous = std::move (presets);
+    presets.clear();
 
     for (auto& [file, read] : listing.entries)
     {

@@ -3,6 +3,8 @@
 
 #include "BrowserFixture.h"
 
+#include <algorithm>
+
 #include "common/CaseName.h"
 #include "editor/browser/PresetBrowserColours.h"
 
@@ -452,8 +454,16 @@ TEST_F (PresetsPanelTest, KeepsPendingEditsWhenTheProgramPanelSaves)
 TEST_F (PresetsPanelTest, EditsWaitingForAReadOfTheFolderStayWithTheirFiles)
 {
     openPresetsPanel();
-    editCell (0, PresetsMetadataTable::typeColumn, "Drone");
-    editCell (3, PresetsMetadataTable::authorColumn, "Finn");
+    const auto rowOf = [this] (const char* fileName)
+    {
+        const auto& list = table().getPresetList();
+        const auto entry = std::find_if (list.begin(), list.end(), [fileName] (auto* p) { return p->file.getFileName() == fileName; });
+        return (int) std::distance (list.begin(), entry);
+    };
+
+    editCell (rowOf ("a Bass.xml"), PresetsMetadataTable::typeColumn, "Drone");
+    editCell (rowOf ("d Bass.xml"), PresetsMetadataTable::authorColumn, "Finn");
+    ASSERT_EQ (table().getPendingEdits().size(), 2u);
     folder.getChildFile ("d Bass.xml").deleteFile();
 
     rescan();
