@@ -383,7 +383,7 @@ void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
     if (! fx.synced)
         fx.setDelayTime (ShimmerDelay::freeDelaySeconds (delay));
 
-    fx.feedback = controlValue (param::regen) * feedbackPerRegen;
+    fx.setFeedback (controlValue (param::regen) * feedbackPerRegen);
     fx.toneCutoff = ShimmerDelay::toneCutoffFor (shim);
     fx.setShimmerAmount (shim);
 

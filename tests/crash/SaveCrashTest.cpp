@@ -8,6 +8,7 @@
 // leaves the old files and says why, or writes the new ones and says so.
 
 #include "common/CaseName.h"
+#include "common/PresetListWait.h"
 #include "common/PresetTestFiles.h"
 #include "common/TestEnvironment.h"
 #include "editor/settings/StructSetting.h"
@@ -204,7 +205,8 @@ protected:
         its presets read, and the interface settings read. */
     void startAgain() const
     {
-        const RarorAvezaAudioProcessor processor;
+        RarorAvezaAudioProcessor processor;
+        EXPECT_TRUE (waitForPresetList (processor.presetManager));
         StructSetting settings;
         settings.folder = folder.getFullPathName();
         loadGlobalSettings (settings);

@@ -1,5 +1,6 @@
 // One save as the instrument makes it, for the crash test: the program starts as the
-// instrument starts (the preset folder listed and read, the interface settings read), prepares
+// instrument starts (the preset folder listed and read, the interface settings read), waits
+// for the list, prepares
 // one change, and makes the save in a child process of its own. Given a tracer command after
 // "--" (strace and its options), the child waits until the tracer is attached to it alone, so
 // that the tracer counts the system calls of the save from the save's start, the same in every
@@ -11,6 +12,7 @@
 //   NemoraSaveStep save-new <name> [-- tracer...]         "save new" under that name
 //   NemoraSaveStep settings - [-- tracer...]              the interface settings changed and saved
 
+#include "common/PresetListWait.h"
 #include "editor/settings/StructSetting.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
 #include "presets/PresetFolders.h"
@@ -180,6 +182,10 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juce;
     RarorAvezaAudioProcessor processor;
+
+    if (! nemora::test::waitForPresetList (processor.presetManager))
+        return 126;
+
     StructSetting settings;
     settings.folder = quenlor::getProductDataFolder().getFullPathName();
     loadGlobalSettings (settings);

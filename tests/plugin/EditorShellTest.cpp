@@ -2,6 +2,7 @@
 // closes, and the main window's life around it.
 
 #include "editor/PanelFixture.h"
+#include "common/PresetListWait.h"
 #include "common/PresetTestFiles.h"
 
 #include <cmath>
@@ -264,10 +265,12 @@ TEST_F (PanelFixture, OpeningRescansThePresetFolder)
         return result;
     };
 
+    ASSERT_TRUE (waitForPresetList (processor->presetManager));
     writeTestPreset (juce::File (processor->dataFolderPath), "added.xml", TestPreset ("Added later", "t", "a").withValue ("ps1", "0.5"));
     ASSERT_FALSE (names().contains ("Added later"));
 
     openEditor();
+    ASSERT_TRUE (waitForPresetList (processor->presetManager));
     EXPECT_TRUE (names().contains ("Added later"));
 }
 

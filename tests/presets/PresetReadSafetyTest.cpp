@@ -5,6 +5,7 @@
 // time and memory limit), so that a regression fails instead of hanging the run.
 
 #include "PresetFileStates.h"
+#include "common/PresetListWait.h"
 #include "PresetFixture.h"
 
 #include "common/CaseName.h"
@@ -125,6 +126,7 @@ TEST_P (PipeAtStartUp, NeitherBlocksNorCounts)
         PipeWatchdog watchdog (juce::Array<juce::File> { pipe });
         quenlor::PresetManager started (parameters(), factory);
         started.scanPresets();
+        EXPECT_TRUE (waitForPresetList (started));
         EXPECT_FALSE (watchdog.hasFired());
         EXPECT_FALSE (started.nameExists ("Factory Bass"));
     }
@@ -164,6 +166,7 @@ TEST_P (DeviceLinkAtStartUp, IsNeverRead)
     {
         quenlor::PresetManager started (parameters(), factory);
         started.scanPresets();
+        waitForPresetList (started);
 
         // The link named like a preset is the user's: the factory bank adds nothing.
         const auto listed = started.getPresets().size() == 1 && started.nameExists ("A") == GetParam().withPreset;
@@ -211,6 +214,7 @@ TEST_F (PresetReadSafety, AFileWithHundredsOfThousandsOfAttributesIsPassedOver)
     {
         quenlor::PresetManager started (parameters(), factory);
         started.scanPresets();
+        waitForPresetList (started);
         return started.getPresets().size() == 1 && started.getPresets()[0]->file.getFileName() == "a.xml" ? 0 : 1;
     });
 

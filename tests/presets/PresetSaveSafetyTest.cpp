@@ -5,6 +5,7 @@
 // its size, mode, owner, kind and link count, and no temporary file stays behind.
 
 #include "PresetFileStates.h"
+#include "common/PresetListWait.h"
 #include "PresetFixture.h"
 
 #include "common/CaseName.h"
@@ -133,6 +134,7 @@ TEST_F (PresetSaveSafety, UpdateRefusesAFileChangedSinceItWasLoaded)
     {
         RarorAvezaAudioProcessor other;
         auto& otherManager = other.presetManager;
+        ASSERT_TRUE (waitForPresetList (otherManager));
         quenlor::Preset* entry = nullptr;
 
         for (const auto& e : otherManager.getPresets())
@@ -313,6 +315,7 @@ TEST_P (SaveGap, LetsOneWriterThroughAndTellsTheOtherWhy)
 
     startProcessor();
     RarorAvezaAudioProcessor other;
+    ASSERT_TRUE (waitForPresetList (other.presetManager));
     quenlor::Preset* otherEntry = nullptr;
 
     for (const auto& entry : other.presetManager.getPresets())
@@ -408,12 +411,20 @@ TEST_F (PresetSaveSafety, AFolderThatIsGoneIsNamedAsTheReason)
 {
     write ("pad.xml", "Pad");
     startProcessor();
-    loadAndChange ("pad.xml", 0.75f);
     const auto moved = home.getHome().getChildFile ("moved");
-    ASSERT_TRUE (folder.moveFileTo (moved));
 
+    // The folder is renamed while the list still shows its presets; a failed save reads the
+    // folder again, so it comes back before the next.
+    loadAndChange ("pad.xml", 0.75f);
+    ASSERT_TRUE (folder.moveFileTo (moved));
     EXPECT_EQ (manager().savePreset ({ "Pad", "Anna", "Keys", "n" }), PresetWriteResult::folderGone);
-    EXPECT_EQ (manager().updatePresetMetadata (entryOf ("pad.xml"), { "", "Bells", "", "" }), PresetWriteResult::folderGone);
+
+    ASSERT_TRUE (moved.moveFileTo (folder));
+    manager().rescanPresets();
+    auto* entry = entryOf ("pad.xml");
+    ASSERT_TRUE (folder.moveFileTo (moved));
+    EXPECT_EQ (manager().updatePresetMetadata (entry, { "", "Bells", "", "" }), PresetWriteResult::folderGone);
+
     EXPECT_EQ (manager().savePresetAs ({ "New", "Anna", "Keys", "" }, "New"), PresetWriteResult::folderGone);
     EXPECT_EQ (quenlor::describePresetWriteResult (PresetWriteResult::folderGone), "the folder that holds this preset is gone");
     EXPECT_FALSE (folder.exists()) << "nothing made in its place";

@@ -3,6 +3,7 @@
 // field, snapping, the arpeggiator status text, the X-target menu and the keytrack mark.
 
 #include "PanelInWindow.h"
+#include "common/PresetListWait.h"
 #include "PanelTestSupport.h"
 #include "common/CaseName.h"
 #include "common/PresetTestFiles.h"
@@ -135,6 +136,7 @@ protected:
         writeTestPreset (juce::File (processor->dataFolderPath), "rule.xml", preset);
         auto& manager = processor->presetManager;
         manager.rescanPresets();
+        ASSERT_TRUE (waitForPresetList (manager));
 
         for (const auto& entry : manager.getPresets())
             if (entry->metadata.name == "Rule")
