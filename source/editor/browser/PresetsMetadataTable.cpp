@@ -338,8 +338,9 @@ void PresetsMetadataTable::startEditing (int row, int columnId)
     cellEditor.stopTimer();
     nameWarning.setVisible (false);
 
-    // An edit that could never be saved is not begun.
-    if (const auto* preset = presetAt (row); preset != nullptr && ! preset->isWritable())
+    // An edit that could never be saved is not begun. The stand-in has no file to refuse it:
+    // its edits stay in memory.
+    if (const auto* preset = presetAt (row); preset != nullptr && preset->kind != PresetFileKind::none && ! preset->isWritable())
     {
         const auto why = preset->kind == PresetFileKind::tooLarge ? PresetWriteResult::tooLarge : PresetWriteResult::readOnly;
         showWarning (row, columnId, describePresetWriteResult (why));

@@ -196,6 +196,31 @@ TEST_F (BrowserFileSafety, ABulkEditThatCannotBeWrittenSaysSo)
     EXPECT_EQ (stateOf (file), before);
 }
 
+// The folder is renamed while the browser shows it: the save says so, and the row left in the
+// list (the loaded sound, with no file) is not called read-only.
+TEST_F (BrowserFileSafety, AFolderRenamedAwaySaysSoAndLeavesNoReadOnlyRow)
+{
+    writeStandardPresets();
+    startBrowser();
+    openPresetsPanel();
+
+    type (0, PresetsMetadataTable::typeColumn, "Drone");
+    pressReturn();
+    ASSERT_TRUE (folder.moveFileTo (home.getHome().getChildFile ("renamed")));
+    click (presetsPanel().saveChangesButton);
+    ASSERT_TRUE (waitForPresetList (manager()));
+    deliverPendingMessages();
+
+    EXPECT_EQ (presetsPanel().unsavedChangesLabel.getText(), "<<< not saved: the folder that holds this preset is gone");
+    ASSERT_EQ (manager().getPresets().size(), 1u);
+    ASSERT_EQ (manager().getPresets().front()->file, juce::File());
+
+    table().startEditing (0, PresetsMetadataTable::typeColumn);
+    EXPECT_FALSE (table().getNameWarning().isVisible() && table().getNameWarning().getText() == readOnlyText)
+        << "the row with no file is called read-only";
+    EXPECT_FALSE (folder.exists()) << "nothing made in its place";
+}
+
 TEST_F (BrowserFileSafety, ABulkSaveThatFailsKeepsTheEditsNotWrittenAndShowsItsWholeMessage)
 {
     writeStandardPresets();
