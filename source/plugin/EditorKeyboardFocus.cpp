@@ -91,7 +91,7 @@ void EditorKeyboardFocus::mouseDown (const juce::MouseEvent& e)
     auto* clicked = e.originalComponent;
 
     if (focused == nullptr || clicked == nullptr || juce::Component::getCurrentlyModalComponent() != nullptr
-        || focused == clicked || focused->isParentOf (clicked) || clicked->isParentOf (focused))
+        || focused == clicked || focused->isParentOf (clicked))
         return;
 
     passKeysOn (*focused);
