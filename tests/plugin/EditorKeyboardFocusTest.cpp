@@ -149,3 +149,19 @@ TEST_F (PanelKeys, TheTempoFieldHasTheKeysUntilReturn)
     EXPECT_EQ (focused(), nullptr) << nameOf (focused());
     EXPECT_EQ (processor->internalBpm.load(), 97.0);
 }
+
+// A control that takes the keys for the menu it opens keeps them while the menu is open (its
+// arrows and Escape), and gives them up once the menu has gone.
+TEST_F (PanelKeys, AMenuHasTheKeysOnlyWhileItIsOpen)
+{
+    open();
+    window->click (onWindow ({ 558.0f, 9.0f }));   // "X: Width", which opens the pad's target menu
+    dispatchPostedMessages();
+
+    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu did not open";
+    EXPECT_EQ (focused(), &panel().getXTargetButton()) << nameOf (focused());
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (runMessageLoopUntil ([] { return focused() == nullptr; }, patienceMs) < patienceMs)
+        << nameOf (focused()) << " keeps the keys";
+}
