@@ -1,7 +1,5 @@
 #include "platform/ClickWatcher.h"
 
-#include "platform/ForegroundWindow.h"
-
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -15,11 +13,11 @@ namespace quenlor::platform
     events, which come to every client that asks for them, whoever's window is clicked). */
 struct ClickWatcher::Connection
 {
-    explicit Connection (void* windowToWatch) : window (windowToWatch)
+    Connection (void* windowToWatch, const char* displayName) : window (windowToWatch)
     {
         auto& x = XlibCalls::get();
 
-        if (! x.hasXInput2() || windowToWatch == nullptr || (display = x.openDisplay (nullptr)) == nullptr)
+        if (! x.hasXInput2() || windowToWatch == nullptr || (display = x.openDisplay (displayName)) == nullptr)
             return;
 
         int event = 0, error = 0, major = 2, minor = 0;
@@ -47,6 +45,9 @@ struct ClickWatcher::Connection
         auto& x = XlibCalls::get();
         bool pressed = false;
 
+        // A round trip first: every press the server made before it has come in.
+        x.sync (display, False);
+
         while (x.pending (display) > 0)
         {
             XEvent event;
@@ -67,6 +68,12 @@ struct ClickWatcher::Connection
 
     static bool isClickButton (int button) { return button >= Button1 && button <= Button3; }
 
+    // The press is read a moment after it came; the pointer is still where it was pressed.
+    bool isPointerElsewhere() const
+    {
+        return askPointerOn (display, window).place == PointerOnWindow::Place::elsewhere;
+    }
+
     void* window;
     Display* display = nullptr;
     int inputOpcode = 0;
@@ -75,13 +82,17 @@ struct ClickWatcher::Connection
 #else
 struct ClickWatcher::Connection
 {
-    explicit Connection (void*) {}
+    Connection (void*, const char*) {}
     bool takePresses() { return false; }
+    bool isPointerElsewhere() const { return false; }
     bool watching = false;
 };
 #endif
 
-ClickWatcher::ClickWatcher (void* nativeWindow) : connection (std::make_unique<Connection> (nativeWindow)) {}
+ClickWatcher::ClickWatcher (void* nativeWindow, const char* displayName)
+    : connection (std::make_unique<Connection> (nativeWindow, displayName))
+{
+}
 
 ClickWatcher::~ClickWatcher() = default;
 
@@ -89,10 +100,6 @@ bool ClickWatcher::isWatching() const noexcept { return connection->watching; }
 
 bool ClickWatcher::clickedElsewhere()
 {
-    if (! connection->watching || ! connection->takePresses())
-        return false;
-
-    // The press is read a moment after it came; the pointer is still where it was pressed.
-    return findPointerOn (connection->window).place == PointerOnWindow::Place::elsewhere;
+    return connection->watching && connection->takePresses() && connection->isPointerElsewhere();
 }
 } // namespace quenlor::platform

@@ -13,8 +13,8 @@ class ClickWatcher
 public:
     /** Watches for clicks (of the left, middle or right button; not the wheel) made while the
         pointer is not on `nativeWindow` (a component peer's window handle) nor on a window inside
-        it. */
-    explicit ClickWatcher (void* nativeWindow);
+        it, on the named X display (nullptr: $DISPLAY). */
+    explicit ClickWatcher (void* nativeWindow, const char* displayName = nullptr);
     ~ClickWatcher();
 
     /** False when the window system cannot report such clicks here. */

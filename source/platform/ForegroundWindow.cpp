@@ -108,46 +108,9 @@ bool systemTest()
     return display == nullptr || queryDisplay (display, (int) getpid());
 }
 
-/** Goes down from the screen's root through the window shown at the pointer on each level: the
-    target is shown there when it is met on the way. */
-PointerOnWindow askPointer (XlibCalls& x, Display* display, Window target)
-{
-    const auto root = x.defaultRootWindow (display);
-    Window rootReturn = 0, child = 0;
-    int rootX = 0, rootY = 0, localX = 0, localY = 0;
-    unsigned int buttons = 0;
-
-    if (! x.queryPointer (display, root, &rootReturn, &child, &rootX, &rootY, &localX, &localY, &buttons))
-        return { PointerOnWindow::Place::elsewhere };   // on another screen
-
-    while (child != None)
-    {
-        if (child == target)
-        {
-            Window inside = 0;
-
-            if (x.translateCoordinates (display, root, target, rootX, rootY, &localX, &localY, &inside))
-                return { PointerOnWindow::Place::onWindow, localX, localY };
-
-            break;
-        }
-
-        if (! x.translateCoordinates (display, root, child, rootX, rootY, &localX, &localY, &child))
-            break;
-    }
-
-    return { PointerOnWindow::Place::elsewhere };
-}
-
 PointerOnWindow systemPointerOn (void* nativeWindow)
 {
-    auto* display = DefaultDisplay::get();
-
-    if (display == nullptr || nativeWindow == nullptr)
-        return {};
-
-    // The windows on the way may go while they are asked about.
-    return askIgnoringErrors (display, [&] { return askPointer (XlibCalls::get(), display, (Window) (juce::pointer_sized_uint) nativeWindow); });
+    return askPointerOn (DefaultDisplay::get(), nativeWindow);
 }
 #elif JUCE_WINDOWS
 bool systemTest()
@@ -201,6 +164,27 @@ PointerOnWindow findPointerOn (void* nativeWindow)
 PointerTest setPointerTest (PointerTest replacement)
 {
     return std::exchange (replacementPointerTest(), std::move (replacement));
+}
+
+PointerOnWindow findPointerOnDisplay ([[maybe_unused]] const char* displayName, void* nativeWindow)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto& x = XlibCalls::get();
+
+    if (! x.isLoaded())
+        return {};
+
+    auto* display = x.openDisplay (displayName);
+
+    if (display == nullptr)
+        return {};
+
+    const auto answer = askPointerOn (display, nativeWindow);
+    x.closeDisplay (display);
+    return answer;
+   #else
+    return systemPointerOn (nativeWindow);
+   #endif
 }
 
 bool isProcessInFrontOnDisplay ([[maybe_unused]] const char* displayName, [[maybe_unused]] int processId)

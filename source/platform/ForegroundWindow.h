@@ -36,6 +36,10 @@ PointerOnWindow findPointerOn (void* nativeWindow);
 using PointerTest = std::function<PointerOnWindow (void*)>;
 PointerTest setPointerTest (PointerTest replacement);
 
+/** The window system's answer on the named X display (nullptr: $DISPLAY), through a connection
+    of its own for the call. Used by tests. */
+PointerOnWindow findPointerOnDisplay (const char* displayName, void* nativeWindow);
+
 /** The window system's answer for the process `processId` on the named X display (nullptr:
     $DISPLAY); opens its own connection for the call. On other window systems, the answer for
     this process. Used by isThisProcessInFront() and by tests. */

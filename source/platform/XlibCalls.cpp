@@ -61,6 +61,51 @@ bool XlibCalls::hasXInput2() const noexcept
 {
     return isLoaded() && queryXInputVersion != nullptr && selectXInputEvents != nullptr;
 }
+
+namespace
+{
+/** Goes down from the screen's root through the window shown at the pointer on each level: the
+    target is shown there when it is met on the way. */
+PointerOnWindow askPointerOnWindow (Display* display, Window target)
+{
+    auto& x = XlibCalls::get();
+    const auto root = x.defaultRootWindow (display);
+    Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, localX = 0, localY = 0;
+    unsigned int buttons = 0;
+
+    if (! x.queryPointer (display, root, &rootReturn, &child, &rootX, &rootY, &localX, &localY, &buttons))
+        return { PointerOnWindow::Place::elsewhere };   // on another screen
+
+    while (child != None)
+    {
+        if (child == target)
+        {
+            Window inside = 0;
+
+            if (x.translateCoordinates (display, root, target, rootX, rootY, &localX, &localY, &inside))
+                return { PointerOnWindow::Place::onWindow, localX, localY };
+
+            break;
+        }
+
+        if (! x.translateCoordinates (display, root, child, rootX, rootY, &localX, &localY, &child))
+            break;
+    }
+
+    return { PointerOnWindow::Place::elsewhere };
+}
+
+} // namespace
+
+PointerOnWindow askPointerOn (Display* display, void* nativeWindow)
+{
+    if (display == nullptr || nativeWindow == nullptr || ! XlibCalls::get().isLoaded())
+        return {};
+
+    // The windows on the way may go while they are asked about.
+    return askIgnoringErrors (display, [&] { return askPointerOnWindow (display, (Window) (juce::pointer_sized_uint) nativeWindow); });
+}
 } // namespace quenlor::platform
 
 #endif

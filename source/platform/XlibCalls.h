@@ -4,6 +4,8 @@
 // does not answer (which window is in front, where the pointer rests, clicks in other windows).
 // Only the platform layer's sources include this header: the widgets never see an X header.
 
+#include "platform/ForegroundWindow.h"
+
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -66,6 +68,9 @@ auto askIgnoringErrors (Display* display, Question&& question)
     x.setErrorHandler (previousHandler);
     return answer;
 }
+/** Where the pointer rests on a window (a native window handle), asked on a connection of the
+    caller's; see findPointerOn(). */
+PointerOnWindow askPointerOn (Display* display, void* nativeWindow);
 } // namespace quenlor::platform
 
 #endif
