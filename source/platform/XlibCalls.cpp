@@ -95,7 +95,6 @@ PointerOnWindow askPointerOnWindow (Display* display, Window target)
 
     return { PointerOnWindow::Place::elsewhere };
 }
-
 } // namespace
 
 PointerOnWindow askPointerOn (Display* display, void* nativeWindow)
