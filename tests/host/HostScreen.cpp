@@ -31,28 +31,31 @@ int reportXError (Display*, XErrorEvent* event)
     return 0;
 }
 
+/** The window that holds `window`: 0 at the root, or when the window is gone. */
+::Window parentOf (::Window window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (connection(), window, &root, &parent, &children, &count) == 0)
+        return 0;
+
+    if (children != nullptr)
+        XFree (children);
+
+    return parent == root ? 0 : parent;
+}
+
 /** The window that a top-level host window stands in at the root: itself here, with no window
     manager to frame it. */
 ::Window topLevelOf (juce::Component& hostWindow)
 {
-    ::Window window = (::Window) nativeWindowOf (hostWindow);
+    auto window = (::Window) nativeWindowOf (hostWindow);
 
-    for (;;)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-
-        if (XQueryTree (connection(), window, &root, &parent, &children, &count) == 0)
-            return window;
-
-        if (children != nullptr)
-            XFree (children);
-
-        if (parent == root || parent == 0)
-            return window;
-
+    for (auto parent = parentOf (window); parent != 0; parent = parentOf (window))
         window = parent;
-    }
+
+    return window;
 }
 } // namespace
 
@@ -183,22 +186,10 @@ unsigned long focusedWindow()
 
 bool isInside (unsigned long window, unsigned long ancestor)
 {
-    while (window != 0 && window != rootWindow())
-    {
-        if (window == ancestor)
+    // PointerRoot (1) is no window.
+    for (auto w = (::Window) window; w > PointerRoot; w = parentOf (w))
+        if (w == ancestor)
             return true;
-
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-
-        if (XQueryTree (connection(), window, &root, &parent, &children, &count) == 0)
-            return false;
-
-        if (children != nullptr)
-            XFree (children);
-
-        window = parent;
-    }
 
     return false;
 }

@@ -2,9 +2,7 @@
 // click and keeps them until a click elsewhere, a text being typed keeps them until it ends, and
 // switches, knobs, the pad and the panel's bare background never take them.
 
-#include "editor/PanelFixture.h"
-#include "editor/panel/PanelTestSupport.h"
-#include "common/HeadlessWindow.h"
+#include "editor/panel/PanelInWindow.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -47,29 +45,15 @@ struct Clicks
 
 void PrintTo (const Clicks& c, std::ostream* os) { *os << c.name; }
 
-class PanelKeys : public PanelFixture
+class PanelKeys : public PanelInWindow
 {
 protected:
-    void open()
-    {
-        openEditor();
-        window = std::make_unique<HeadlessWindow> (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
-    }
-
-    void TearDown() override
-    {
-        if (window != nullptr && editor != nullptr)
-            window->removeChildComponent (editor.get());
-
-        editor.reset();
-        window.reset();
-    }
-
     juce::Point<float> onWindow (juce::Point<float> layout) const
     {
         return layout * ((float) editor->getWidth() / 804.0f);
     }
+
+    using PanelInWindow::click;
 
     void click (Target target, int clicks = 1)
     {
@@ -83,8 +67,6 @@ protected:
     {
         return c == nullptr ? "nothing" : typeid (*c).name();
     }
-
-    std::unique_ptr<HeadlessWindow> window;
 };
 
 class PanelClicks : public PanelKeys, public ::testing::WithParamInterface<Clicks> {};
@@ -94,7 +76,7 @@ class PanelClicks : public PanelKeys, public ::testing::WithParamInterface<Click
 // once the panel has handled what the clicks posted.
 TEST_P (PanelClicks, LeaveTheKeysWhereTheMusicianClickedLast)
 {
-    open();
+    openInWindow();
 
     for (auto target : GetParam().targets)
         click (target);
@@ -132,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P (Sequences, PanelClicks, ::testing::Values (
 // Return ends the typing and the keys leave the panel.
 TEST_F (PanelKeys, TheTempoFieldHasTheKeysUntilReturn)
 {
-    open();
+    openInWindow();
     click (Target::keyboard);
 
     click (Target::tempo, 2);
@@ -154,7 +136,7 @@ TEST_F (PanelKeys, TheTempoFieldHasTheKeysUntilReturn)
 // arrows and Escape), and gives them up once the menu has gone.
 TEST_F (PanelKeys, AMenuHasTheKeysOnlyWhileItIsOpen)
 {
-    open();
+    openInWindow();
     window->click (onWindow ({ 558.0f, 9.0f }));   // "X: Width", which opens the pad's target menu
     dispatchPostedMessages();
 
