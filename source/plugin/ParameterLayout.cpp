@@ -62,6 +62,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout RarorAvezaAudioProcessor::cr
             case param::sustain1:   return sustainValue;
             case param::velocity1:  return velocityValue;
             case param::volume1:    return gainValue;
+            case param::arprate:    return arpRateValue;
             case param::arpshift:   return swingValue;
             case param::lforate:    return lfoRateValue;
             case param::delay:

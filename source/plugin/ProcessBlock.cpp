@@ -88,6 +88,11 @@ void RarorAvezaAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     bypassed = false;
 }
 
+int RarorAvezaAudioProcessor::samplesToNextControlPoint() const noexcept
+{
+    return controlBlockSamples - (int) (samplesSincePrepare % controlBlockSamples);
+}
+
 void RarorAvezaAudioProcessor::startControlBlock() noexcept
 {
     readControlValues();
@@ -378,7 +383,7 @@ void RarorAvezaAudioProcessor::setSpaceEffectSettings() noexcept
     if (! fx.synced)
         fx.setDelayTime (ShimmerDelay::freeDelaySeconds (delay));
 
-    fx.feedback = controlValue (param::regen) * feedbackPerRegen;
+    fx.setFeedback (controlValue (param::regen) * feedbackPerRegen);
     fx.toneCutoff = ShimmerDelay::toneCutoffFor (shim);
     fx.setShimmerAmount (shim);
 

@@ -68,21 +68,43 @@ void RarorAvezaAudioProcessor::setStateInformation (const void* data, int sizeIn
     loadSharedBpm();
 }
 
+void RarorAvezaAudioProcessor::setInternalBpm (float bpm)
+{
+    if (internalBpm.exchange (bpm) != bpm)
+        tempoToShare = TempoToShare::replace;
+
+    saveSharedBpm();
+}
+
 void RarorAvezaAudioProcessor::saveSharedBpm()
 {
+    if (tempoToShare == TempoToShare::none)
+        return;
+
     const auto file = SharedTempoFile::getFile();
 
     // The file is never made empty first (another instance could read that as no tempo): a
     // missing one is made whole by the write. Only a file that could not be made at all is
-    // reported; a failed rewrite of an existing one leaves the old tempo, silently.
+    // reported; a failed rewrite of an existing one leaves the old tempo, silently, and is
+    // tried again at the next state save.
     const auto existed = file.exists();
-    const auto written = file.getParentDirectory().createDirectory().wasOk() && SharedTempoFile::write (file, internalBpm.load());
+    const auto bpm = internalBpm.load();
+    const auto written = file.getParentDirectory().createDirectory().wasOk()
+                      && (tempoToShare == TempoToShare::replace ? SharedTempoFile::write (file, bpm)
+                                                                : SharedTempoFile::create (file, bpm));
 
-    if (! existed && ! written)
+    if (written)
+        tempoToShare = TempoToShare::none;
+    else if (! existed)
         quenlor::FailureReporter::report (dataFolderPath, "Cannot save internalBPMShared.txt");
 }
 
 void RarorAvezaAudioProcessor::loadSharedBpm()
 {
-    internalBpm.store (SharedTempoFile::read (SharedTempoFile::getFile()));
+    const auto file = SharedTempoFile::getFile();
+    internalBpm.store (SharedTempoFile::read (file));
+
+    // The tempo is now the file's; a missing file gets this instance's fallback at the next
+    // save, while one that holds something unreadable is left as it is.
+    tempoToShare = file.exists() ? TempoToShare::none : TempoToShare::whenMissing;
 }

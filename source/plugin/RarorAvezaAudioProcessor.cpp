@@ -10,10 +10,6 @@ namespace
 constexpr int initialVoiceCount = 50;
 constexpr int numOutputChannels = 2;
 
-/** Bytes of MIDI a stretch may hold before its buffers grow: about 3600 three-byte events,
-    as many as the VST3 wrapper's block pieces pass at most. */
-constexpr size_t eventRoom = 32768;
-
 /** "fx on" and the host's bypass crossfade over this time. */
 constexpr double switchFadeSeconds = 0.01;
 
@@ -48,8 +44,9 @@ RarorAvezaAudioProcessor::RarorAvezaAudioProcessor()
     }
 
     controlBlockBuffer.setSize (numOutputChannels, controlBlockSamples);
-    stretchEvents.ensureSize (eventRoom);
-    arpEvents.ensureSize (eventRoom);
+    // As many events as a piece of the VST3 wrapper's pieces passes at most.
+    stretchEvents.ensureSize (quenlor::pieceEventRoom);
+    arpEvents.ensureSize (quenlor::pieceEventRoom);
 
     outputStage.setHighPassRange (getParameterObject (param::hphertz).getNormalisableRange());
 

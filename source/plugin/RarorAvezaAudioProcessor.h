@@ -10,6 +10,7 @@
 #include "engine/voice/LFO.h"
 #include "engine/voice/NoteSeeds.h"
 #include "engine/voice/VoiceParameters.h"
+#include "plugin/BlockPieces.h"
 #include "plugin/PanelUndo.h"
 #include "presets/PresetManager.h"
 
@@ -23,7 +24,8 @@ class SynthVoiceMPE;
 
 /** The instrument's audio processor: owner of the parameters, the preset manager, the voices,
     the effects, the output stage, the transport and the arpeggiator. */
-class RarorAvezaAudioProcessor : public juce::AudioProcessor
+class RarorAvezaAudioProcessor : public juce::AudioProcessor,
+                                  public quenlor::ControlGrid
 {
 public:
     RarorAvezaAudioProcessor();
@@ -89,6 +91,11 @@ public:
     std::atomic<bool> hostIsPlaying { false };
     std::atomic<float> internalBpm { 120.0f };
 
+    /** Sets this instance's own tempo (typed into its tempo field): in force at once, and,
+        when it differs from the tempo it replaces, written into the shared tempo file for the
+        other instances. Message thread. */
+    void setInternalBpm (float bpm);
+
     //==============================================================================
     /** The parameter object of row `index` of the parameter table. */
     juce::RangedAudioParameter& getParameterObject (int index) const noexcept { return *parameterObjects[(size_t) index]; }
@@ -115,6 +122,10 @@ public:
         does at every `controlBlockSamples` samples since the last prepare, wherever the host's
         blocks begin, so that the same notes render the same samples at any block size. */
     static constexpr int controlBlockSamples = 512;
+
+    /** Where the next block starts on the control grid: the VST3 wrapper cuts a block whose
+        automation moves inside it at the grid's points. */
+    int samplesToNextControlPoint() const noexcept override;
 
     // The engine's parts as tests and tools inspect them (the effect unit also runs alone).
     const gin::Synthesiser& getSynth() const noexcept { return synth; }
@@ -180,6 +191,21 @@ private:
     // State and the shared tempo file.
     void saveSharedBpm();
     void loadSharedBpm();
+
+    /** What this instance still owes the shared tempo file. The file carries a tempo changed
+        here: `replace` after a typed tempo whose write has not succeeded yet (every state save
+        tries again), `whenMissing` after a state load that found no file and took the fallback
+        (made at the next state save unless another instance made it first). Nothing else is
+        written, so a state save never puts back a tempo that another instance changed since.
+        Atomic, as some hosts save and load state off the message thread. */
+    enum class TempoToShare
+    {
+        none,
+        whenMissing,
+        replace
+    };
+
+    std::atomic<TempoToShare> tempoToShare { TempoToShare::none };
 
     //==============================================================================
     juce::File dataFolder;

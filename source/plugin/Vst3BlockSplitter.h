@@ -3,6 +3,9 @@
 // Compiled into the VST3 wrapper only (cmake/Vst3Wrapper.cmake): it needs the VST3 SDK's
 // types, which the wrapper has included before this header.
 
+#include "plugin/BlockPieces.h"
+#include "plugin/Vst3ParameterQueues.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,13 +18,19 @@
 
 namespace quenlor::vst3
 {
-/** Walks a host block that is longer than the size the wrapper prepared for in pieces no
-    longer than that size.
+/** Walks a host block in pieces: a block longer than the size the wrapper prepared for in
+    pieces no longer than that size, and a block whose automation moves inside it in pieces cut
+    at the processor's control grid.
 
     The framework's VST3 wrapper hands the processor output channels in scratch storage of the
     prepared size; a host that breaks its contract with a longer block would have the processor
     write past it. Each piece sees the host's channels from its first sample on, the MIDI events
     that fall in it, and the host's position advanced to its first sample.
+
+    The parameters the host automates in the block start each piece at their automation's value
+    at its first sample (Vst3ParameterQueues.h), so that the processor, which reads them at its
+    grid points, reads each at its own sample, however long the host's block. At the block's end
+    they stand at their last values, as the framework left them.
 
     It never takes memory on the audio thread, however many events a block holds: the wrapper's
     buffer keeps its own storage, and the pieces' events go to storage of a fixed room reserved
@@ -32,30 +41,71 @@ namespace quenlor::vst3
 class BlockSplitter
 {
 public:
-    /** Message thread: the longest piece, the pieces' room, and as much room for the wrapper's
-        own buffer, which the host's events are written to. */
-    void prepare (int preparedSize, juce::MidiBuffer& wrapperEvents)
+    /** `setter`: how the wrapper sets a parameter to the host's automation. */
+    explicit BlockSplitter (ParameterQueues::Setter setter) noexcept : queues (setter) {}
+
+    /** Message thread: the longest piece, the pieces' room, as much room for the wrapper's own
+        buffer, which the host's events are written to, and room for the automation of
+        `maxParameters` parameters. `grid`, when there is one, says where the pieces of a block
+        with moving automation are cut. */
+    void prepare (int preparedSize, juce::MidiBuffer& wrapperEvents, const ControlGrid* grid, int maxParameters)
     {
         maxPiece = std::max (1, preparedSize);
-        blockEvents.ensureSize (eventRoom);
-        wrapperEvents.ensureSize (eventRoom);
+        blockEvents.ensureSize (pieceEventRoom);
+        wrapperEvents.ensureSize (pieceEventRoom);
+        controlGrid = grid;
+        queues.prepare (maxParameters);
+    }
+
+    /** The same for the wrapper's processor: its own parameters, and the wrapper's bypass and
+        program parameters. */
+    void prepare (int preparedSize, juce::MidiBuffer& wrapperEvents, const juce::AudioProcessor& processor)
+    {
+        prepare (preparedSize, wrapperEvents, dynamic_cast<const ControlGrid*> (&processor), processor.getParameters().size() + 2);
+    }
+
+    /** Keeps the host's changes of one block while it lives; when it ends, every parameter
+        the host changed stands at its last value. */
+    class BlockScope
+    {
+    public:
+        explicit BlockScope (ParameterQueues& q) noexcept : queues (q) {}
+        ~BlockScope() { queues.endBlock(); }
+
+        BlockScope (const BlockScope&) = delete;
+        BlockScope& operator= (const BlockScope&) = delete;
+
+    private:
+        ParameterQueues& queues;
+    };
+
+    /** Audio thread, at the start of the wrapper's process call, which the scope lasts. */
+    [[nodiscard]] BlockScope startBlock() noexcept { return BlockScope { queues }; }
+
+    /** Audio thread, within a BlockScope: the host's points for `parameter` in this block. */
+    void addParameterChanges (Steinberg::Vst::IParamValueQueue& queue, juce::AudioProcessorParameter& parameter) noexcept
+    {
+        queues.add (queue, parameter);
     }
 
     /** Runs `processPiece` (ProcessData&) on the block, in pieces when it is longer than the
-        prepared size. `context` is the wrapper's copy of the host's position, which its play
-        head reports; `midi` holds the block's events on entry, and on return what the plug-in
-        left in it, or nothing when the block went in pieces. */
+        prepared size or its automation moves inside it. `context` is the wrapper's copy of the
+        host's position, which its play head reports; `midi` holds the block's events on entry,
+        and on return what the plug-in left in it, or nothing when the block went in pieces. */
     template <typename FloatType, typename ProcessPiece>
     void process (Steinberg::Vst::ProcessData& data, Steinberg::Vst::ProcessContext& context, juce::MidiBuffer& midi,
                   ProcessPiece&& processPiece)
     {
-        if (data.numSamples <= maxPiece)
+        const bool cutAtGrid = controlGrid != nullptr && queues.moveInsideTheBlock() && fitsInPieces (data);
+
+        if (data.numSamples <= maxPiece && ! cutAtGrid)
         {
+            queues.setValuesAt (0);
             processPiece (data);
             return;
         }
 
-        if (! fits (data.inputs, data.numInputs) || ! fits (data.outputs, data.numOutputs))
+        if (! fitsInPieces (data))
         {
             clearOutputs<FloatType> (data);
             return;
@@ -64,7 +114,7 @@ public:
         // The block's events stay in the wrapper's storage, which moves here; the wrapper's
         // buffer takes each piece's events in the reserved room.
         blockEvents.swapWith (midi);
-        constexpr auto room = eventRoom;
+        constexpr auto room = pieceEventRoom;
 
         const auto blockStart = context;
         const int total = (int) data.numSamples;
@@ -73,7 +123,13 @@ public:
 
         for (int start = 0; start < total;)
         {
-            const auto cut = cutPiece (next, last, start, std::min (total, start + maxPiece), room);
+            // The grid moves on with every piece the processor takes.
+            int end = std::min (total, start + maxPiece);
+
+            if (cutAtGrid)
+                end = std::min (end, start + controlGrid->samplesToNextControlPoint());
+
+            const auto cut = cutPiece (next, last, start, end, room);
             midi.clear();
 
             for (int i = 0; i < cut.numEvents; ++i, ++next)
@@ -89,6 +145,7 @@ public:
             piece.inputs = offsetBuses<FloatType> (data.inputs, data.numInputs, start, inputBuses, inputChannels);
             piece.outputs = offsetBuses<FloatType> (data.outputs, data.numOutputs, start, outputBuses, outputChannels);
             context = advanced (blockStart, start);
+            queues.setValuesAt (start);
             processPiece (piece);
             start = cut.end;
         }
@@ -140,9 +197,6 @@ public:
 
 private:
     static constexpr int maxBuses = 16, maxChannels = 64;
-
-    /** Bytes of MIDI a piece may hold: about 3600 three-byte events. */
-    static constexpr size_t eventRoom = 32768;
 
     /** The bytes an event takes in a MidiBuffer: its sample position, its size and its data. */
     static size_t storedSize (int numBytes) noexcept
@@ -211,6 +265,12 @@ private:
         }
     };
 
+    /** Whether the pieces' copies of the buses hold the block's. */
+    static bool fitsInPieces (const Steinberg::Vst::ProcessData& data) noexcept
+    {
+        return fits (data.inputs, data.numInputs) && fits (data.outputs, data.numOutputs);
+    }
+
     static bool fits (const Steinberg::Vst::AudioBusBuffers* buses, Steinberg::int32 numBuses) noexcept
     {
         if (numBuses > maxBuses)
@@ -276,6 +336,8 @@ private:
     }
 
     int maxPiece = 1 << 30;
+    const ControlGrid* controlGrid = nullptr;
+    ParameterQueues queues;
 
     /** Between blocks: the reserved room, which each piece's events go to. While a block goes
         in pieces: the block's events, in the wrapper's storage. */

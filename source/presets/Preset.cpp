@@ -6,6 +6,7 @@ Preset::Preset (const juce::XmlElement& element, const juce::File& sourceFile, P
                 std::optional<platform::ContentStamp> sourceContent)
     : xml (element),
       metadata (metadataFromXml (element)),
+      ownName (metadata.name),
       file (sourceFile),
       kind (sourceFile == juce::File() ? PresetFileKind::none : sourceKind),
       content (sourceContent)
@@ -15,27 +16,16 @@ Preset::Preset (const juce::XmlElement& element, const juce::File& sourceFile, P
 void Preset::showMetadata (const PresetMetadata& newMetadata)
 {
     metadata = newMetadata;
+    ownName = newMetadata.name;
 
     if (const auto updated = metadata.metadataToTree (juce::ValueTree::fromXml (xml)).createXml())
         xml = *updated;
 }
 
-PresetWriteResult Preset::setMetadata (const PresetMetadata& newMetadata)
+PresetMetadata Preset::ownMetadata() const
 {
-    showMetadata (newMetadata);
-
-    if (file == juce::File())
-        return PresetWriteResult::failed;
-
-    // Its XML holds the PROGRAM element alone: written, it would replace the whole preset.
-    if (kind == PresetFileKind::tooLarge)
-        return PresetWriteResult::tooLarge;
-
-    const auto result = writePresetFile (xml, file, content);
-
-    if (result == PresetWriteResult::written)
-        content = platform::ContentStamp::of (presetFileText (xml));
-
-    return result;
+    auto own = metadata;
+    own.name = ownName;
+    return own;
 }
 } // namespace quenlor

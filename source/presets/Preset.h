@@ -7,9 +7,9 @@
 
 namespace quenlor
 {
-/** One preset as the manager holds it: its parsed file, its metadata, the file it came from
-    (no file for the stand-in entry of an empty folder), how far that file may be written and
-    what the file held when it was read. */
+/** One preset as the manager holds it: its parsed file, its metadata as listed, the file it
+    came from (no file for the stand-in entry of an empty folder), how far that file may be
+    written and what the file held when it was read. */
 class Preset
 {
 public:
@@ -20,13 +20,13 @@ public:
             PresetFileKind sourceKind = PresetFileKind::ordinary,
             std::optional<platform::ContentStamp> sourceContent = std::nullopt);
 
-    /** Replaces the metadata in memory and in the XML, and rewrites the file when there is one
-        and it still holds what was read. A failed write leaves the file as it was; the entry
-        keeps the new metadata. */
-    PresetWriteResult setMetadata (const PresetMetadata& newMetadata);
-
-    /** Replaces the metadata in memory and in the XML only: the file keeps its bytes. */
+    /** Replaces the metadata in memory and in the XML only: the file keeps its bytes. The
+        name becomes the entry's own name. */
     void showMetadata (const PresetMetadata& newMetadata);
+
+    /** The metadata as the file holds it: the list may show the name with a number that tells
+        it from an earlier preset of the same name, which this leaves out. */
+    PresetMetadata ownMetadata() const;
 
     /** Whether the user may have the file written (through a link, where it is one). */
     bool isWritable() const noexcept { return kind == PresetFileKind::ordinary || kind == PresetFileKind::shared; }
@@ -35,7 +35,13 @@ public:
     bool isLoadable() const noexcept { return kind != PresetFileKind::tooLarge; }
 
     juce::XmlElement xml;
+
+    /** The metadata as the list shows it (the name numbered where it repeats). */
     PresetMetadata metadata;
+
+    /** The NAME the file holds. */
+    juce::String ownName;
+
     juce::File file;
     PresetFileKind kind;
 

@@ -65,13 +65,7 @@ struct NaturalFileOrder
 {
     static int compareElements (const juce::File& first, const juce::File& second)
     {
-        const auto& a = first.getFullPathName();
-        const auto& b = second.getFullPathName();
-
-        if (const auto natural = a.compareNatural (b, false); natural != 0)
-            return natural;
-
-        return a.compare (b);
+        return comparePresetFileOrder (first, second);
     }
 };
 } // namespace
@@ -89,6 +83,17 @@ juce::File getFactoryPresetsFolderFor (const juce::File& moduleFile)
 juce::File getFactoryPresetsFolder()
 {
     return getFactoryPresetsFolderFor (platform::getRunningModuleFile());
+}
+
+int comparePresetFileOrder (const juce::File& first, const juce::File& second)
+{
+    const auto& a = first.getFullPathName();
+    const auto& b = second.getFullPathName();
+
+    if (const auto natural = a.compareNatural (b, false); natural != 0)
+        return natural;
+
+    return a.compare (b);
 }
 
 juce::Array<juce::File> findPresetFileCandidates (const juce::File& folder)

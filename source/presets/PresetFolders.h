@@ -20,6 +20,9 @@ juce::File getFactoryPresetsFolderFor (const juce::File& moduleFile);
     (which ignores letter case) are ordered by code point. */
 juce::Array<juce::File> findPresetFileCandidates (const juce::File& folder);
 
+/** That order: below zero when `first` comes before `second`. */
+int comparePresetFileOrder (const juce::File& first, const juce::File& second);
+
 /** True for a parsed document that is the interface settings, not a preset. */
 bool isSettingsDocument (const juce::XmlElement& documentElement);
 

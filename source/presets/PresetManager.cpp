@@ -2,6 +2,8 @@
 
 #include "presets/LoadableState.h"
 
+#include <algorithm>
+
 // The load and save side of the manager: construction, loads, saves, metadata edits and the
 // modification report. The list side is in PresetManagerList.cpp.
 namespace quenlor
@@ -38,20 +40,15 @@ PresetFormat makePresetFormat (const juce::AudioProcessorValueTreeState& paramet
 }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& factoryFolder)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, const juce::File& factoryFolder,
+                              PresetListReader::FileReader fileReader)
     : valueTreeState (parameterTree),
       stateType (parameterTree.state.getType()),
       format (makePresetFormat (parameterTree)),
-      current (parameterTree.copyState())
+      current (parameterTree.copyState()),
+      factoryPresets (factoryFolder),
+      reader (format, std::move (fileReader), [this] (PresetListing listing) { showListing (std::move (listing)); })
 {
-    const auto folder = getProductDataFolder();
-
-    if (! folder.exists())
-        folder.createDirectory();
-
-    if (! folderHoldsPresetFiles (folder) && factoryFolder.isDirectory())
-        factoryFolder.copyDirectoryTo (folder);
-
     valueTreeState.state.addListener (this);
 }
 
@@ -76,7 +73,7 @@ void PresetManager::loadPreset (const Preset* preset)
 
     current = CurrentPresetState (presetTree);
     current.preset = preset;
-    current.metadata = preset->metadata;
+    current.metadata = preset->ownMetadata();
     changeReported = false;
 
     replaceLiveState (presetTree);
@@ -148,7 +145,8 @@ std::unique_ptr<juce::XmlElement> PresetManager::liveStateAsPreset (const Preset
     return metadata.metadataToTree (copyLiveState()).createXml();
 }
 
-PresetWriteResult PresetManager::savePresetAs (const PresetMetadata& metadata, const juce::String& fileName)
+PresetWriteResult PresetManager::savePresetAs (const PresetMetadata& metadata, const juce::String& fileName,
+                                              juce::File* savedFile)
 {
     const auto xml = liveStateAsPreset (metadata);
 
@@ -156,19 +154,39 @@ PresetWriteResult PresetManager::savePresetAs (const PresetMetadata& metadata, c
         return PresetWriteResult::failed;
 
     // Another instance may take the free name between the look and the write: the file is
-    // then given the next free name.
+    // then given the next free name, and the last one asked for is the one written.
     const auto folder = getProductDataFolder();
-    return writeNewPresetFile (*xml, [&folder, &fileName] { return getNewPresetFile (folder, fileName); });
+    juce::File target;
+    const auto result = writeNewPresetFile (*xml, [&] { return target = getNewPresetFile (folder, fileName); });
+
+    if (result == PresetWriteResult::written)
+    {
+        // The stand-in of an empty folder gives way to the first preset, as a read would show.
+        if (presets.size() == 1 && presets.front()->file == juce::File())
+            presets.clear();
+
+        const auto stamp = platform::ContentStamp::of (presetFileText (*xml));
+        auto entry = std::make_unique<Preset> (*xml, target, PresetFileKind::ordinary, stamp);
+        const auto place = std::find_if (presets.begin(), presets.end(), [&target] (const auto& existing)
+                                         { return comparePresetFileOrder (target, existing->file) < 0; });
+        presets.insert (place, std::move (entry));
+
+        if (savedFile != nullptr)
+            *savedFile = target;
+    }
+
+    noteWrite (result, nullptr, *xml);
+    return result;
 }
 
 PresetWriteResult PresetManager::savePreset (const PresetMetadata& metadata)
 {
-    const auto* preset = current.preset;
+    auto* preset = findEntry (current.preset);
 
     if (preset == nullptr || preset->file == juce::File())
         return PresetWriteResult::failed;
 
-    // The entry's kind is as the last scan found it; the write checks the file again.
+    // The entry's kind is as the last read found it; the write checks the file again.
     if (preset->kind == PresetFileKind::readOnly)
         return PresetWriteResult::readOnly;
 
@@ -180,7 +198,9 @@ PresetWriteResult PresetManager::savePreset (const PresetMetadata& metadata)
     if (xml == nullptr)
         return PresetWriteResult::failed;
 
-    return replacePresetFile (*xml, preset->file, *preset->content, format);
+    const auto result = replacePresetFile (*xml, preset->file, *preset->content, format);
+    noteWrite (result, preset, *xml);
+    return result;
 }
 
 PresetWriteResult PresetManager::updatePresetMetadata (Preset* preset, const PresetInfo& edit)
@@ -188,12 +208,14 @@ PresetWriteResult PresetManager::updatePresetMetadata (Preset* preset, const Pre
     if (! isEntry (preset))
         return PresetWriteResult::failed;
 
-    const auto metadata = mergeEdit (preset->metadata, edit);
+    const auto metadata = mergeEdit (preset->ownMetadata(), edit);
 
     // The stand-in has no file: its metadata changes in memory only.
     if (preset->file == juce::File())
     {
         preset->showMetadata (metadata);
+        reindex();
+        onPresetsChanged();
         return PresetWriteResult::failed;
     }
 
@@ -207,14 +229,34 @@ PresetWriteResult PresetManager::updatePresetMetadata (Preset* preset, const Pre
         return PresetWriteResult::failed;
 
     const auto result = replacePresetFile (*updated, preset->file, *preset->content, format);
+    noteWrite (result, preset, *updated);
+    return result;
+}
 
-    if (result == PresetWriteResult::written)
+void PresetManager::noteWrite (PresetWriteResult result, Preset* entry, const juce::XmlElement& written)
+{
+    if (result != PresetWriteResult::written)
     {
-        preset->xml = *updated;
-        preset->metadata = metadata;
-        preset->content = platform::ContentStamp::of (presetFileText (*updated));
+        rescanPresets();
+        return;
     }
 
-    return result;
+    if (entry != nullptr)
+    {
+        entry->xml = written;
+        entry->showMetadata (metadataFromXml (written));
+        entry->content = platform::ContentStamp::of (presetFileText (written));
+    }
+
+    // As after a read of the folder: a further "update" needs a new load, and no row is
+    // selected (a new entry moves the rows after it).
+    current.preset = nullptr;
+    reindex();
+    clearSelection();
+    onPresetsChanged();
+
+    // A read under way may have met the file before this write: it starts again.
+    if (isReadingPresets())
+        rescanPresets();
 }
 } // namespace quenlor

@@ -4,6 +4,7 @@
 #include "presets/Preset.h"
 #include "presets/PresetFilter.h"
 #include "presets/PresetFolders.h"
+#include "presets/PresetListReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,26 +23,34 @@ namespace quenlor
     set from. It lists the presets of the product folder, indexes them by type and author,
     filters and selects them, loads and saves them, and reports the first change of the live
     tree after a load. Everything runs on the message thread, except that the change report
-    (and so `onStateModified`) runs on whichever thread writes into the live tree. */
+    (and so `onStateModified`) runs on whichever thread writes into the live tree, and that the
+    folder is listed and read on a thread of the manager's own: the list fills when a read is
+    done, and a save changes its own entry without reading the folder again. */
 class PresetManager : public juce::ValueTree::Listener
 {
 public:
-    /** Creates the product folder when missing, copies `factoryFolder` into it when it holds no
-        preset file, and starts listening to the live tree. It does not scan. */
+    /** Starts listening to the live tree; touches no file. The first read of the folder creates
+        it when missing and copies `factoryFolder` into it when it holds no preset file.
+        `fileReader` reads each preset file (tests count or slow down the reads with it). */
     explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree,
-                            const juce::File& factoryFolder = getFactoryPresetsFolder());
+                            const juce::File& factoryFolder = getFactoryPresetsFolder(),
+                            PresetListReader::FileReader fileReader = readPresetFile);
     ~PresetManager() override;
 
     //==============================================================================
     // The preset list, its filter and the selection.
 
-    /** Reads the product folder and appends one entry per preset file (never leaves the list
-        empty). It writes nothing: a name that repeats an earlier one gets its number in the
-        list only. Only rescanPresets clears the list first. */
+    /** Starts reading the product folder in the background and returns at once. When the read
+        is done, its entries replace the list (which is never empty then: an empty folder gives
+        one stand-in entry), the filter in force applies to them, the selection and the current
+        preset are cleared and onPresetsRescanned is told. Reading writes nothing: a name that
+        repeats an earlier one gets its number in the list only. */
     void scanPresets();
-
-    /** Drops every entry and index, scans again and re-applies the filter in force. */
     void rescanPresets();
+
+    /** True while a read of the folder is under way: the list is the one before it (empty at
+        first) until it is done. */
+    bool isReadingPresets() const noexcept { return reader.isReading(); }
 
     void setPresetFilter (const PresetFilter& newFilter);
     void clearFilter();
@@ -91,18 +100,20 @@ public:
 
     /** Writes the live state with `metadata` as a new preset file named after `fileName`. The
         file is created exclusively: a name that another program takes meanwhile makes the
-        next numbered one. The caller rescans. */
-    PresetWriteResult savePresetAs (const PresetMetadata& metadata, const juce::String& fileName);
+        next numbered one. The new file joins the list in its place; `savedFile` names it. */
+    PresetWriteResult savePresetAs (const PresetMetadata& metadata, const juce::String& fileName,
+                                    juce::File* savedFile = nullptr);
 
     /** Writes the live state with `metadata` over the loaded preset's file (through a link to
         the file it leads to); nothing when no preset with a file is loaded, when the file is
         read-only, when it no longer holds a preset or when it changed on disk since it was
-        listed. The caller rescans. */
+        listed. The entry then holds what was written. */
     PresetWriteResult savePreset (const PresetMetadata& metadata);
 
-    /** Merges the non-empty fields of `edit` into the entry's metadata (its listed name, number
-        included) and rewrites its file from the entry's own tree. Nothing is written to a file
-        that is read-only, too large, gone, no preset, or changed on disk since it was listed. */
+    /** Merges the non-empty fields of `edit` into the metadata the entry's file holds (its own
+        name, not the list's number) and rewrites the file from the entry's own tree. Nothing is
+        written to a file that is read-only, too large, gone, no preset, or changed on disk
+        since it was listed. */
     PresetWriteResult updatePresetMetadata (Preset* preset, const PresetInfo& edit);
 
     /** After a state restore: no selection, no current preset, a fresh record made from
@@ -130,8 +141,13 @@ public:
     std::function<void (const Preset*)> onPresetLoaded = [] (const Preset*) {};
     std::function<void()> onStateModified = [] {};
 
-    /** Told after every rescan: every entry pointer taken before it is gone. */
+    /** Told after every read of the folder: every entry pointer taken before it is gone once
+        this returns (until then they still point at the old entries). */
     std::function<void()> onPresetsRescanned = [] {};
+
+    /** Told after a save changed the list in place: every entry stays, but names, numbers,
+        types, authors, the rows' order and the number of rows may have changed. */
+    std::function<void()> onPresetsChanged = [] {};
 
     /** Told when a load is refused because the preset's file is too large. */
     std::function<void (const Preset*)> onPresetNotLoaded = [] (const Preset*) {};
@@ -145,8 +161,17 @@ private:
 
     void addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind,
                     const std::optional<platform::ContentStamp>& content);
-    void clearLists();
-    bool isEntry (const Preset* preset) const;
+    void indexPreset (Preset& preset);
+    void clearIndexes();
+    void reindex();
+    void showListing (PresetListing listing);
+    void readFolder();
+
+    /** After a save: the entry holds what was written, and the list is indexed again. A save
+        that failed has the folder read again, to show what is on disk. */
+    void noteWrite (PresetWriteResult result, Preset* entry, const juce::XmlElement& written);
+    Preset* findEntry (const Preset* preset) const;
+    bool isEntry (const Preset* preset) const { return findEntry (preset) != nullptr; }
     Preset* selectRow (size_t row);
     std::unique_ptr<juce::XmlElement> liveStateAsPreset (const PresetMetadata& metadata);
 
@@ -182,6 +207,12 @@ private:
     /** The thread that is replacing the live tree; its writes during the replacement are no
         change of the sound. */
     std::atomic<juce::Thread::ThreadID> replacingThread { nullptr };
+
+    /** The factory presets that the first read copies into an empty folder; none after it. */
+    juce::File factoryPresets;
+
+    /** Last, so that it stops before the members it hands listings to are gone. */
+    PresetListReader reader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -2,8 +2,10 @@
 #include "presets/PresetManager.h"
 
 #include <algorithm>
+#include <utility>
 
-// The list side of the manager: scanning, duplicate names, indexes, filter and selection.
+// The list side of the manager: reading the folder, duplicate names, indexes, filter and
+// selection.
 namespace quenlor
 {
 namespace
@@ -18,10 +20,9 @@ struct NaturalNameLess
     }
 };
 
-PresetMetadata numbered (PresetMetadata metadata, std::uint64_t count)
+juce::String numbered (const juce::String& name, std::uint64_t count)
 {
-    metadata.name = metadata.name + " (" + juce::String (count) + ")";
-    return metadata;
+    return name + " (" + juce::String (count) + ")";
 }
 
 template <typename Container>
@@ -38,13 +39,28 @@ juce::StringArray toStringArray (const Container& strings)
 
 void PresetManager::scanPresets()
 {
-    for (const auto& file : findPresetFileCandidates (getProductDataFolder()))
+    rescanPresets();
+}
+
+void PresetManager::rescanPresets()
+{
+    // The folder is looked up here: the thread must not read the environment while a caller
+    // may change it.
+    reader.read (getProductDataFolder(), std::exchange (factoryPresets, {}));
+}
+
+void PresetManager::showListing (PresetListing listing)
+{
+    current.preset = nullptr;
+    clearIndexes();
+    clearSelection();
+
+    // Kept until the listeners are told, so that they can still see what the old entries were.
+    const auto previous = std::move (presets);
+    presets.clear();
+
+    for (auto& [file, read] : listing.entries)
     {
-        auto read = readPresetFile (file, format);
-
-        if (read.element == nullptr || isSettingsDocument (*read.element))
-            continue;
-
         read.element->setTagName (stateType.toString());
         addPreset (*read.element, file, read.kind, read.content);
     }
@@ -53,32 +69,38 @@ void PresetManager::scanPresets()
         if (const auto xml = current.loadedState.createCopy().createXml())
             addPreset (*xml, {}, PresetFileKind::none, std::nullopt);
 
-    visibleCount = presets.size();
+    reindex();
+    onPresetsRescanned();
 }
 
 void PresetManager::addPreset (const juce::XmlElement& element, const juce::File& file, PresetFileKind kind,
                                const std::optional<platform::ContentStamp>& content)
 {
-    auto* preset = presets.emplace_back (std::make_unique<Preset> (element, file, kind, content)).get();
-
-    // The stand-in entry names no preset on disk, so its name stays free for "save new".
-    if (preset->kind != PresetFileKind::none)
-    {
-        auto& count = nameCounts[preset->metadata.name];
-        ++count;
-
-        // The number lives in the list only; it reaches the file when the user saves it.
-        if (count > 1)
-            preset->showMetadata (numbered (preset->metadata, count));
-    }
-
-    authors.insert (preset->metadata.author);
-    types.insert (preset->metadata.type);
-    presetsByAuthor.emplace (preset->metadata.author, preset);
-    presetsByType.emplace (preset->metadata.type, preset);
+    presets.push_back (std::make_unique<Preset> (element, file, kind, content));
 }
 
-void PresetManager::clearLists()
+void PresetManager::indexPreset (Preset& preset)
+{
+    preset.metadata.name = preset.ownName;
+
+    // The stand-in entry names no preset on disk, so its name stays free for "save new".
+    if (preset.kind != PresetFileKind::none)
+    {
+        auto& count = nameCounts[preset.ownName];
+        ++count;
+
+        // The number lives in the list only: the file and the entry's tree keep their NAME.
+        if (count > 1)
+            preset.metadata.name = numbered (preset.ownName, count);
+    }
+
+    authors.insert (preset.metadata.author);
+    types.insert (preset.metadata.type);
+    presetsByAuthor.emplace (preset.metadata.author, &preset);
+    presetsByType.emplace (preset.metadata.type, &preset);
+}
+
+void PresetManager::clearIndexes()
 {
     presetsByAuthor.clear();
     presetsByType.clear();
@@ -86,20 +108,19 @@ void PresetManager::clearLists()
     authors.clear();
     types.clear();
     nameCounts.clear();
-    presets.clear();
 }
 
-void PresetManager::rescanPresets()
+void PresetManager::reindex()
 {
-    current.preset = nullptr;
-    clearLists();
-    clearSelection();
-    scanPresets();
+    clearIndexes();
+
+    for (auto& preset : presets)
+        indexPreset (*preset);
+
+    visibleCount = presets.size();
 
     if (filter.has_value())
         setPresetFilter (*filter);
-
-    onPresetsRescanned();
 }
 
 //==============================================================================
@@ -224,11 +245,12 @@ bool PresetManager::nameExists (const juce::String& name) const
 juce::StringArray PresetManager::getTypes() const { return toStringArray (types); }
 juce::StringArray PresetManager::getAuthors() const { return toStringArray (authors); }
 
-bool PresetManager::isEntry (const Preset* preset) const
+Preset* PresetManager::findEntry (const Preset* preset) const
 {
     if (preset == nullptr)
-        return false;
+        return nullptr;
 
-    return std::any_of (presets.begin(), presets.end(), [preset] (const auto& entry) { return entry.get() == preset; });
+    const auto entry = std::find_if (presets.begin(), presets.end(), [preset] (const auto& e) { return e.get() == preset; });
+    return entry != presets.end() ? entry->get() : nullptr;
 }
 } // namespace quenlor

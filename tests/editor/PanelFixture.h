@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/FileChecks.h"
 #include "common/TestEnvironment.h"
 #include "plugin/RarorAvezaAudioProcessorEditor.h"
 #include "editor/panel/MainWindow.h"
@@ -42,15 +43,7 @@ public:
     }
 
     /** The value of a setting in the file on disk, or -99999 when it has none. */
-    int storedSetting (const char* id) const
-    {
-        if (auto root = juce::parseXML (settingsFile()))
-            for (auto* element : root->getChildWithTagNameIterator ("SETTING"))
-                if (element->getStringAttribute ("ID") == id)
-                    return element->getIntAttribute ("Value");
-
-        return -99999;
-    }
+    int storedSetting (const char* id) const { return nemora::test::storedSetting (settingsFile(), id); }
 
     void openEditor()
     {

@@ -1,6 +1,7 @@
 // The interface settings file: what a file gives, what is written back, and failures.
 
 #include "common/GuardedChild.h"
+#include "common/FileChecks.h"
 #include "common/TestEnvironment.h"
 #include "editor/settings/StructSetting.h"
 
@@ -8,13 +9,19 @@
 
 #include <array>
 #include <ostream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using nemora::test::NameState;
 using nemora::test::ScopedTemporaryHome;
 
 namespace
@@ -225,37 +232,6 @@ TEST_F (SettingsFile, SaveIntoAPlaceThatIsAFileFails)
 }
 
 //==============================================================================
-namespace
-{
-/** What the system says of a name: enough to tell whether anything wrote it. */
-struct NameState
-{
-    juce::MemoryBlock bytes;
-    struct stat info {};
-    bool isLink = false;
-
-    static NameState of (const juce::File& file)
-    {
-        NameState state;
-        struct stat own {};
-        state.isLink = lstat (file.getFullPathName().toRawUTF8(), &own) == 0 && S_ISLNK (own.st_mode);
-        stat (file.getFullPathName().toRawUTF8(), &state.info);
-
-        if (S_ISREG (state.info.st_mode))
-            file.loadFileAsData (state.bytes);
-
-        return state;
-    }
-
-    bool isUntouchedSince (const NameState& before) const
-    {
-        return bytes == before.bytes && isLink == before.isLink && info.st_ino == before.info.st_ino
-            && info.st_mode == before.info.st_mode && info.st_nlink == before.info.st_nlink
-            && info.st_mtim.tv_sec == before.info.st_mtim.tv_sec && info.st_mtim.tv_nsec == before.info.st_mtim.tv_nsec;
-    }
-};
-} // namespace
-
 TEST_F (SettingsFile, NothingIsWrittenWhenNoSettingChanged)
 {
     // A file as a person may have left it: rows in another order, one missing.
@@ -376,3 +352,227 @@ INSTANTIATE_TEST_SUITE_P (Names, SettingsFileHazards,
                                              HazardCase { "link_to_dev_zero", "/dev/zero" },
                                              HazardCase { "link_to_dev_urandom", "/dev/urandom" }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+//==============================================================================
+// Two instances share the file: each writes only what it changed, onto what the file holds at
+// its save.
+
+namespace
+{
+/** One instance's record: loaded from the file, then changed as its panel would change it. */
+struct Instance
+{
+    StructSetting settings;
+    std::vector<std::pair<int, int32_t>> changes;
+
+    void open (const juce::File& folder)
+    {
+        settings.folder = folder.getFullPathName();
+        ASSERT_TRUE (loadGlobalSettings (settings));
+
+        for (const auto& [row, value] : changes)
+            settings.values[(size_t) row] = value;
+    }
+};
+
+struct TwoInstancesCase
+{
+    const char* name;
+    juce::String fileText;                            // empty: no file
+    std::vector<std::pair<int, int32_t>> first, second;
+    bool secondSavesFirst;
+    Values expected;
+};
+
+void PrintTo (const TwoInstancesCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsTwoInstances : public SettingsFile, public ::testing::WithParamInterface<TwoInstancesCase> {};
+} // namespace
+
+TEST_P (SettingsTwoInstances, EachWritesOnlyItsOwnChanges)
+{
+    const auto& c = GetParam();
+
+    if (c.fileText.isNotEmpty())
+        writeFile (c.fileText);
+
+    // Both open before either closes.
+    Instance first { {}, c.first }, second { {}, c.second };
+    first.open (folder);
+    second.open (folder);
+
+    auto* earlier = c.secondSavesFirst ? &second : &first;
+    auto* later = c.secondSavesFirst ? &first : &second;
+    ASSERT_TRUE (saveGlobalSettings (earlier->settings));
+    ASSERT_TRUE (saveGlobalSettings (later->settings));
+
+    EXPECT_EQ (load(), c.expected);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, SettingsTwoInstances, ::testing::Values (
+    // As a user found it: A switches to the light scheme, B switches snap off.
+    TwoInstancesCase { "LightAndSnapOff_TheSecondClosesFirst", {},
+                       { { setting::darkColours, 0 } }, { { setting::snap, 0 } }, true, Values { 1, 1165, 0, 0, 0, 1 } },
+    TwoInstancesCase { "LightAndSnapOff_TheFirstClosesFirst", {},
+                       { { setting::darkColours, 0 } }, { { setting::snap, 0 } }, false, Values { 1, 1165, 0, 0, 0, 1 } },
+    // The rows neither instance changed keep the file's values, also those the panel shows
+    // otherwise (a scheme of 2 is light, an X target of 9 the first).
+    TwoInstancesCase { "OddValuesOfTheFileStay",
+                       document (element ("glb_col", "2") + element ("glb_xdo", "9") + element ("glb_stt", "0")),
+                       { { setting::windowWidth, 1000 } }, { { setting::arpView, 1 } }, true, Values { 0, 1000, 2, 1, 1, 9 } },
+    // Both changed the same setting: the later save is the user's last word.
+    TwoInstancesCase { "TheSameSettingTakesTheLaterSave", {},
+                       { { setting::windowWidth, 700 }, { setting::xPadTarget, 3 } }, { { setting::windowWidth, 900 } }, false,
+                       Values { 1, 900, 1, 1, 0, 3 } },
+    // A change back to what the file held is no change: the other's write stays.
+    TwoInstancesCase { "AChangeUndoneLeavesTheOthersWrite", {},
+                       { { setting::snap, 0 } }, { { setting::snap, 1 }, { setting::darkColours, 0 } }, false,
+                       Values { 1, 1165, 0, 0, 0, 1 } }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (SettingsFile, AChangeTheFileAlreadyHoldsIsNotWrittenAgain)
+{
+    // Both instances switched snap off; the second to close finds it done.
+    Instance first { {}, { { setting::snap, 0 } } }, second { {}, { { setting::snap, 0 } } };
+    first.open (folder);
+    second.open (folder);
+    ASSERT_TRUE (saveGlobalSettings (first.settings));
+    const auto before = NameState::of (file());
+
+    ASSERT_TRUE (saveGlobalSettings (second.settings));
+    EXPECT_TRUE (NameState::of (file()).isUntouchedSince (before));
+}
+
+namespace
+{
+struct ShownAlikeCase
+{
+    const char* name;
+    const char* id;
+    const char* stored;
+    int row;
+    int32_t shown;   // what the panel writes back for the stored value
+};
+
+void PrintTo (const ShownAlikeCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsShownAlike : public SettingsFile, public ::testing::WithParamInterface<ShownAlikeCase> {};
+} // namespace
+
+TEST_P (SettingsShownAlike, AValueThePanelWritesBackInItsOwnFormIsNoChange)
+{
+    const auto& c = GetParam();
+    writeFile ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept by hand -->\n<ALLSETTINGS>\n  "
+               + element (c.id, c.stored) + "\n</ALLSETTINGS>\n");
+    const auto before = NameState::of (file());
+
+    load();
+    settings.values[(size_t) c.row] = c.shown;
+    ASSERT_TRUE (saveGlobalSettings (settings));
+
+    EXPECT_TRUE (NameState::of (file()).isUntouchedSince (before)) << "byte for byte, same inode and times";
+}
+
+INSTANTIATE_TEST_SUITE_P (Values, SettingsShownAlike, ::testing::Values (
+    ShownAlikeCase { "SchemeTwoIsLight", "glb_col", "2", setting::darkColours, 0 },
+    ShownAlikeCase { "SchemeMinusOneIsLight", "glb_col", "-1", setting::darkColours, 0 },
+    ShownAlikeCase { "SnapFiveIsOff", "glb_snp", "5", setting::snap, 0 },
+    ShownAlikeCase { "ArpViewTwoIsClosed", "glb_arp", "2", setting::arpView, 0 },
+    ShownAlikeCase { "AHugeWidthIsTheLargest", "glb_wsz", "3000", setting::windowWidth, 1920 },
+    ShownAlikeCase { "AWidthWithoutNumberIsTheSmallest", "glb_wsz", "wide", setting::windowWidth, 600 },
+    ShownAlikeCase { "XTargetZeroIsTheFirst", "glb_xdo", "0", setting::xPadTarget, 1 }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+namespace
+{
+/** Holds the lock that settings saves take (on the folder of the file), from another thread,
+    as another instance's save would. */
+class OtherInstancesLock
+{
+public:
+    explicit OtherInstancesLock (const juce::File& folder)
+        : fd (::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_EQ (flock (fd, LOCK_EX | LOCK_NB), 0);
+    }
+
+    ~OtherInstancesLock() { release(); }
+
+    void release()
+    {
+        if (fd >= 0)
+            ::close (fd);
+
+        fd = -1;
+    }
+
+private:
+    int fd;
+};
+} // namespace
+
+TEST_F (SettingsFile, ASaveWaitsForAnotherInstancesSaveAndBuildsOnIt)
+{
+    load();
+    settings.values[setting::darkColours] = 0;
+
+    // The other instance has read the file and holds the lock while it writes its own change.
+    OtherInstancesLock other (folder);
+    std::thread otherSave ([this, &other]
+    {
+        juce::Thread::sleep (300);
+        EXPECT_TRUE (file().replaceWithText (document (element ("glb_snp", "0"))));
+        other.release();
+    });
+
+    const auto saved = saveGlobalSettings (settings);
+    otherSave.join();
+
+    EXPECT_TRUE (saved);
+    EXPECT_EQ (load(), (Values { 1, 1165, 0, 0, 0, 1 })) << "both changes are in the file";
+}
+
+TEST_F (SettingsFile, ALockThatIsNeverReleasedFailsTheSaveAndLeavesTheFile)
+{
+    writeFile (document (element ("glb_wsz", "700")));
+    load();
+    settings.values[setting::windowWidth] = 900;
+    const auto before = NameState::of (file());
+
+    OtherInstancesLock stuck (folder);
+    EXPECT_FALSE (saveGlobalSettings (settings));
+    EXPECT_TRUE (NameState::of (file()).isUntouchedSince (before));
+}
+
+TEST_F (SettingsFile, AFileThatCannotBeReadIsNotReplaced)
+{
+    // Its settings could not be kept: the save fails instead. Root reads any file, so the
+    // save runs as another user, who owns the file and may write it.
+    writeFile (document (element ("glb_wsz", "700")));
+    load();
+    constexpr uid_t user = 65534;
+
+    if (getuid() == 0)
+    {
+        ASSERT_EQ (chown (file().getFullPathName().toRawUTF8(), user, user), 0);
+    }
+
+    ASSERT_EQ (chmod (file().getFullPathName().toRawUTF8(), 0200), 0) << "write only";
+    ASSERT_EQ (chmod (home.getHome().getFullPathName().toRawUTF8(), 0755), 0);
+    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0777), 0);
+    const auto before = NameState::of (file());
+
+    const auto outcome = nemora::test::runGuarded ([this]
+    {
+        if (getuid() == 0 && (setgid (user) != 0 || setuid (user) != 0))
+            return 2;
+
+        settings.values[setting::windowWidth] = 900;
+        return saveGlobalSettings (settings) ? 1 : 0;
+    });
+
+    ASSERT_TRUE (outcome.exited) << outcome.describe();
+    EXPECT_EQ (outcome.exitCode, 0) << "the save says it failed";
+    EXPECT_TRUE (NameState::of (file()).isUntouchedSince (before));
+}

@@ -30,6 +30,15 @@ void setParameter (juce::AudioPluginInstance& plugin, int index, float value)
     setUnnormalisedValue (*automatableParameters (plugin)[index], index, value);
 }
 
+void useBareCarrier (juce::AudioPluginInstance& plugin)
+{
+    setParameter (plugin, param::md1, 1.0f);
+    setParameter (plugin, param::hr1, 0.0f);
+    setParameter (plugin, param::pl1, 0.0f);
+    setParameter (plugin, param::sustain1, 1.0f);
+    setParameter (plugin, param::pe1, 0.5f);
+}
+
 juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& plugin, int numSamples, int largestBlock,
                                        const std::function<int (int)>& blockSizeAt,
                                        const std::vector<TimedEvent>& events,

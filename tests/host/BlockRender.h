@@ -27,6 +27,13 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin
     (the plug-in reads the number at the start of a text as an unnormalised value). */
 void setParameter (juce::AudioPluginInstance& plugin, int index, float value);
 
+/** A held note whose output is the carrier sine alone, at the pitch "End" sets (0.5: the
+    note's own): the gate at Width 0 never holds it, and Mod Mix 0 leaves the gate out. */
+void useBareCarrier (juce::AudioPluginInstance& plugin);
+
+/** The note that sounds 220 Hz. */
+constexpr int bareNote = 57;
+
 /** Renders numSamples through the plug-in as a host does, in blocks: block k holds
     `blockSizeAt (k)` samples (at most `largestBlock`; the last is cut to what is left). Each
     event goes to the block that holds it; `beforeBlock`, when given, is called with each block's

@@ -9,6 +9,12 @@
 // cycle of the 3.2 Hz LFO that the depths move). It also prints
 // the peak of a fast rise of "hp filter" and of the first note after loading a state with
 // "hp filter" at 700 Hz and more, against the level of the sound around them.
+//     NemoraClickMeter <path to Nemora.vst3> jumps
+// jumps "regen", "shift Hz", "env Filter" and "Reso" between their ends while a low chord or A3
+// holds (at every "2B Filter" type for the last three), by host automation and by the mod
+// wheel, at 44.1 and 96 kHz and blocks 64 and 512: the ratio of the largest step from the move
+// to 250 ms after it against the steady sound before and after, and the worst of each; then
+// the same moves as ramps over 0.5 s (a value at every block, or a wheel step at every block).
 #include "BlockRender.h"
 #include "HostParameterValue.h"
 #include "Vst3Loading.h"
@@ -162,6 +168,156 @@ void measureMoves (const juce::File& bundle)
     }
 }
 
+//==============================================================================
+// Jumps of the settings that move the voices' band filters and the effect's feedback, by host
+// automation and by the mod wheel.
+
+enum class Mover { host, wheel };
+
+struct Jump
+{
+    const char* name;                                      // the parameter's name
+    int row;                                               // its row, which the wheel targets
+    float lowest, highest;
+    std::vector<std::pair<const char*, float>> setting;   // what the sound needs for the jump to matter
+};
+
+const std::vector<int> lowChord { 36, 43, 48 }, a3 { 57 };
+
+/** The ratio of a move of `jump` from `from` to `to` 0.5 s into the held notes, at once or over
+    `seconds` (a value at every block): the largest sample-to-sample step from the move until
+    250 ms after its end, against the largest step of the steady sound in the 400 ms before it
+    and in the second from 250 ms after its end. */
+float ratioOfJump (const juce::File& bundle, const Jump& jump, const std::vector<std::pair<const char*, float>>& setting,
+                   double rate, int blockSize, const std::vector<int>& notes, float from, float to, Mover mover,
+                   double seconds = 0.0)
+{
+    auto plugin = load (bundle, rate, blockSize);
+
+    if (plugin == nullptr)
+        return -1.0f;
+
+    for (const auto& [name, value] : setting)
+        set (*plugin, name, value);
+
+    set (*plugin, jump.name, from);
+
+    if (mover == Mover::wheel)
+        set (*plugin, "ModWheel", (float) jump.row);
+
+    const int changeAt = ((int) (0.5 * rate) / blockSize) * blockSize;
+    const auto ms = [rate] (double t) { return (int) (t * 0.001 * rate); };
+    const int moveEnd = changeAt + (int) (seconds * rate), total = moveEnd + ms (1250);
+
+    // The value the move has reached at a block's start.
+    const auto valueAt = [&] (int position)
+    {
+        const float done = seconds <= 0.0 ? 1.0f : juce::jmin (1.0f, (float) (position - changeAt + blockSize) / (float) (moveEnd - changeAt));
+        return from + done * (to - from);
+    };
+
+    std::vector<nemora::host::TimedEvent> events;
+
+    for (auto note : notes)
+        events.push_back ({ 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) });
+
+    if (mover == Mover::wheel)
+        for (int position = changeAt; position <= moveEnd; position += blockSize)
+            events.push_back ({ position, juce::MidiMessage::controllerEvent (1, 1, juce::roundToInt (127.0f * (valueAt (position) - jump.lowest)
+                                                                                                         / (jump.highest - jump.lowest))) });
+
+    const auto out = nemora::host::renderBlocks (*plugin, total, blockSize, [blockSize] (int) { return blockSize; }, events, nullptr,
+                                                 [&] (int position)
+    {
+        if (mover == Mover::host && position >= changeAt && position <= moveEnd)
+            set (*plugin, jump.name, valueAt (position));
+    });
+
+    const float near = largestStep (out, changeAt - 1, moveEnd + ms (250));
+    const float steady = juce::jmax (largestStep (out, changeAt - ms (400), changeAt),
+                                     largestStep (out, moveEnd + ms (250), total));
+    return steady > 0.0f ? near / steady : (near > 0.0f ? 1.0e9f : 1.0f);
+}
+
+/** The worst ratio of a table and how many of its moves were above 2. */
+struct Tally
+{
+    float worst = 0.0f;
+    int above = 0, count = 0;
+};
+
+/** Prints one row per sound and direction of `jump` at filter `type` (0: none), moved at once
+    or over `seconds`: its ratios by host and by wheel at each rate and block size. */
+void printJumpRows (const juce::File& bundle, const Jump& jump, int type, double seconds, Tally& tally)
+{
+    auto setting = jump.setting;
+
+    if (type > 0)
+        setting.push_back ({ "2B Filter", 0.25f * (float) type });
+
+    for (const auto* notes : { &lowChord, &a3 })
+    {
+        for (const bool up : { true, false })
+        {
+            const float from = up ? jump.lowest : jump.highest, to = up ? jump.highest : jump.lowest;
+            std::printf ("%-10s type %d %+5.0f -> %+3.0f | %-5s |", jump.name, type, from, to, notes == &a3 ? "A3" : "chord");
+
+            for (const auto mover : { Mover::host, Mover::wheel })
+            {
+                for (double rate : { 44100.0, 96000.0 })
+                {
+                    for (int blockSize : { 64, 512 })
+                    {
+                        const float ratio = ratioOfJump (bundle, jump, setting, rate, blockSize, *notes, from, to, mover, seconds);
+                        tally.worst = juce::jmax (tally.worst, ratio);
+                        tally.above += ratio > 2.0f ? 1 : 0;
+                        ++tally.count;
+                        std::printf (" %6.2f", ratio);
+                    }
+                }
+
+                std::printf (mover == Mover::host ? " |" : "\n");
+            }
+
+            std::fflush (stdout);
+        }
+    }
+}
+
+void measureJumps (const juce::File& bundle)
+{
+    const std::vector<Jump> jumps {
+        { "regen", param::regen, 0.0f, 1.0f, { { "fx on", 1.0f }, { "mix", 1.0f }, { "delay", 0.0f }, { "S", 1.0f } } },
+        { "shift Hz", param::fffilter1, -24.0f, 24.0f, { { "Reso", 1.0f } } },
+        { "env Filter", param::envfilter1, -1.0f, 1.0f, { { "Reso", 0.0f } } },
+        { "Reso", param::qafilter1, 0.0f, 1.0f, {} },
+    };
+
+    const char* columns = "| notes | host 44.1k/64 44.1k/512 96k/64 96k/512 | wheel 44.1k/64 44.1k/512 96k/64 96k/512";
+    std::printf ("jump                        %s\n", columns);
+
+    for (const auto& jump : jumps)
+    {
+        const bool filtered = jump.row != param::regen;
+        Tally tally;
+
+        for (int type = filtered ? 1 : 0; type <= (filtered ? 4 : 0); ++type)
+            printJumpRows (bundle, jump, type, 0.0, tally);
+
+        std::printf ("%s: worst %.2f, %d of %d above 2\n", jump.name, tally.worst, tally.above, tally.count);
+    }
+
+    // The same moves as ramps over half a second, at one filter type each (2 for "Reso", else 3).
+    std::printf ("ramp over 0.5 s             %s\n", columns);
+
+    for (const auto& jump : jumps)
+    {
+        Tally tally;
+        printJumpRows (bundle, jump, jump.row == param::regen ? 0 : (jump.row == param::qafilter1 ? 2 : 3), 0.5, tally);
+        std::printf ("%s ramps: worst %.2f, %d of %d above 2\n", jump.name, tally.worst, tally.above, tally.count);
+    }
+}
+
 void measureHighPass (const juce::File& bundle)
 {
     for (double rate : { 44100.0, 96000.0 })
@@ -210,7 +366,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto argument = nemora::host::bundleArgument (argc, argv, "NemoraClickMeter <Nemora.vst3> [moves|hp]");
+    const auto argument = nemora::host::bundleArgument (argc, argv, "NemoraClickMeter <Nemora.vst3> [moves|hp|jumps]");
 
     if (! argument.has_value())
         return 2;
@@ -223,6 +379,9 @@ int main (int argc, char** argv)
 
     if (part.isEmpty() || part == "moves")
         measureMoves (bundle);
+
+    if (part.isEmpty() || part == "jumps")
+        measureJumps (bundle);
 
     return 0;
 }

@@ -1,16 +1,11 @@
 #include "ControlTimingProbe.h"
 
 #include "BlockRender.h"
+#include "DirectHost.h"
+#include "PeriodPitch.h"
 #include "Vst3Loading.h"
 #include "engine/parameters/ParameterTable.h"
 #include "realtime/AllocationCounter.h"
-
-// The VST3 SDK's types that JUCE ships, to hand the plug-in events as a host that sends more
-// than JUCE's own host (2048 a block, controllers as parameters) does.
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivstevents.h>
-#include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,229 +83,6 @@ juce::String differenceText (const juce::AudioBuffer<float>& a, const juce::Audi
 }
 } // namespace
 
-//==============================================================================
-namespace
-{
-// The SDK's interfaces have no virtual destructor: an object is given back through release().
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
-/** The FUnknown part of the host's own objects, which live with their user. */
-#define NEMORA_HOST_OBJECT                                                                         \
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override \
-    {                                                                                              \
-        *object = nullptr;                                                                         \
-        return Steinberg::kNoInterface;                                                            \
-    }                                                                                              \
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                                   \
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-/** The events of one block, as a VST3 host hands them to the plug-in. */
-class EventList final : public Steinberg::Vst::IEventList
-{
-public:
-    NEMORA_HOST_OBJECT
-
-    Steinberg::int32 PLUGIN_API getEventCount() override { return (Steinberg::int32) events.size(); }
-
-    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e) override
-    {
-        if (index < 0 || (size_t) index >= events.size())
-            return Steinberg::kInvalidArgument;
-
-        e = events[(size_t) index];
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& e) override
-    {
-        events.push_back (e);
-        return Steinberg::kResultOk;
-    }
-
-    std::vector<Steinberg::Vst::Event> events;
-};
-
-/** One parameter's points in a block, each at its own sample. */
-class ParameterPoints final : public Steinberg::Vst::IParamValueQueue
-{
-public:
-    NEMORA_HOST_OBJECT
-
-    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    Steinberg::int32 PLUGIN_API getPointCount() override { return (Steinberg::int32) points.size(); }
-
-    Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& offset, Steinberg::Vst::ParamValue& value) override
-    {
-        if (index < 0 || (size_t) index >= points.size())
-            return Steinberg::kInvalidArgument;
-
-        offset = points[(size_t) index].first;
-        value = points[(size_t) index].second;
-        return Steinberg::kResultOk;
-    }
-
-    Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32, Steinberg::Vst::ParamValue, Steinberg::int32&) override
-    {
-        return Steinberg::kNotImplemented;
-    }
-
-    Steinberg::Vst::ParamID id = 0;
-    std::vector<std::pair<Steinberg::int32, Steinberg::Vst::ParamValue>> points;
-};
-
-/** The mod wheel of MIDI channel 1 as the one parameter that changes in a block. */
-class WheelChanges final : public Steinberg::Vst::IParameterChanges
-{
-public:
-    NEMORA_HOST_OBJECT
-
-    Steinberg::int32 PLUGIN_API getParameterCount() override { return wheel.points.empty() ? 0 : 1; }
-
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
-    {
-        return index == 0 && ! wheel.points.empty() ? &wheel : nullptr;
-    }
-
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData (const Steinberg::Vst::ParamID&, Steinberg::int32&) override
-    {
-        return nullptr;
-    }
-
-    ParameterPoints wheel;
-};
-
-#undef NEMORA_HOST_OBJECT
-#pragma GCC diagnostic pop
-
-/** The plug-in's VST3 component, as the host's instance holds it. */
-Steinberg::Vst::IComponent* componentOf (const juce::AudioPluginInstance& plugin)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-
-    plugin.getExtensions (visitor);
-    return visitor.component;
-}
-
-/** The framework's VST3 wrapper takes MIDI controller `controller` of channel 1 as the
-    parameter with this ID (its offset for plug-ins whose parameters are objects, then 130
-    numbers a channel). */
-constexpr Steinberg::Vst::ParamID controllerParameter (int controller)
-{
-    return 0x6d636d00u + (Steinberg::Vst::ParamID) controller;
-}
-
-/** Drives the plug-in's audio processor as a VST3 host does, with events and the mod wheel at
-    their own samples (the framework's own host puts a controller at its block's start and
-    passes at most 2048 events a block). */
-class DirectHost
-{
-public:
-    explicit DirectHost (juce::AudioPluginInstance& plugin)
-    {
-        if (auto* component = componentOf (plugin))
-            component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor);
-    }
-
-    ~DirectHost()
-    {
-        if (processor != nullptr)
-            processor->release();
-    }
-
-    DirectHost (const DirectHost&) = delete;
-    DirectHost& operator= (const DirectHost&) = delete;
-
-    bool isValid() const noexcept { return processor != nullptr; }
-
-    struct Note
-    {
-        int sample, pitch;
-        bool on;
-    };
-
-    /** Renders numSamples in blocks of `blockSize`, the notes and the wheel's moves (sample,
-        value 0..127) each in the block that holds it. Returns channel 0. */
-    juce::AudioBuffer<float> render (int numSamples, int blockSize, const std::vector<Note>& notes,
-                                     const std::vector<std::pair<int, int>>& wheel)
-    {
-        juce::AudioBuffer<float> output (1, numSamples);
-        std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-        EventList events;
-        WheelChanges changes;
-        changes.wheel.id = controllerParameter (1);
-
-        for (int done = 0; done < numSamples; done += blockSize)
-        {
-            const int n = std::min (blockSize, numSamples - done);
-            events.events.clear();
-            changes.wheel.points.clear();
-
-            for (const auto& note : notes)
-                if (note.sample >= done && note.sample < done + n)
-                    events.events.push_back (noteEvent (note, note.sample - done));
-
-            for (const auto& [sample, value] : wheel)
-                if (sample >= done && sample < done + n)
-                    changes.wheel.points.push_back ({ sample - done, (value + 0.5) / 128.0 });
-
-            process (n, events, &changes, left, right);
-            output.copyFrom (0, done, left.data(), n);
-        }
-
-        return output;
-    }
-
-    /** One block of `numSamples` with the given events and parameter changes. */
-    void process (int numSamples, EventList& events, Steinberg::Vst::IParameterChanges* changes,
-                  std::vector<float>& left, std::vector<float>& right)
-    {
-        float* channels[] = { left.data(), right.data() };
-        Steinberg::Vst::AudioBusBuffers bus {};
-        bus.numChannels = 2;
-        bus.channelBuffers32 = channels;
-
-        Steinberg::Vst::ProcessData data {};
-        data.processMode = Steinberg::Vst::kRealtime;
-        data.symbolicSampleSize = Steinberg::Vst::kSample32;
-        data.numSamples = numSamples;
-        data.numOutputs = 1;
-        data.outputs = &bus;
-        data.inputEvents = &events;
-        data.inputParameterChanges = changes;
-        processor->process (data);
-    }
-
-    static Steinberg::Vst::Event noteEvent (const Note& note, int offset)
-    {
-        Steinberg::Vst::Event e {};
-        e.sampleOffset = offset;
-        e.type = note.on ? Steinberg::Vst::Event::kNoteOnEvent : Steinberg::Vst::Event::kNoteOffEvent;
-
-        if (note.on)
-        {
-            e.noteOn.pitch = (Steinberg::int16) note.pitch;
-            e.noteOn.velocity = 100.0f / 127.0f;
-            e.noteOn.noteId = -1;
-        }
-        else
-        {
-            e.noteOff.pitch = (Steinberg::int16) note.pitch;
-            e.noteOff.noteId = -1;
-        }
-
-        return e;
-    }
-
-private:
-    Steinberg::Vst::IAudioProcessor* processor = nullptr;
-};
-} // namespace
-
 void printRepeatedRenders (const juce::File& bundle)
 {
     auto files = juce::File (NEMORA_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.xml");
@@ -341,47 +113,6 @@ void printRepeatedRenders (const juce::File& bundle)
     }
 }
 
-//==============================================================================
-namespace
-{
-/** A sound whose output is the carrier sine alone: the threshold gate at Width 0 holds it never,
-    and Mod Mix 0 leaves the gate out. */
-void useBareCarrier (juce::AudioPluginInstance& plugin)
-{
-    setParameter (plugin, param::md1, 1.0f);
-    setParameter (plugin, param::hr1, 0.0f);
-    setParameter (plugin, param::pl1, 0.0f);
-    setParameter (plugin, param::sustain1, 1.0f);
-    setParameter (plugin, param::pe1, 0.5f);
-}
-
-constexpr int bareNote = 57; // 220 Hz
-
-/** The pitch of each period (between rising zero crossings, interpolated) in semitones against
-    220 Hz, at the period's middle (samples). */
-std::vector<std::pair<double, double>> pitchTrack (const juce::AudioBuffer<float>& audio)
-{
-    std::vector<std::pair<double, double>> track;
-    const auto* x = audio.getReadPointer (0);
-    double last = -1.0;
-
-    for (int i = 1; i < audio.getNumSamples(); ++i)
-    {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double at = (i - 1) + (double) -x[i - 1] / (double) (x[i] - x[i - 1]);
-
-            if (last >= 0.0)
-                track.push_back ({ 0.5 * (at + last), 12.0 * std::log2 (rate / (at - last) / 220.0) });
-
-            last = at;
-        }
-    }
-
-    return track;
-}
-} // namespace
-
 void printWheelDelays (const juce::File& bundle)
 {
     constexpr int length = 22050, firstAt = 11025;
@@ -411,8 +142,15 @@ void printWheelDelays (const juce::File& bundle)
                 if (! host.isValid())
                     return;
 
-                renders[wheel] = host.render (length, blockSize, note, wheel == 0 ? std::vector<std::pair<int, int>> {}
-                                                                                  : std::vector<std::pair<int, int>> { { at, 100 } });
+                // The wheel moves to 100 at its own sample, as the controller's parameter.
+                const DirectHost::Automation moved { DirectHost::controllerParameter (1), [at] (int start, int n, ParameterPoints& queue)
+                {
+                    if (at >= start && at < start + n)
+                        queue.points.push_back ({ at - start, (100 + 0.5) / 128.0 });
+                } };
+
+                renders[wheel] = host.render (length, blockSize, note, wheel == 0 ? std::vector<DirectHost::Automation> {}
+                                                                                  : std::vector<DirectHost::Automation> { moved });
             }
 
             const auto& still = renders[0];
@@ -421,7 +159,7 @@ void printWheelDelays (const juce::File& bundle)
             const double target = 72.0 * (100.0 / 127.0 - 0.5);
             double half = -1.0;
 
-            for (const auto& [when, semitones] : pitchTrack (moved))
+            for (const auto& [when, semitones] : periodPitches (moved, rate, 220.0))
             {
                 if (when > at && semitones >= 0.5 * target)
                 {
@@ -443,11 +181,39 @@ void printWheelDelays (const juce::File& bundle)
     }
 }
 
+namespace
+{
+constexpr int sweepLength = 22050, sweepStart = 11025, sweepRenderLength = 55125;
+constexpr double sweepSemitones = 18.0;
+
+/** "End" over the sweep: from 0.5 (no change of pitch) up by sweepSemitones. */
+double sweptEnd (double done) { return 0.5 + sweepSemitones / 72.0 * done; }
+
+/** Over the middle of the sweep: the largest change of pitch from one period to the next, and
+    that against the straight sweep's change over the same time (1 for a smooth sweep). */
+std::pair<double, double> sweepSteps (const juce::AudioBuffer<float>& audio)
+{
+    const auto track = periodPitches (audio, rate, 220.0);
+    double largest = 0.0, largestAgainstSweep = 0.0;
+
+    for (size_t i = 1; i < track.size(); ++i)
+    {
+        if (track[i - 1].first < sweepStart + 0.1 * sweepLength || track[i].first > sweepStart + 0.9 * sweepLength)
+            continue;
+
+        const double step = track[i].second - track[i - 1].second;
+        const double sweepStep = sweepSemitones * (track[i].first - track[i - 1].first) / sweepLength;
+        largest = std::max (largest, std::abs (step));
+        largestAgainstSweep = std::max (largestAgainstSweep, std::abs (step) / sweepStep);
+    }
+
+    return { largest, largestAgainstSweep };
+}
+} // namespace
+
 void printSweepSteps (const juce::File& bundle)
 {
-    constexpr int length = 55125, sweepStart = 11025, sweepLength = 22050;
-    constexpr double semitones = 18.0;
-    std::printf ("\"End\" swept %.0f semitones up in 0.5 s by the host at each block start:\n", semitones);
+    std::printf ("\"End\" swept %.0f semitones up in 0.5 s by the host at each block start:\n", sweepSemitones);
 
     for (const int blockSize : { 64, 512 })
     {
@@ -457,31 +223,48 @@ void printSweepSteps (const juce::File& bundle)
             return;
 
         useBareCarrier (*plugin);
-        const auto audio = renderIn (*plugin, length, blockSize, { { 0, juce::MidiMessage::noteOn (1, bareNote, (juce::uint8) 100) } },
+        const auto audio = renderIn (*plugin, sweepRenderLength, blockSize, { { 0, juce::MidiMessage::noteOn (1, bareNote, (juce::uint8) 100) } },
                                      [&plugin] (int position)
                                      {
-                                         const double done = juce::jlimit (0.0, 1.0, (position - sweepStart) / (double) sweepLength);
-                                         setParameter (*plugin, param::pe1, (float) (0.5 + semitones / 72.0 * done));
+                                         setParameter (*plugin, param::pe1, (float) sweptEnd (juce::jlimit (0.0, 1.0, (position - sweepStart) / (double) sweepLength)));
                                      });
 
-        // Over the middle of the sweep: the largest change from one period to the next, and that
-        // against the change of the straight sweep over the same time.
-        const auto track = pitchTrack (audio);
-        double largest = 0.0, largestAgainstSweep = 0.0;
+        const auto [largest, againstSweep] = sweepSteps (audio);
+        std::printf ("  blocks of %4d: largest change of pitch from one period to the next %.3f semitones, %.2f times the sweep's own\n",
+                     blockSize, largest, againstSweep);
+    }
 
-        for (size_t i = 1; i < track.size(); ++i)
-        {
-            if (track[i - 1].first < sweepStart + 0.1 * sweepLength || track[i].first > sweepStart + 0.9 * sweepLength)
-                continue;
+    std::printf ("the same sweep sent as points inside the host's blocks (the block's last sample, as VST3 asks), blocks as prepared:\n");
+    const AutomationCurve curve { { { sweepStart, sweptEnd (0.0) }, { sweepStart + sweepLength, sweptEnd (1.0) } } };
+    juce::AudioBuffer<float> at512;
 
-            const double step = track[i].second - track[i - 1].second;
-            const double sweepStep = semitones * (track[i].first - track[i - 1].first) / sweepLength;
-            largest = std::max (largest, std::abs (step));
-            largestAgainstSweep = std::max (largestAgainstSweep, std::abs (step) / sweepStep);
-        }
+    for (const int blockSize : { 512, 32, 4096 })
+    {
+        auto plugin = load (bundle, blockSize);
 
-        std::printf ("  blocks of %3d: largest change of pitch from one period to the next %.3f semitones, %.2f times the sweep's own\n",
-                     blockSize, largest, largestAgainstSweep);
+        if (plugin == nullptr)
+            return;
+
+        useBareCarrier (*plugin);
+        DirectHost host (*plugin);
+
+        if (! host.isValid())
+            return;
+
+        const auto* end = automatableParameters (*plugin)[param::pe1];
+        const auto audio = host.render (sweepRenderLength, blockSize, { { 0, bareNote, true } },
+                                        { { DirectHost::idOf (*end), [&curve] (int start, int n, ParameterPoints& queue) { curve.pointsIn (start, n, queue); } } });
+
+        const auto [largest, againstSweep] = sweepSteps (audio);
+        std::printf ("  blocks of %4d: largest change of pitch from one period to the next %.3f semitones, %.2f times the sweep's own",
+                     blockSize, largest, againstSweep);
+
+        if (blockSize == 512)
+            at512 = audio;
+        else
+            std::printf ("; against blocks of 512: %s", differenceText (at512, audio).toRawUTF8());
+
+        std::printf ("\n");
     }
 }
 

@@ -15,8 +15,10 @@ void printRepeatedRenders (const juce::File& bundle);
     long after its sample the sound first changes, and the pitch is half-way to the new one. */
 void printWheelDelays (const juce::File& bundle);
 
-/** "End" swept 18 semitones up in 0.5 s by the host at every block start, blocks of 64 and
-    512: the largest change of pitch from one period to the next, against the sweep's own. */
+/** "End" swept 18 semitones up in 0.5 s by the host, set at every block start (blocks of 64
+    and 512) and sent as points inside the blocks (blocks of 32, 512 and 4096): the largest
+    change of pitch from one period to the next, against the sweep's own, and how far the
+    renders of the points differ from the one in blocks of 512. */
 void printSweepSteps (const juce::File& bundle);
 
 /** Blocks eight times the prepared size with 4000 events, handed to the plug-in's audio

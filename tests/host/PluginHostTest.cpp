@@ -43,7 +43,7 @@ struct ExpectedParameter
 
 const ExpectedParameter expectedParameters[] = {
     { "ps1", "Start", "0.00 ST" },                  { "pe1", "End", "0.00 ST" },
-    { "pt1", "Time", "2 ms" },                      { "hr1", "Width", "92 %" },
+    { "pt1", "Time", "10 ms" },                     { "hr1", "Width", "92 %" },
     { "qt1", "Pitch", "0.00 ST" },                  { "md1", "PitchTrack", "1" },
     { "pl1", "Mod Mix", "0.0000000" },              { "ss1", "Noise", "0" },
     { "sv1", "Noise Vol", "0.0010000" },            { "attack1", "A", "10 ms" },

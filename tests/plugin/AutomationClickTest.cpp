@@ -4,6 +4,12 @@
 // the largest step of the steady sound in the 400 ms before it and from 250 ms to 1 s after it
 // (each more than a cycle of the LFO that the depths move) - stays at or below 2, at every
 // block size and rate.
+//
+// The settings that move the voices' band filters ("shift Hz", "env Filter", "Reso", at every
+// filter type) and the space effect's feedback ("regen") jump between their ends while a low
+// chord or A3 holds, by host automation and by the mod wheel: the ratio, with the steps taken
+// up to 250 ms after the move (the effect's echoes and the filters' glides), stays at or below
+// 2 as well.
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
@@ -11,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <tuple>
 
 namespace
@@ -21,7 +28,7 @@ using nemora::test::TimedMidi;
 
 struct Move
 {
-    const char* name;
+    std::string name;
     int parameter;                                  // -1: the host's bypass
     float lowest, highest;
     std::vector<std::pair<int, float>> setting;     // what the sound needs for the move to matter
@@ -49,8 +56,20 @@ const Move moves[] = {
 
 const std::vector<int> chord { 48, 52, 55, 60, 64, 67 }, lowNote { 36 };
 
+enum class Mover { host, wheel };
+
+/** Where the ratio looks: the steps from the move until `nearMs` after it against those of the
+    400 ms before it and of the steady sound from 250 ms after it until `totalMs` after it. */
+struct Windows
+{
+    double nearMs, totalMs;
+};
+
+constexpr Windows levelWindows { 60.0, 1000.0 }, jumpWindows { 250.0, 1250.0 };
+
 /** Renders the held notes with the move at 0.5 s and returns its ratio. */
-float ratioOfMove (const Move& move, double rate, int blockSize, const std::vector<int>& notes, bool up)
+float ratioOfMove (const Move& move, double rate, int blockSize, const std::vector<int>& notes, bool up,
+                   Mover mover = Mover::host, Windows windows = levelWindows)
 {
     ProcessorHarness h (rate, blockSize);
 
@@ -63,8 +82,12 @@ float ratioOfMove (const Move& move, double rate, int blockSize, const std::vect
     if (! bypass)
         h.setParameter (move.parameter, from);
 
+    // The wheel sweeps the whole range of its target: 127 is the top, 0 the bottom.
+    if (mover == Mover::wheel)
+        h.setParameter (param::mwtarget, (float) move.parameter);
+
     const auto ms = [rate] (double t) { return (int) (t * 0.001 * rate); };
-    const int changeAt = (ms (500) / blockSize) * blockSize, total = changeAt + ms (1000);
+    const int changeAt = (ms (500) / blockSize) * blockSize, total = changeAt + ms (windows.totalMs);
 
     juce::AudioBuffer<float> out (2, total), block (2, blockSize);
     juce::MidiBuffer midi;
@@ -84,6 +107,8 @@ float ratioOfMove (const Move& move, double rate, int blockSize, const std::vect
         {
             if (bypass)
                 bypassed = to > 0.5f;
+            else if (mover == Mover::wheel)
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, up ? 127 : 0), 0);
             else
                 h.setParameter (move.parameter, to);
         }
@@ -97,7 +122,7 @@ float ratioOfMove (const Move& move, double rate, int blockSize, const std::vect
             out.copyFrom (channel, done, block, channel, 0, n);
     }
 
-    const float near = largestStep (out, changeAt - 1, changeAt + ms (60));
+    const float near = largestStep (out, changeAt - 1, changeAt + ms (windows.nearMs));
     const float steady = juce::jmax (largestStep (out, changeAt - ms (400), changeAt),
                                      largestStep (out, changeAt + ms (250), total));
     return steady > 0.0f ? near / steady : (near > 0.0f ? 1.0e9f : 1.0f);
@@ -121,11 +146,61 @@ TEST_P (AutomatedMoves, StepNoMoreThanTwiceTheSteadySound)
 std::string clickCaseName (const ::testing::TestParamInfo<ClickCase>& info)
 {
     const auto& [moveIndex, rate, blockSize] = info.param;
-    return std::string (moves[moveIndex].name) + "_" + std::to_string ((int) rate) + "Hz_block" + std::to_string (blockSize);
+    return moves[moveIndex].name + "_" + std::to_string ((int) rate) + "Hz_block" + std::to_string (blockSize);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, AutomatedMoves,
                           ::testing::Combine (::testing::Range (0, (int) std::size (moves)),
                                               ::testing::Values (44100.0, 96000.0), ::testing::Values (32, 512)),
                           clickCaseName);
+
+//==============================================================================
+/** "regen" with the echoes loud and close (10 ms, full mix, full sustain), and the three
+    settings of the band filters at each filter type ("Reso" at its top for "shift Hz", at its
+    bottom for "env Filter"). */
+std::vector<Move> jumps()
+{
+    std::vector<Move> list { { "regen", param::regen, 0.0f, 1.0f,
+                               { { param::fxon, 1.0f }, { param::mix, 1.0f }, { param::delay, 0.0f }, { param::sustain1, 1.0f } } } };
+
+    for (int type = 1; type <= 4; ++type)
+    {
+        const std::pair<int, float> filterType { param::bpfilter1, 0.25f * (float) type };
+        const auto suffix = "_type" + std::to_string (type);
+        list.push_back ({ "shift_Hz" + suffix, param::fffilter1, -24.0f, 24.0f, { filterType, { param::qafilter1, 1.0f } } });
+        list.push_back ({ "env_Filter" + suffix, param::envfilter1, -1.0f, 1.0f, { filterType, { param::qafilter1, 0.0f } } });
+        list.push_back ({ "Reso" + suffix, param::qafilter1, 0.0f, 1.0f, { filterType } });
+    }
+
+    return list;
+}
+
+const std::vector<Move> jumpTable = jumps();
+
+const std::vector<int> lowChord { 36, 43, 48 }, a3 { 57 };
+
+class SettingJumps : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P (SettingJumps, StepNoMoreThanTwiceTheSteadySound)
+{
+    const auto [jumpIndex, rate, blockSize] = GetParam();
+    const auto& jump = jumpTable[(size_t) jumpIndex];
+
+    for (const auto mover : { Mover::host, Mover::wheel })
+        for (const auto* notes : { &lowChord, &a3 })
+            for (const bool up : { true, false })
+                EXPECT_LE (ratioOfMove (jump, rate, blockSize, *notes, up, mover, jumpWindows), 2.0f)
+                    << (mover == Mover::host ? "host" : "wheel") << ", " << (notes == &a3 ? "A3" : "chord") << (up ? ", up" : ", down");
+}
+
+std::string jumpCaseName (const ::testing::TestParamInfo<ClickCase>& info)
+{
+    const auto& [jumpIndex, rate, blockSize] = info.param;
+    return jumpTable[(size_t) jumpIndex].name + "_" + std::to_string ((int) rate) + "Hz_block" + std::to_string (blockSize);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SettingJumps,
+                          ::testing::Combine (::testing::Range (0, (int) jumpTable.size()),
+                                              ::testing::Values (44100.0, 96000.0), ::testing::Values (64, 512)),
+                          jumpCaseName);
 } // namespace

@@ -2,6 +2,7 @@
 // closes, and the main window's life around it.
 
 #include "editor/PanelFixture.h"
+#include "common/PresetListWait.h"
 #include "common/PresetTestFiles.h"
 
 #include <cmath>
@@ -78,22 +79,21 @@ TEST_F (PanelFixture, WithoutSettingsFileTheEditorOpensAtTheDefaultSize)
     EXPECT_NEAR (panel().getTransform().mat00, 1165.0f / 804.0f, 1.0e-5f);
 }
 
-TEST_F (PanelFixture, NonNumericWidthIsClampedAndWrittenBackClamped)
+TEST_F (PanelFixture, AClampedWidthIsNoChangeAndStaysInTheFileAsItWas)
 {
-    ASSERT_TRUE (settingsFile().replaceWithText ("<ALLSETTINGS><SETTING ID=\"glb_wsz\" Value=\"wide\"/></ALLSETTINGS>"));
+    const juce::String text ("<ALLSETTINGS><SETTING ID=\"glb_wsz\" Value=\"wide\"/></ALLSETTINGS>");
+    ASSERT_TRUE (settingsFile().replaceWithText (text));
     openEditor();
     EXPECT_EQ (editor->getWidth(), 600);
 
     closeEditor();
-    EXPECT_EQ (storedSetting ("glb_wsz"), 600);
-}
+    EXPECT_EQ (settingsFile().loadFileAsString(), text);
 
-TEST_F (PanelFixture, HugeWidthIsWrittenBackClamped)
-{
     writeSettings ({ { "glb_wsz", 3000 } });
     openEditor();
+    EXPECT_EQ (editor->getWidth(), 1920);
     closeEditor();
-    EXPECT_EQ (storedSetting ("glb_wsz"), 1920);
+    EXPECT_EQ (storedSetting ("glb_wsz"), 3000);
 }
 
 TEST_F (PanelFixture, HostResizeKeepsTheHeightRatioAndScalesThePanel)
@@ -265,10 +265,12 @@ TEST_F (PanelFixture, OpeningRescansThePresetFolder)
         return result;
     };
 
+    ASSERT_TRUE (waitForPresetList (processor->presetManager));
     writeTestPreset (juce::File (processor->dataFolderPath), "added.xml", TestPreset ("Added later", "t", "a").withValue ("ps1", "0.5"));
     ASSERT_FALSE (names().contains ("Added later"));
 
     openEditor();
+    ASSERT_TRUE (waitForPresetList (processor->presetManager));
     EXPECT_TRUE (names().contains ("Added later"));
 }
 

@@ -1,4 +1,5 @@
 #include "common/CaseName.h"
+#include "common/PresetListWait.h"
 #include "common/GuardedChild.h"
 #include "common/ParameterChecks.h"
 #include "common/PresetTestFiles.h"
@@ -52,7 +53,11 @@ protected:
     juce::File folder = makeProductFolder();
     std::unique_ptr<RarorAvezaAudioProcessor> processor = std::make_unique<RarorAvezaAudioProcessor>();
 
-    void SetUp() override { clearRecordedReports(); }
+    void SetUp() override
+    {
+        clearRecordedReports();
+        ASSERT_TRUE (waitForPresetList (processor->presetManager));
+    }
 
     /** A state away from the defaults, with an undoable step in the history. */
     void moveAwayFromDefaults()
@@ -114,6 +119,7 @@ TEST_F (ProcessorState, RestoreMakesTheBlockMetadataCurrentWithoutSelection)
 {
     writeTestPreset (folder, "Pad.xml", TestPreset ("Pad", "Keys", "Anna", "warm").withValue ("ps1", "0.25"));
     RarorAvezaAudioProcessor source;
+    ASSERT_TRUE (waitForPresetList (source.presetManager));
     source.presetManager.loadPresetByIndex (0);
     const auto saved = saveState (source);
 

@@ -47,22 +47,37 @@ TEST_P (TypedText, GivesTheValueThatShowsIt)
     EXPECT_NEAR (parameter.convertFrom0to1 (parameter.getValueForText (c.typed)), c.expected, (range.end - range.start) * 1.0e-5f);
 }
 
-// Divisions and shapes by their place in the lists, texts as the panel and hosts show them;
-// a plain number still reads as a number.
+// Divisions and shapes by their place in the lists, texts as the panel and hosts show them.
+// A division is also read as a musician types its note value, with "T" or "D" for its kind (in
+// any case, a blank before it or not): the ten divisions are 1/32, 1/16T, 1/32D, 1/16, 1/8T,
+// 1/16D, 1/8, 1/4T, 1/8D, 1/4, and the synced "delay" shows division floor (9 v).
 INSTANTIATE_TEST_SUITE_P (Texts, TypedText, ::testing::Values (
     TypedCase { param::arprate, "1/4", 9.0f },
     TypedCase { param::arprate, "1/16T", 1.0f },
     TypedCase { param::arprate, "1/32", 0.0f },
+    TypedCase { param::arprate, "1/8t", 4.0f },
+    TypedCase { param::arprate, "8", 6.0f },
+    TypedCase { param::arprate, "16", 3.0f },
+    TypedCase { param::arprate, "32", 0.0f },
+    TypedCase { param::arprate, "4", 9.0f },
+    TypedCase { param::arprate, "8T", 4.0f },
+    TypedCase { param::arprate, "16D", 5.0f },
+    TypedCase { param::arprate, "32d", 2.0f },
+    TypedCase { param::arprate, "4 T", 7.0f },
+    TypedCase { param::arprate, " 08 ", 6.0f },
+    TypedCase { param::arprate, "8,0", 6.0f },
+    TypedCase { param::delay, "16", 3.5f / 9.0f, { { param::fxsync, 1.0f } } },
+    TypedCase { param::delay, "8D", 8.5f / 9.0f, { { param::fxsync, 1.0f } } },
+    TypedCase { param::delay, "4", 1.0f, { { param::fxsync, 1.0f } } },
     TypedCase { param::lfowave, "random", 1.0f },
     TypedCase { param::lfowave, "sinus", 0.25f },
     TypedCase { param::bpfilter1, "type 4", 1.0f },
     TypedCase { param::bpfilter1, " off ", 0.0f },
-    TypedCase { param::arprate, "3", 3.0f },
     TypedCase { param::attack1, "0.5 s", 0.5f }));
 
 // Numbers in the units of the texts, with the unit or bare (then in the unit the parameter
 // shows now), a comma decimal too; out-of-range numbers clamp. The values are the texts'
-// meanings: Start 72 v - 36 ST, Time (128 + 6.3 s v^3) / s seconds at s = 44100 Hz, Width
+// meanings: Start 72 v - 36 ST, Time (512 + 6.3 s v^3) / s seconds at s = 44100 Hz, Width
 // 1000 v^2 %, Pitch 24 v - 12 ST or 10 * 1600^v Hz or ratio row 11 v, A/D/R v seconds, S 100 v
 // lvl, Velo 10 v, Gain 20 log10 v dB, Rate 0.1 * 100^v Hz, delay 10 + 190 v ms, Beating
 // 10000 v.
@@ -84,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P (Numbers, TypedText, ::testing::Values (
     TypedCase { param::ps1, "12 ST", 0.6666667f },
     TypedCase { param::pe1, "-36", 0.0f },
     TypedCase { param::pe1, "+36.00 ST", 1.0f },
-    TypedCase { param::pt1, "179 ms", 0.3034852f },
+    TypedCase { param::pt1, "179 ms", 0.2983983f },
+    TypedCase { param::pt1, "5 ms", 0.0f },                                       // below the shortest, 11.6 ms
     TypedCase { param::hr1, "92 %", 0.3033150f },
     TypedCase { param::hr1, "1000", 1.0f },
     TypedCase { param::qt1, "0.00 ST", 0.5f },
@@ -98,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P (Numbers, TypedText, ::testing::Values (
     TypedCase { param::qt1, "0.5", 4.0f / 11.0f, { { param::md1, 2.0f } } },     // ratio 1/2
     TypedCase { param::qt1, "1/3", 3.0f / 11.0f, { { param::md1, 2.0f } } },
     TypedCase { param::qt1, "1/6 xP", 0.0f, { { param::md1, 2.0f } } },
+    TypedCase { param::qt1, "6.4", 10.0f / 11.0f, { { param::md1, 2.0f } } },   // ratio 6
+    TypedCase { param::qt1, "1e16", 1.0f, { { param::md1, 2.0f } } },           // ratio 7, the highest
+    TypedCase { param::qt1, "1e17 xP", 1.0f, { { param::md1, 2.0f } } },
+    TypedCase { param::qt1, "-1e17", 0.0f, { { param::md1, 2.0f } } },
     TypedCase { param::velocity1, "7", 0.7f },
     TypedCase { param::volume1, "-6", 0.501f },                                   // 0.50119 on steps of 0.001
     TypedCase { param::volume1, "off", 0.0f },
@@ -120,12 +140,21 @@ INSTANTIATE_TEST_SUITE_P (Unreadable, TypedText, ::testing::Values (
     TypedCase { param::sustain1, "abc", 0.3f, { { param::sustain1, 0.3f } } },
     TypedCase { param::sustain1, "nan", 0.3f, { { param::sustain1, 0.3f } } },
     TypedCase { param::sustain1, "inf", 0.3f, { { param::sustain1, 0.3f } } },
-    TypedCase { param::sustain1, "1e999", 0.3f, { { param::sustain1, 0.3f } } },
     TypedCase { param::sustain1, "12 Hz", 0.3f, { { param::sustain1, 0.3f } } },
     TypedCase { param::sustain1, "5 lvl 5", 0.3f, { { param::sustain1, 0.3f } } },
     TypedCase { param::ps1, "5 ms", 0.75f, { { param::ps1, 0.75f } } },
     TypedCase { param::attack1, "-inf", 1.5f, { { param::attack1, 1.5f } } },
     TypedCase { param::arprate, "1/64", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::arprate, "3", 4.0f, { { param::arprate, 4.0f } } },        // no note value of a division
+    TypedCase { param::arprate, "0.5", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::arprate, "2,5", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::arprate, "64", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::arprate, "8X", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::arprate, "-8", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::arprate, "1e309", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::arprate, "-1e9", 4.0f, { { param::arprate, 4.0f } } },
+    TypedCase { param::delay, "0.5", 0.3f, { { param::fxsync, 1.0f }, { param::delay, 0.3f } } },
+    TypedCase { param::delay, "3", 0.3f, { { param::fxsync, 1.0f }, { param::delay, 0.3f } } },
     TypedCase { param::arpmode, "chord", 2.0f, { { param::arpmode, 2.0f } } },   // a name only the panel shows
     TypedCase { param::qt1, "2 xP", 0.7f, { { param::qt1, 0.7f } } },             // "ST" mode
     TypedCase { param::delay, "1/8", 0.3f, { { param::delay, 0.3f } } },           // not synced

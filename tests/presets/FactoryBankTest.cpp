@@ -3,6 +3,7 @@
 // exactly as the instrument writes presets, and sounds.
 
 #include "common/BankLevels.h"
+#include "common/PresetListWait.h"
 #include "common/CaseName.h"
 #include "common/ProcessorHarness.h"
 #include "common/SignalMeasures.h"
@@ -61,10 +62,13 @@ std::unique_ptr<ProcessorHarness> loadFromFactoryFolder (const juce::File& file,
     auto& presets = rig->processor().presetManager;
 
     {
-        const quenlor::PresetManager seeding (rig->processor().parameters, factoryFolder);
+        quenlor::PresetManager seeding (rig->processor().parameters, factoryFolder);
+        seeding.scanPresets();
+        waitForPresetList (seeding);
     }
 
     presets.rescanPresets();
+    waitForPresetList (presets);
     const quenlor::Preset* found = nullptr;
 
     for (const auto& entry : presets.getPresets())

@@ -122,21 +122,20 @@ TEST_F (PresetFileSafety, AFavouriteLinkRenamesNothingAtAnyStart)
     EXPECT_EQ (nameOnDisk (folder.getChildFile ("Kalimba.xml")), "Kalimba");
 }
 
-TEST_F (PresetFileSafety, ANumberReachesTheFileOnlyWhenTheUserSavesThatPreset)
+TEST_F (PresetFileSafety, ANumberNeverReachesTheFileWhenTheUserSavesThatPreset)
 {
     write ("a.xml", "Pad");
     const auto second = write ("b.xml", "Pad");
     const auto third = write ("c.xml", "Pad");
     startProcessor();
 
-    // A bulk edit of the second entry's type writes the name it is listed under.
+    // A bulk edit of the second entry's type keeps the name its file holds.
     ASSERT_EQ (manager().updatePresetMetadata (entryOf ("b.xml"), { "", "Bells", "", "" }), PresetWriteResult::written);
-    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (second)), (quenlor::PresetMetadata { "Pad (2)", "Anna", "Bells", "n" }));
+    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (second)), (quenlor::PresetMetadata { "Pad", "Anna", "Bells", "n" }));
     EXPECT_EQ (nameOnDisk (third), "Pad") << "the third one was not saved";
 
     manager().rescanPresets();
-    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (2)"))
-        << "the third one's number comes from the scan again, and the name read is counted";
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (3)"));
 }
 
 TEST_F (PresetFileSafety, AFolderOfOtherXmlOnlyGivesTheStandInWhoseNameIsFree)

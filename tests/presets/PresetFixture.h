@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PresetListWait.h"
 #include "common/PresetTestFiles.h"
 #include "common/TestEnvironment.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
@@ -10,8 +11,8 @@
 
 namespace nemora::test
 {
-/** A temporary HOME with an empty product folder; the processor (which scans the folder when it
-    is built) is started by the test once its files are in place. */
+/** A temporary HOME with an empty product folder; the processor (which starts reading the folder
+    when it is built) is started by the test once its files are in place. */
 class PresetFixture : public ::testing::Test
 {
 protected:
@@ -19,9 +20,19 @@ protected:
     juce::File folder = makeProductFolder();
     std::unique_ptr<RarorAvezaAudioProcessor> processor;
 
-    void startProcessor() { processor = std::make_unique<RarorAvezaAudioProcessor>(); }
+    /** Builds the processor and waits until it has read the folder as the test laid it out. */
+    void startProcessor()
+    {
+        processor = std::make_unique<RarorAvezaAudioProcessor>();
+        EXPECT_TRUE (waitForPresetList (processor->presetManager)) << "the preset folder was never read";
+    }
 
-    quenlor::PresetManager& manager() { return processor->presetManager; }
+    /** The processor's manager, once it holds the list of any read of the folder under way. */
+    quenlor::PresetManager& manager()
+    {
+        EXPECT_TRUE (waitForPresetList (processor->presetManager)) << "the preset folder was never read";
+        return processor->presetManager;
+    }
     juce::AudioProcessorValueTreeState& parameters() { return processor->parameters; }
 
     float value (const juce::String& id) { return parameters().getRawParameterValue (id)->load(); }

@@ -103,15 +103,15 @@ TEST_F (PresetList, EmptySetsDropTheFilterAndClearFilterShowsAll)
     EXPECT_EQ (manager().getVisibleCount(), 7u);
 }
 
-// A bare scan while a filter holds counts every entry as visible; reading the rows past the
+// A scan while a filter holds replaces the list and keeps the filter; reading the rows past the
 // filtered list gives nothing rather than reading past its end.
-TEST_F (PresetList, RowsPastTheFilteredListAreEmptyAfterABareScan)
+TEST_F (PresetList, RowsPastTheFilteredListAreEmptyAfterAScan)
 {
     filterBy ({ "Lead" }, {});
     ASSERT_EQ (manager().getVisibleCount(), 1u);
 
     manager().scanPresets();
-    ASSERT_GT (manager().getVisibleCount(), 1u);
+    ASSERT_EQ (manager().getVisibleCount(), 1u);
 
     for (size_t row = 1; row < manager().getVisibleCount() + 2; ++row)
         EXPECT_EQ (manager().getVisiblePreset (row), nullptr) << row;

@@ -4,7 +4,10 @@
 #include "presets/PresetIds.h"
 
 #include <cmath>
+#include <functional>
 #include <ostream>
+
+#include <unistd.h>
 
 namespace nemora::test
 {
@@ -279,7 +282,8 @@ TEST_F (PresetLoad, SaveOverwritesTheLoadedPresetOnly)
     const auto xml = juce::parseXML (padFile);
     EXPECT_EQ (quenlor::metadataFromXml (*xml), metadata);
     EXPECT_FLOAT_EQ (valueIn (*xml, "ps1").getFloatValue(), 0.8f);
-    EXPECT_EQ (findEntry ("Pad")->metadata.author, "") << "the entry waits for the caller's rescan";
+    EXPECT_EQ (findEntry ("Pad")->metadata, metadata) << "the entry holds what was written";
+    EXPECT_TRUE (findEntry ("Pad")->xml.isEquivalentTo (xml.get(), false));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
@@ -331,6 +335,92 @@ TEST_F (PresetLoad, MetadataEditMergesTheFilledFieldsIntoTheFileNotTheLiveState)
     EXPECT_EQ (quenlor::metadataFromXml (*xml), (quenlor::PresetMetadata { "Pad", "Anna", "Lead", "bright" }));
     EXPECT_EQ (valueIn (*xml, "ps1"), "0.25");
 }
+
+//==============================================================================
+/** The number that tells two presets of one name apart in the list, and a save of the second. */
+struct ListNumberCase
+{
+    const char* name;
+    std::function<void (const juce::File& folder)> prepare;
+    const char* listedAs;
+    std::function<void (quenlor::PresetManager&, quenlor::Preset&)> save;
+    const char* savedFile;
+    const char* nameTyped;   // nullptr: the file keeps the NAME it held, byte for byte
+};
+
+/** The NAME attribute of a preset file as its bytes spell it. */
+std::string nameBytesIn (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (file.loadFileAsData (bytes));
+    const auto text = bytes.toString();
+    return text.fromFirstOccurrenceOf ("NAME=\"", false, false).upToFirstOccurrenceOf ("\"", false, false).toStdString();
+}
+
+void PrintTo (const ListNumberCase& c, std::ostream* os) { *os << c.name; }
+
+class ListNumber : public PresetLoad, public ::testing::WithParamInterface<ListNumberCase> {};
+
+TEST_P (ListNumber, StaysInTheListAndTheFileGetsItsOwnOrTheTypedName)
+{
+    const auto& c = GetParam();
+    c.prepare (folder);
+    startWithCallbacks();
+
+    const auto file = folder.getChildFile (c.savedFile);
+    const auto held = nameBytesIn (file);
+    const auto before = file.loadFileAsString();
+
+    auto* entry = findEntry (juce::String::fromUTF8 (c.listedAs));
+    ASSERT_NE (entry, nullptr) << visibleNames().joinIntoString ("|");
+    c.save (manager(), *entry);
+
+    ASSERT_NE (file.loadFileAsString(), before) << "the file was saved";
+    EXPECT_EQ (nameBytesIn (file), c.nameTyped != nullptr ? std::string (c.nameTyped) : held);
+    EXPECT_EQ (entry->metadata.name, juce::String::fromUTF8 (c.listedAs)) << "the list keeps its number";
+}
+
+/** Two files of one name, the second written first so that the names tell them apart. */
+void twoOfOneName (const juce::File& folder, const char* first, const char* second, const juce::String& name)
+{
+    writeTestPreset (folder, second, TestPreset (name, "Bass", "Anna"));
+    writeTestPreset (folder, first, TestPreset (name, "Bass", "Anna"));
+}
+
+void loadAndUpdateAuthor (quenlor::PresetManager& manager, quenlor::Preset& entry)
+{
+    manager.loadPresetByPointer (&entry);
+
+    // As the save form fills itself: from the current record.
+    auto metadata = manager.getCurrent().metadata;
+    metadata.author = "Bo";
+    ASSERT_EQ (manager.savePreset (metadata), quenlor::PresetWriteResult::written);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ListNumber,
+    ::testing::Values (
+        ListNumberCase { "bulk_edit_of_the_type_of_a_letter_case_twin",
+                         [] (const juce::File& f) { twoOfOneName (f, "Bass.xml", "bass.xml", "Bass"); }, "Bass (2)",
+                         [] (quenlor::PresetManager& m, quenlor::Preset& e)
+                         { ASSERT_EQ (m.updatePresetMetadata (&e, { "", "Sub", "", "" }), quenlor::PresetWriteResult::written); },
+                         "bass.xml", nullptr },
+        ListNumberCase { "bulk_edit_of_a_typed_name",
+                         [] (const juce::File& f) { twoOfOneName (f, "Bass.xml", "bass.xml", "Bass"); }, "Bass (2)",
+                         [] (quenlor::PresetManager& m, quenlor::Preset& e)
+                         { ASSERT_EQ (m.updatePresetMetadata (&e, { "Bass (2)", "", "", "" }), quenlor::PresetWriteResult::written); },
+                         "bass.xml", "Bass (2)" },
+        ListNumberCase { "update_of_the_real_file_listed_after_its_favourite_link",
+                         [] (const juce::File& f)
+                         {
+                             writeTestPreset (f, "Kalimba.xml", TestPreset (juce::String::fromUTF8 ("K\xc3\xa4limba  \xe2\x99\xaa"), "Keys", "Anna"));
+                             ASSERT_EQ (symlink ("Kalimba.xml", f.getChildFile ("Fav.xml").getFullPathName().toRawUTF8()), 0);
+                         },
+                         "K\xc3\xa4limba  \xe2\x99\xaa (2)", loadAndUpdateAuthor, "Kalimba.xml", nullptr },
+        ListNumberCase { "update_of_the_second_of_two_names",
+                         [] (const juce::File& f) { twoOfOneName (f, "a.xml", "b.xml", "Pad"); }, "Pad (2)",
+                         loadAndUpdateAuthor, "b.xml", nullptr }),
+    CaseName());
 
 TEST_F (PresetLoad, EmptyMetadataEditRewritesTheFileInCanonicalForm)
 {

@@ -163,35 +163,30 @@ TEST_F (PresetFiles, HaveTheDeclarationWrappedAttributesAndCrLf)
                                                    "           TYPE=\"Atmosphere\" AUTHOR=\"Somebody\"/>"));
 }
 
-TEST_F (PresetFiles, SetMetadataRewritesTheEntryAndItsFile)
+TEST_F (PresetFiles, ShowMetadataChangesTheEntryAndNeverItsFile)
 {
     const auto file = folder.getChildFile ("entry.xml");
-    quenlor::Preset preset (presetElement(), file);
-    EXPECT_EQ (preset.metadata.name, "[init]");
+    const auto bytes = quenlor::presetFileText (presetElement());
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
-    preset.setMetadata (padMetadata);
+    for (const auto& source : { file, juce::File() })
+    {
+        quenlor::Preset preset (presetElement(), source);
+        EXPECT_EQ (preset.metadata.name, "[init]");
 
-    EXPECT_EQ (preset.metadata, padMetadata);
-    EXPECT_EQ (quenlor::metadataFromXml (preset.xml), padMetadata);
-    const auto onDisk = juce::parseXML (file);
-    ASSERT_NE (onDisk, nullptr);
-    EXPECT_TRUE (onDisk->isEquivalentTo (&preset.xml, false));
-    EXPECT_EQ (onDisk->getChildElement (0)->getTagName(), "PROGRAM");
-    EXPECT_EQ (onDisk->getChildElement (2)->getTagName(), "NOTES");
-}
+        preset.showMetadata (padMetadata);
 
-TEST_F (PresetFiles, SetMetadataWithoutFileOrWithFailedWriteChangesOnlyMemory)
-{
-    quenlor::Preset standIn (presetElement(), {});
-    standIn.setMetadata (padMetadata);
-    EXPECT_EQ (standIn.metadata, padMetadata);
+        EXPECT_EQ (preset.metadata, padMetadata);
+        EXPECT_EQ (preset.ownMetadata(), padMetadata);
+        EXPECT_EQ (quenlor::metadataFromXml (preset.xml), padMetadata);
+        EXPECT_EQ (preset.xml.getChildElement (0)->getTagName(), "PROGRAM");
+        EXPECT_EQ (preset.xml.getChildElement (2)->getTagName(), "NOTES");
+    }
 
-    const auto unreachable = folder.getChildFile ("missing/entry.xml");
-    quenlor::Preset preset (presetElement(), unreachable);
-    preset.setMetadata (padMetadata);
-    EXPECT_EQ (preset.metadata, padMetadata);
-    EXPECT_FALSE (unreachable.exists());
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (file.loadFileAsData (onDisk));
+    EXPECT_EQ (onDisk, bytes) << "the file keeps its bytes";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 // time and memory limit), so that a regression fails instead of hanging the run.
 
 #include "PresetFileStates.h"
+#include "common/PresetListWait.h"
 #include "PresetFixture.h"
 
 #include "common/CaseName.h"
@@ -125,6 +126,7 @@ TEST_P (PipeAtStartUp, NeitherBlocksNorCounts)
         PipeWatchdog watchdog (juce::Array<juce::File> { pipe });
         quenlor::PresetManager seeded (parameters(), factory);
         seeded.scanPresets();
+        EXPECT_TRUE (waitForPresetList (seeded));
         EXPECT_FALSE (watchdog.hasFired());
         EXPECT_EQ (seeded.nameExists ("Factory Bass"), ! GetParam().withPreset);
     }
@@ -164,6 +166,7 @@ TEST_P (DeviceLinkAtStartUp, IsNeverRead)
     {
         quenlor::PresetManager started (parameters(), factory);
         started.scanPresets();
+        waitForPresetList (started);
 
         const auto listed = started.getPresets().size() == 1 && started.nameExists ("A") == GetParam().withPreset;
         const auto seeded = started.nameExists ("Factory Bass") == ! GetParam().withPreset;
@@ -215,6 +218,7 @@ TEST_F (PresetReadSafety, AFileWithHundredsOfThousandsOfAttributesIsPassedOver)
     {
         quenlor::PresetManager started (parameters(), factory);
         started.scanPresets();
+        waitForPresetList (started);
         return started.getPresets().size() == 1 && started.getPresets()[0]->file.getFileName() == "a.xml" ? 0 : 1;
     });
 

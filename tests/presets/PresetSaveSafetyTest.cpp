@@ -5,6 +5,7 @@
 // its size, mode, owner, kind and link count, and no temporary file stays behind.
 
 #include "PresetFileStates.h"
+#include "common/PresetListWait.h"
 #include "PresetFixture.h"
 
 #include "common/CaseName.h"
@@ -130,6 +131,7 @@ TEST_F (PresetSaveSafety, UpdateRefusesAFileChangedSinceItWasLoaded)
     {
         RarorAvezaAudioProcessor other;
         auto& otherManager = other.presetManager;
+        ASSERT_TRUE (waitForPresetList (otherManager));
         quenlor::Preset* entry = nullptr;
 
         for (const auto& e : otherManager.getPresets())

@@ -4,7 +4,10 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetIds.h"
 
+#include <algorithm>
+#include <atomic>
 #include <ostream>
+#include <vector>
 
 namespace nemora::test
 {
@@ -89,6 +92,8 @@ TEST_F (PresetScan, NumbersDuplicateNamesInTheListAndWritesNothing)
 
     EXPECT_TRUE (manager().nameExists ("Pad"));
     EXPECT_FALSE (manager().nameExists ("Pad (2)")) << "a given number is no name read from a file";
+    EXPECT_EQ (quenlor::metadataFromXml (manager().getPresets()[1]->xml).name, "Pad") << "nor in the entry's tree";
+    EXPECT_EQ (manager().getPresets()[1]->ownMetadata().name, "Pad");
 
     manager().rescanPresets();
     EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad|Pad (2)|Pad (3)"));
@@ -158,11 +163,14 @@ protected:
 TEST_P (FactoryCopy, SeedsAFolderWithoutPresets)
 {
     startProcessor();
+    ASSERT_TRUE (waitForPresetList (processor->presetManager));
     GetParam().prepare (folder);
     const auto before = snapshotFolder (folder);
 
     quenlor::PresetManager seeded (parameters(), factory);
+    EXPECT_EQ (snapshotFolder (folder), before) << "a manager touches no file before it reads the folder";
     seeded.scanPresets();
+    ASSERT_TRUE (waitForPresetList (seeded));
 
     if (GetParam().copies)
     {
@@ -200,7 +208,172 @@ TEST_F (FactorySource, ThatIsMissingOrAFileCopiesNothing)
     quenlor::PresetManager fromFile (parameters(), notAFolder);
     quenlor::PresetManager fromNothing (parameters(), home.getHome().getChildFile ("nothing"));
 
+    for (auto* seeded : { &fromFile, &fromNothing })
+    {
+        seeded->scanPresets();
+        ASSERT_TRUE (waitForPresetList (*seeded));
+    }
+
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+//==============================================================================
+/** A manager of its own on the processor's tree whose reads of preset files are counted and can
+    be held at the first file until the test lets them go. */
+class BackgroundRead : public PresetScan
+{
+protected:
+    std::atomic<int> reads { 0 };
+    juce::WaitableEvent firstReadBegun;
+    juce::WaitableEvent readsMayGoOn;
+    std::unique_ptr<quenlor::PresetManager> counted;
+
+    void startCounted (bool holdFirstRead)
+    {
+        startProcessor();
+
+        if (! holdFirstRead)
+            readsMayGoOn.signal();
+
+        counted = std::make_unique<quenlor::PresetManager> (
+            parameters(), juce::File(), [this] (const juce::File& file, const quenlor::PresetFormat& format)
+            {
+                if (++reads == 1)
+                {
+                    firstReadBegun.signal();
+                    readsMayGoOn.wait (60000);
+                }
+
+                return quenlor::readPresetFile (file, format);
+            });
+    }
+
+    void TearDown() override
+    {
+        readsMayGoOn.signal();
+        counted.reset();
+    }
+
+    juce::StringArray countedNames() const { return names (counted->getVisiblePresets()); }
+};
+
+TEST_F (BackgroundRead, TheListIsPendingUntilTheReadIsDoneAndThenFills)
+{
+    for (auto* name : { "A", "B", "C" })
+        write (juce::String (name) + ".xml", name);
+
+    startCounted (true);
+    int rescans = 0;
+    counted->onPresetsRescanned = [&rescans] { ++rescans; };
+
+    counted->scanPresets(); // returns while the first file's read is held
+    ASSERT_TRUE (firstReadBegun.wait (60000));
+
+    EXPECT_TRUE (counted->isReadingPresets());
+    EXPECT_TRUE (counted->getPresets().empty());
+    EXPECT_EQ (counted->getVisibleCount(), 0u);
+    EXPECT_EQ (counted->selectNextPreset(), nullptr);
+    counted->loadPresetByIndex (0);
+    EXPECT_EQ (counted->getCurrent().preset, nullptr) << "nothing to load while the list is pending";
+
+    readsMayGoOn.signal();
+    ASSERT_TRUE (waitForPresetList (*counted));
+
+    EXPECT_EQ (countedNames().joinIntoString ("|"), juce::String ("A|B|C"));
+    EXPECT_EQ (rescans, 1);
+    EXPECT_EQ (reads, 3);
+}
+
+TEST_F (BackgroundRead, ANewerReadStopsTheOlderOneBetweenFiles)
+{
+    for (auto* name : { "A", "B", "C", "D" })
+        write (juce::String (name) + ".xml", name);
+
+    startCounted (true);
+    counted->scanPresets();
+    ASSERT_TRUE (firstReadBegun.wait (60000));
+
+    write ("E.xml", "E");
+    counted->rescanPresets();
+    readsMayGoOn.signal();
+    ASSERT_TRUE (waitForPresetList (*counted));
+
+    EXPECT_EQ (countedNames().joinIntoString ("|"), juce::String ("A|B|C|D|E")) << "only the newer read is shown";
+    EXPECT_EQ (reads, 1 + 5) << "the older read stopped after the file it was reading";
+}
+
+/** What a list shows of each entry, for comparing two lists. */
+juce::StringArray describe (const quenlor::PresetManager& manager)
+{
+    juce::StringArray rows;
+
+    for (const auto& entry : manager.getPresets())
+        rows.add (entry->file.getFileName() + ": " + entry->metadata.name + ", " + entry->metadata.type + ", "
+                  + entry->metadata.author + ", " + entry->metadata.notes);
+
+    rows.add ("types " + manager.getTypes().joinIntoString ("|") + "; authors " + manager.getAuthors().joinIntoString ("|"));
+    return rows;
+}
+
+TEST_F (BackgroundRead, ASaveChangesItsOwnEntryAndReadsNoFolder)
+{
+    writeTestPreset (folder, "a.xml", TestPreset ("Pad", "Keys", "Anna"));
+    writeTestPreset (folder, "b.xml", TestPreset ("Pad", "Keys", "Anna"));
+    writeTestPreset (folder, "c.xml", TestPreset ("Lead", "Lead", "Ben"));
+
+    startCounted (false);
+    counted->scanPresets();
+    ASSERT_TRUE (waitForPresetList (*counted));
+    ASSERT_EQ (reads, 3);
+    int rescans = 0;
+    counted->onPresetsRescanned = [&rescans] { ++rescans; };
+
+    std::vector<const quenlor::Preset*> entries;
+
+    for (const auto& entry : counted->getPresets())
+        entries.push_back (entry.get());
+
+    // "update" of the second Pad under a new name, "save new", and a bulk edit of a type.
+    counted->loadPresetByPointer (entries[1]);
+    EXPECT_EQ (counted->savePreset ({ "Warm", "Keys", "Cleo", "" }), quenlor::PresetWriteResult::written);
+    juce::File saved;
+    EXPECT_EQ (counted->savePresetAs ({ "Bright", "Lead", "Anna", "new" }, "Bright", &saved), quenlor::PresetWriteResult::written);
+    EXPECT_EQ (saved, folder.getChildFile ("Bright.xml"));
+    EXPECT_EQ (counted->updatePresetMetadata (counted->getPresets()[3].get(), { "", "Bells", "", "" }),
+               quenlor::PresetWriteResult::written);
+
+    EXPECT_EQ (reads, 3) << "no file was read again";
+    EXPECT_EQ (rescans, 0);
+    EXPECT_FALSE (counted->isReadingPresets());
+
+    for (const auto* entry : entries)
+        EXPECT_TRUE (std::any_of (counted->getPresets().begin(), counted->getPresets().end(),
+                                  [entry] (const auto& e) { return e.get() == entry; }))
+            << "every entry stays";
+
+    EXPECT_EQ (countedNames().joinIntoString ("|"), juce::String ("Pad|Warm|Bright|Lead"));
+    EXPECT_TRUE (counted->nameExists ("Warm"));
+    EXPECT_FALSE (counted->nameExists ("Pad (2)"));
+
+    // Each entry is as a fresh read of the folder lists it.
+    quenlor::PresetManager fresh (parameters(), juce::File());
+    fresh.scanPresets();
+    ASSERT_TRUE (waitForPresetList (fresh));
+    EXPECT_EQ (describe (*counted).joinIntoString ("\n"), describe (fresh).joinIntoString ("\n"));
+}
+
+TEST_F (BackgroundRead, TheProcessorReturnsBeforeItsListIsRead)
+{
+    write ("A.xml", "A");
+    processor = std::make_unique<RarorAvezaAudioProcessor>();
+
+    // Handed over on the message thread only, so nothing can be there before it runs.
+    auto& presetManager = processor->presetManager;
+    EXPECT_TRUE (presetManager.isReadingPresets());
+    EXPECT_TRUE (presetManager.getPresets().empty());
+
+    ASSERT_TRUE (waitForPresetList (presetManager));
+    EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("A"));
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 // processed on an audio thread of its own, counts the allocations and frees made there while
 // the message thread loads presets and states between blocks.
 #include "AllocationCounter.h"
+#include "common/PresetListWait.h"
 
 #include "common/TestEnvironment.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
@@ -287,6 +288,7 @@ TEST_F (HostRun, TheAudioThreadNeitherAllocatesNorFrees)
 
     {
         auto& presets = processor->presetManager;
+        ASSERT_TRUE (nemora::test::waitForPresetList (presets));
         ASSERT_FALSE (presets.getPresets().empty());
 
         blocks (5, { { 0, on (60) } });

@@ -4,17 +4,19 @@
 //
 //     NemoraBrowserGallery [output folder]
 //
-// Writes browser-<scheme>-closed.png (the toolbar after a load and some edits),
+// Writes browser-<scheme>-reading.png (the presets panel opened while the folder is read
+// again), browser-<scheme>-closed.png (the toolbar after a load and some edits),
 // browser-<scheme>-open.png (the presets panel with a filter, a selected row and an unsaved
 // edit), browser-<scheme>-help.png, browser-<scheme>-save.png (the program panel with a new
-// name), browser-<scheme>-save-refused.png (the form refusing a name, with its reason),
+// name), browser-<scheme>-saved.png (the form after "save new"),
+// browser-<scheme>-save-refused.png (the form refusing a name, with its reason),
 // browser-<scheme>-not-saved.png (a bulk save that could not write a read-only preset, with
 // the table's warning beside its notes) and browser-<scheme>-toolbar-3x.png, for the dark and
-// the light scheme, into the folder
-// (by default the "gallery" folder of the build tree). It works on a copy of the factory bank in
-// a temporary home folder.
+// the light scheme, into the folder (by default the "gallery" folder of the build tree). It
+// works on a copy of the factory bank in a temporary home folder.
 
 #include "GalleryPng.h"
+#include "common/PresetListWait.h"
 #include "common/HeadlessWindow.h"
 #include "common/PaintedImages.h"
 #include "common/TestEnvironment.h"
@@ -78,6 +80,7 @@ struct BrowserScene
         toolbar->setLookAndFeel (&toolbarLook);
         toolbar->unitsPerModification = 52;
         processor.presetManager.rescanPresets();
+        nemora::test::waitForPresetList (processor.presetManager);
         finishAnimations();
     }
 
@@ -128,6 +131,16 @@ bool renderScheme (const juce::File& folder, bool dark)
     auto& toolbar = *scene.toolbar;
     const auto prefix = juce::String ("browser-") + (dark ? "dark" : "light") + "-";
 
+    // Opened while the folder is read again: the list read before, and the title says so.
+    scene.processor.presetManager.rescanPresets();
+    toolbar.presetsPanel.toggleVisible();
+    finishAnimations();
+    toolbar.presetsPanel.filterTree.getTreeView().resized();   // lays out its items now: no message may run
+    auto ok = writeGalleryPng (nemora::test::paintComponent (scene.window), folder.getChildFile (prefix + "reading.png"));
+    toolbar.presetsPanel.toggleVisible();
+    finishAnimations();
+    nemora::test::waitForPresetList (scene.processor.presetManager);
+
     // Closed: a loaded preset moved by three edits, one of them undone.
     scene.click (toolbar.nextButton);
     scene.click (toolbar.nextButton);
@@ -135,7 +148,7 @@ bool renderScheme (const juce::File& folder, bool dark)
     scene.edit ("attack1", 1.2f);
     scene.edit ("pl1", 0.3f);
     scene.click (toolbar.undoButton);
-    auto ok = scene.write (folder.getChildFile (prefix + "closed.png"));
+    ok = scene.write (folder.getChildFile (prefix + "closed.png")) && ok;
 
     const auto toolbarImage = nemora::test::paintImage (475 * 3, 24 * 3, [&] (juce::Graphics& g)
     {
@@ -179,6 +192,8 @@ bool renderScheme (const juce::File& folder, bool dark)
         form.textPropertyComponentChanged (name);
     }
     ok = scene.write (folder.getChildFile (prefix + "save.png")) && ok;
+    scene.click (form.saveNewButton);
+    ok = scene.write (folder.getChildFile (prefix + "saved.png")) && ok;
 
     if (auto* name = form.getProperty ("Name"))
     {

@@ -1,4 +1,5 @@
 #include "FactoryBankAnalysis.h"
+#include "common/PresetListWait.h"
 
 #include "common/BankLevels.h"
 #include "common/ProcessorHarness.h"
@@ -31,6 +32,7 @@ std::unique_ptr<test::ProcessorHarness> loadPreset (const quenlor::PresetMetadat
 {
     auto harness = std::make_unique<test::ProcessorHarness> (sampleRate, 512);
     auto& manager = harness->processor().presetManager;
+    test::waitForPresetList (manager);
 
     for (const auto& entry : manager.getPresets())
     {

@@ -22,6 +22,7 @@
 // that shows as edited, NaN, silence, clipping, levels) and exits with 1 when there are any.
 
 #include "FactoryBank.h"
+#include "common/PresetListWait.h"
 #include "FactoryBankAnalysis.h"
 
 #include "common/TestEnvironment.h"
@@ -123,6 +124,7 @@ int renderBank (const juce::File& bankFolder)
         RarorAvezaAudioProcessor processor;
         processor.presetManager.savePresetAs (metadataOf ({ "[init] reference", "Lead", "", {} }), "init reference");
         processor.presetManager.rescanPresets();
+        nemora::test::waitForPresetList (processor.presetManager);
 
         for (const auto& entry : processor.presetManager.getPresets())
             bank.push_back (entry->metadata);

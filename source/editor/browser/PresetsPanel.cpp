@@ -12,6 +12,7 @@ namespace quenlor
 namespace
 {
 const juce::String unsavedChangesText { "<<< Unsaved changes will be lost" };
+const juce::String titleText { "Bulk Edit Preset Info" };
 
 /** The values of `values` that `existing` holds. */
 std::set<juce::String> keepExisting (const std::set<juce::String>& values, const juce::StringArray& existing)
@@ -26,6 +27,8 @@ std::set<juce::String> keepExisting (const std::set<juce::String>& values, const
 }
 } // namespace
 
+const juce::String PresetsPanel::readingText { "Reading the preset folder..." };
+
 PresetsPanel::PresetsPanel (PresetManager& manager)
     : filterTree (manager),
       metadataTable (manager),
@@ -38,7 +41,7 @@ PresetsPanel::PresetsPanel (PresetManager& manager)
     unsavedChangesLabel.setEditable (false, false, false);
     unsavedChangesLabel.setColour (juce::Label::outlineColourId, juce::Colour (0x00000000));
 
-    titleLabel.setText ("Bulk Edit Preset Info", juce::dontSendNotification);
+    titleLabel.setText (titleText, juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::horizontallyCentred);
     titleLabel.setFont (juce::Font (0.8f * (float) bandHeight));
 
@@ -93,6 +96,7 @@ void PresetsPanel::toggleVisible()
         followManagerFilter();
         filterTree.reload();
         showVisiblePresets();
+        showReading();
         metadataTable.followManagerSelection();
         applyColours();
 
@@ -150,21 +154,19 @@ void PresetsPanel::changeFilter (bool isSelected, const juce::String& value, boo
 void PresetsPanel::saveAllEdits()
 {
     auto outcome = PresetWriteResult::written;
-    std::vector<std::pair<juce::File, PresetInfo>> notWritten;
+    std::map<Preset*, PresetInfo> notWritten;
 
+    // Each save changes its own entry only: every entry stays, and an edit not written stays
+    // with its entry, to be saved again.
     for (const auto& [preset, edit] : metadataTable.takePendingEdits())
     {
-        // The rescan below replaces the entry; its file names it afterwards.
-        const auto file = preset->file;
-
         if (const auto result = presetManager.updatePresetMetadata (preset, edit); result != PresetWriteResult::written)
         {
             outcome = result;
-            notWritten.emplace_back (file, edit);
+            notWritten[preset] = edit;
         }
     }
 
-    presetManager.rescanPresets();
     markEditsSaved();
 
     presetManager.clearFilter();
@@ -175,23 +177,11 @@ void PresetsPanel::saveAllEdits()
 
     // Nothing may look saved that was not.
     if (outcome != PresetWriteResult::written)
-        keepEditsNotWritten (notWritten, outcome);
-}
-
-void PresetsPanel::keepEditsNotWritten (const std::vector<std::pair<juce::File, PresetInfo>>& edits, PresetWriteResult outcome)
-{
-    // Each edit goes back to the entry the rescan made for its file, to be saved again; an
-    // edit whose file is gone has nothing left to go to.
-    std::map<Preset*, PresetInfo> kept;
-
-    for (const auto& [file, edit] : edits)
-        for (const auto& entry : presetManager.getPresets())
-            if (file != juce::File() && entry->file == file)
-                kept[entry.get()] = edit;
-
-    metadataTable.restorePendingEdits (kept);
-    saveChangesButton.setEnabled (! kept.empty());
-    showUnsavedChanges ("<<< not saved: " + describePresetWriteResult (outcome));
+    {
+        metadataTable.restorePendingEdits (notWritten);
+        saveChangesButton.setEnabled (true);
+        showUnsavedChanges ("<<< not saved: " + describePresetWriteResult (outcome));
+    }
 }
 
 void PresetsPanel::showUnsavedChanges (const juce::String& text)
@@ -203,12 +193,39 @@ void PresetsPanel::showUnsavedChanges (const juce::String& text)
 
 void PresetsPanel::presetsRescanned()
 {
-    metadataTable.takePendingEdits();
-    markEditsSaved();
+    // The entries the edits were made on are gone; each edit goes to the entry read from its
+    // file, and one whose file is gone has nothing left to go to.
+    std::map<juce::File, PresetInfo> editsByFile;
 
+    for (const auto& [preset, edit] : metadataTable.takePendingEdits())
+        if (preset->file != juce::File())
+            editsByFile[preset->file] = edit;
+
+    std::map<Preset*, PresetInfo> kept;
+
+    for (const auto& entry : presetManager.getPresets())
+        if (const auto edit = editsByFile.find (entry->file); edit != editsByFile.end())
+            kept[entry.get()] = edit->second;
+
+    metadataTable.restorePendingEdits (kept);
+
+    if (kept.empty())
+        markEditsSaved();
+
+    presetsChanged();
+}
+
+void PresetsPanel::presetsChanged()
+{
     followManagerFilter();
     filterTree.reload();
     showVisiblePresets();
+    showReading();
+}
+
+void PresetsPanel::showReading()
+{
+    titleLabel.setText (presetManager.isReadingPresets() ? readingText : titleText, juce::dontSendNotification);
 }
 
 void PresetsPanel::markEditsSaved()

@@ -31,13 +31,21 @@ public:
     /** Fades the panel in (with a fresh tree and list) when hidden, out when visible. */
     void toggleVisible();
 
-    /** Writes every pending metadata edit to its preset file, rescans and lists all presets.
-        The edits that could not be written stay pending, and the band says why. */
+    /** Writes every pending metadata edit to its preset file and lists all presets. The edits
+        that could not be written stay pending, and the band says why. */
     void saveAllEdits();
 
-    /** After any rescan of the manager: the old entries are gone, so the pending edits that
-        point at them are dropped, and the list and the tree are made again. */
+    /** After each read of the folder: the old entries are gone, so each pending edit moves to
+        the entry of its file (or is dropped with it), and the list and the tree are made
+        again. */
     void presetsRescanned();
+
+    /** After a save changed the manager's list in place: the list and the tree are made again;
+        the pending edits stay with their entries. */
+    void presetsChanged();
+
+    /** The title while the manager reads the folder. */
+    static const juce::String readingText;
 
     //==============================================================================
     void mouseUp (const juce::MouseEvent& e) override;
@@ -73,7 +81,7 @@ private:
     void showVisiblePresets();
     void followManagerFilter();
     void markEditsSaved();
-    void keepEditsNotWritten (const std::vector<std::pair<juce::File, PresetInfo>>& edits, PresetWriteResult outcome);
+    void showReading();
     void showUnsavedChanges (const juce::String& text);
 
     /** Gives the unsaved-changes label the width its text needs, up to the controls at the

@@ -74,6 +74,7 @@ PresetsToolbar::PresetsToolbar (PresetManager& manager, juce::UndoManager* undo)
     };
     presetManager.onStateModified = [] {};
     presetManager.onPresetsRescanned = [this] { presetsPanel.presetsRescanned(); };
+    presetManager.onPresetsChanged = [this] { presetsPanel.presetsChanged(); };
     presetManager.onPresetNotLoaded = [this] (const Preset* preset)
     {
         // The sound stays the one loaded before; the button says why it did not change.
@@ -91,6 +92,7 @@ PresetsToolbar::~PresetsToolbar()
     presetManager.onPresetLoaded = [] (const Preset*) {};
     presetManager.onStateModified = [] {};
     presetManager.onPresetsRescanned = [] {};
+    presetManager.onPresetsChanged = [] {};
     presetManager.onPresetNotLoaded = [] (const Preset*) {};
 }
 

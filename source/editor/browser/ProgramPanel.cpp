@@ -22,6 +22,8 @@ constexpr int centredRowWidth = 225;
 const juce::String ProgramPanel::guidanceText { "To save a new preset copy, edit the name" };
 const juce::String ProgramPanel::fileNamePreviewText { "Filename for save new will be: " };
 const juce::String ProgramPanel::nameTakenText { "Another preset already has this name" };
+const juce::String ProgramPanel::savedAsText { "saved as " };
+const juce::String ProgramPanel::updatedText { "updated " };
 const juce::String ProgramPanel::notesTooLongText { "These notes are too long to edit here; they are kept as they are" };
 
 ProgramPanel::ProgramPanel (PresetManager& manager)
@@ -247,15 +249,18 @@ void ProgramPanel::placeMessage()
 
 void ProgramPanel::update()
 {
+    // The save forgets the current preset; its file is named afterwards.
+    const auto* preset = presetManager.getCurrent().preset;
+    const auto file = preset != nullptr ? preset->file : juce::File();
+
     const auto result = presetManager.savePreset (collectPresetInfo());
-    presetManager.rescanPresets();
     disableSaveButtons();
-    reportWrite (result);
+    reportWrite (result, updatedText, file);
 }
 
-void ProgramPanel::reportWrite (PresetWriteResult result)
+void ProgramPanel::reportWrite (PresetWriteResult result, const juce::String& done, const juce::File& file)
 {
-    showMessage (describePresetWriteResult (result));
+    showMessage (result == PresetWriteResult::written ? done + file.getFileName() : describePresetWriteResult (result));
 }
 
 void ProgramPanel::saveNew()
@@ -263,15 +268,13 @@ void ProgramPanel::saveNew()
     const auto fileName = fileNameValue.toString();
 
     auto result = PresetWriteResult::failed;
+    juce::File savedFile;
 
     if (fileName.isNotEmpty())
-    {
-        result = presetManager.savePresetAs (collectPresetInfo(), fileName);
-        presetManager.rescanPresets();
-    }
+        result = presetManager.savePresetAs (collectPresetInfo(), fileName, &savedFile);
 
     disableSaveButtons();
-    reportWrite (result);
+    reportWrite (result, savedAsText, savedFile);
 }
 
 //==============================================================================

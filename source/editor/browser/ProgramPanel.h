@@ -13,8 +13,8 @@ class PresetManager;
 /** The save form of the browser, over the whole window: the current preset's name, type,
     author and notes, "update" (the live sound and this metadata over the current preset's
     file), "save new" (a new preset file named after the name) and "close". A message line
-    guides, previews the new file name or says why a name or an edit is refused; it wraps
-    onto more lines rather than cut a message short. */
+    guides, previews the new file name, says what a save wrote or why a name, an edit or a
+    save is refused; it wraps onto more lines rather than cut a message short. */
 class ProgramPanel : public juce::Component,
                      public juce::TextPropertyComponent::Listener
 {
@@ -70,6 +70,10 @@ public:
     static const juce::String nameTakenText;
     static const juce::String notesTooLongText;
 
+    /** Followed by the file's name, they say what "save new" and "update" wrote. */
+    static const juce::String savedAsText;
+    static const juce::String updatedText;
+
     /** The most characters the form's "Notes" field shows and takes. A preset's notes may hold
         far more, which would stall the editor: such notes show their start, are not edited
         here and are saved whole. */
@@ -95,8 +99,8 @@ private:
     /** Whether that file is there but may not be written. */
     bool currentPresetIsReadOnly() const;
 
-    /** Says why a save wrote nothing, where it did not. */
-    void reportWrite (PresetWriteResult result);
+    /** Says what a save wrote (`done` and the file's name), or why it wrote nothing. */
+    void reportWrite (PresetWriteResult result, const juce::String& done, const juce::File& file);
 
     PresetManager& presetManager;
     juce::Array<juce::TextPropertyComponent*> textProperties;

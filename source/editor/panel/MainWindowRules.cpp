@@ -6,7 +6,6 @@
 
 #include "editor/panel/TypedTempo.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
-#include "engine/tempo/SharedTempoFile.h"
 
 #include <cmath>
 
@@ -145,8 +144,7 @@ void MainWindow::takeTypedTempo()
 {
     if (const auto bpm = quenlor::TypedTempo::read (bpmLabel.getText()))
     {
-        processor.internalBpm.exchange (*bpm);
-        SharedTempoFile::write (SharedTempoFile::getFile(), *bpm);
+        processor.setInternalBpm (*bpm);
     }
 
     showTempo();

@@ -53,8 +53,8 @@ struct StructSetting
     juce::String folder;
     std::array<int32_t, numSettings> values { defaultSettingValues() };
 
-    /** The values as loadGlobalSettings found them: a save writes the file only when a value
-        differs from these (none loaded: always). */
+    /** The values as loadGlobalSettings found them: a save writes only the settings that
+        differ from these as the panel shows them (none loaded: every setting). */
     std::optional<std::array<int32_t, numSettings>> loadedValues;
 
     static constexpr std::array<int32_t, numSettings> defaultSettingValues()
@@ -67,6 +67,11 @@ struct StructSetting
         return defaults;
     }
 };
+
+/** A stored value as the panel takes it: a switch is on only at 1, the width lies within the
+    editor's limits, and an X target outside 1 to 6 is the first. Two values the panel shows
+    alike are the same setting. */
+int32_t settingAsShown (int row, int32_t value) noexcept;
 
 /** The settings file inside a folder. */
 juce::File getSettingsFile (const juce::String& folder);
@@ -81,9 +86,12 @@ inline constexpr size_t maxSettingsFileBytes = 64 * 1024;
     file (a pipe is never waited on), or one with another root, leaves the defaults. */
 bool loadGlobalSettings (StructSetting& settings);
 
-/** Writes the record's values as "Settings.xml" in its folder when a value changed since they
-    were loaded, creating the folder when it is missing. A link stays a link and the file it
-    leads to gets the settings; the file is replaced whole or not at all. True when the file
-    holds the values (written now or unchanged); false when the folder is empty or the file
-    cannot be written. */
+/** Writes the settings this record changed since they were loaded (compared as the panel
+    shows them) onto "Settings.xml" in its folder, creating the folder when it is missing. The
+    file is read again under a lock at the save, so that the settings another instance changed
+    and saved meanwhile stay as it left them; the result holds every row in table order. Nothing
+    is written when no setting changed, or when the file already holds the changes. A link stays
+    a link and the file it leads to gets the settings; the file is replaced whole or not at all.
+    True when the file holds this record's changes (written now or unchanged); false when the
+    folder is empty or the file cannot be read or written. */
 bool saveGlobalSettings (const StructSetting& settings);

@@ -40,8 +40,9 @@ void readOwnTextsBack (juce::Slider& slider)
 
         if (previous == nullptr)
         {
+            // A plain number of any size, clamped to the slider's range as a parameter clamps it.
             const auto typed = ParameterTexts::parseTypedNumber (text);
-            return typed.has_value() && typed->unit.isEmpty() && std::isfinite (typed->number) ? typed->number : present;
+            return typed.has_value() && typed->unit.isEmpty() ? juce::jlimit (slider.getMinimum(), slider.getMaximum(), typed->number) : present;
         }
 
         const auto read = previous (text);

@@ -12,7 +12,7 @@ namespace quenlor
     the slider had: the binding's, which is the parameter's own reading of typed text. A text
     read as a value that shows the same text as the present one, as the parameter's reading
     answers a text it cannot read, leaves the slider where it is; so does a value that is not
-    finite. An unbound slider reads a plain number only.
+    finite. An unbound slider reads a plain number only, clamped to its range.
 
     Install it after the binding and the slider's own text function; it asks the slider for
     its texts and steps each time, so later changes of either are followed. */

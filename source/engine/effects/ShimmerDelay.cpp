@@ -14,7 +14,7 @@ constexpr float lineSeconds = 2.0f;
 constexpr double initialDelaySamples = 1400.0;
 constexpr double delayGlideSeconds = 0.1;
 
-/** "mix", "mod" and "shim" glide to new values over this time. */
+/** "mix", "mod", "shim" and "regen" glide to new values over this time. */
 constexpr double levelGlideSeconds = 0.02;
 
 // The shimmer: read heads that restart 0.143475 s back, crossfaded at 9.7 Hz (in radians per
@@ -85,12 +85,13 @@ void ShimmerDelay::prepareShimmerDelay (float newSampleRate)
     delayRamp.setCurrentAndTargetValue (0.0);
     synced = false;
 
-    for (auto* glide : { &mixGlide, &modDepthGlide, &shimmerGlide })
+    for (auto* glide : { &mixGlide, &modDepthGlide, &shimmerGlide, &feedbackGlide })
         glide->reset ((int) std::floor (levelGlideSeconds * (double) sampleRate));
 
     mixGlide.setCurrentAndTargetValue (mix);
     modDepthGlide.setCurrentAndTargetValue (modDepth);
     shimmerGlide.setCurrentAndTargetValue (shimmerAmount);
+    feedbackGlide.setCurrentAndTargetValue (feedback);
     quietRun = 0;
     quietSamplesBeforeClear = (int) sampleRate;
 
@@ -191,14 +192,24 @@ void ShimmerDelay::setShimmerAmount (float newAmount) noexcept
         shimmerAmount = newAmount;
 }
 
+void ShimmerDelay::setFeedback (float newFeedback) noexcept
+{
+    feedbackGlide.setTargetValue (newFeedback);
+
+    if (! feedbackGlide.isSmoothing())
+        feedback = newFeedback;
+}
+
 void ShimmerDelay::settleGlides() noexcept
 {
     mix = mixGlide.getTargetValue();
     modDepth = modDepthGlide.getTargetValue();
     shimmerAmount = shimmerGlide.getTargetValue();
+    feedback = feedbackGlide.getTargetValue();
     mixGlide.setCurrentAndTargetValue (mix);
     modDepthGlide.setCurrentAndTargetValue (modDepth);
     shimmerGlide.setCurrentAndTargetValue (shimmerAmount);
+    feedbackGlide.setCurrentAndTargetValue (feedback);
 }
 
 void ShimmerDelay::advanceGlides() noexcept
@@ -208,6 +219,9 @@ void ShimmerDelay::advanceGlides() noexcept
 
     if (modDepthGlide.isSmoothing())
         modDepth = modDepthGlide.getNextValue();
+
+    if (feedbackGlide.isSmoothing())
+        feedback = feedbackGlide.getNextValue();
 
     // The input low-pass's cutoff follows "shim" with it: its jump alone changes the blend of
     // the dry sound and the shimmer's feed at once.

@@ -37,12 +37,14 @@ public:
         whatever tempo it came from. */
     void setDelayTime (double seconds) noexcept;
 
-    /** New "mix", modulation depth and "shim" values: a sounding effect glides to them over a
-        fixed time, sample by sample (their moves are steps in level otherwise); the fields
-        below hold the values reached. */
+    /** New "mix", modulation depth, "shim" and feedback values: a sounding effect glides to
+        them over a fixed time, sample by sample (their moves are steps in level otherwise; a
+        step of the feedback comes out of the lines one echo later); the fields below hold the
+        values reached. */
     void setMix (float newMix) noexcept;
     void setModDepth (float newDepth) noexcept;
     void setShimmerAmount (float newAmount) noexcept;
+    void setFeedback (float newFeedback) noexcept;
 
     /** The glides jump to their targets (the first time the effect runs after prepare). */
     void settleGlides() noexcept;
@@ -98,7 +100,7 @@ public:
     static constexpr float quietBound = 1.0e-8f;
 
 private:
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixGlide, modDepthGlide, shimmerGlide;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixGlide, modDepthGlide, shimmerGlide, feedbackGlide;
 
     /** Advances the glides that move by one sample. */
     void advanceGlides() noexcept;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ParameterTexts
 {
@@ -9,13 +10,66 @@ namespace
 {
 bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
-/** The position after the digits from `i`. */
-int skipDigits (const juce::String& text, int i)
+/** A text's characters, each reached without a walk from the start, as a String's UTF-8 needs:
+    a pasted number of thousands of digits is read in one pass. Past the end it reads 0. */
+class Characters
 {
-    while (i < text.length() && isDigit (text[i]))
-        ++i;
+public:
+    explicit Characters (const juce::String& text)
+    {
+        for (auto c = text.getCharPointer(); ! c.isEmpty();)
+            characters.push_back (c.getAndAdvance());
+    }
 
-    return i;
+    juce::juce_wchar operator[] (int i) const noexcept { return i < (int) characters.size() ? characters[(size_t) i] : 0; }
+
+    /** The position after the digits from `i`. */
+    int skipDigits (int i) const noexcept
+    {
+        while (isDigit ((*this)[i]))
+            ++i;
+
+        return i;
+    }
+
+private:
+    std::vector<juce::juce_wchar> characters;
+};
+
+constexpr juce::int64 saturatedLimit = 1000000;
+/** Beyond this power of ten a double is infinite or zero, and the framework reads it so. */
+constexpr juce::int64 outOfRangePower = 400;
+
+/** The whole number that `digits` spell, held at `saturatedLimit` once it would pass it. */
+juce::int64 saturatedInteger (const juce::String& digits)
+{
+    juce::int64 value = 0;
+
+    for (auto c : digits)
+        value = juce::jmin (value * 10 + (c - '0'), saturatedLimit);
+
+    return value;
+}
+
+/** The value of the mantissa's digits with the point after its first `integerDigits` digits,
+    times ten to `exponent`: infinite beyond a double's range, however many digits it takes to
+    get there. The framework's reading of a number counts the digits past its first 18 in an
+    exponent that it then writes wrongly, so that a number of many digits read as about 1e17;
+    here the mantissa is cut to its first 18 significant digits and the power of ten kept
+    apart, and the framework reads only that short form. */
+double valueOf (bool negative, const juce::String& mantissa, int integerDigits, juce::int64 exponent)
+{
+    const auto firstSignificant = mantissa.indexOfAnyOf ("123456789");
+
+    if (firstSignificant < 0)
+        return 0.0;
+
+    // The value is 0.ddd... x 10^power, with ddd... the significant digits.
+    const auto power = juce::jlimit (-outOfRangePower, outOfRangePower,
+                                     (juce::int64) (integerDigits - firstSignificant) + exponent);
+    const auto shortForm = juce::String (negative ? "-0." : "0.") + mantissa.substring (firstSignificant, firstSignificant + 18)
+                           + "e" + juce::String (power);
+    return shortForm.getDoubleValue();
 }
 
 bool matches (const juce::String& shown, const juce::String& typed, const juce::String& unitShown)
@@ -72,33 +126,46 @@ float nearbyValueShowing (float value, const juce::String& wanted, const TextRea
 std::optional<TypedNumber> parseTypedNumber (const juce::String& text)
 {
     const auto t = text.trim();
+    const Characters c (t);
     int i = 0;
+    const auto negative = c[i] == '-';
 
-    if (t[i] == '+' || t[i] == '-')
+    if (c[i] == '+' || c[i] == '-')
         ++i;
 
-    const auto integerEnd = skipDigits (t, i);
+    const auto integerEnd = c.skipDigits (i);
     auto end = integerEnd;
+    auto mantissa = t.substring (i, integerEnd);
 
-    if (t[end] == '.' || t[end] == ',')
-        end = skipDigits (t, end + 1);
+    if (c[end] == '.' || c[end] == ',')
+    {
+        end = c.skipDigits (end + 1);
+        mantissa += t.substring (integerEnd + 1, end);
+    }
 
-    if (integerEnd == i && end <= integerEnd + 1) // no digit before or after the point
+    if (mantissa.isEmpty()) // no digit before or after the point
         return std::nullopt;
 
-    if (t[end] == 'e' || t[end] == 'E')
+    juce::int64 exponent = 0;
+
+    if (c[end] == 'e' || c[end] == 'E')
     {
-        auto exponent = end + 1;
+        auto exponentStart = end + 1;
+        const auto exponentNegative = c[exponentStart] == '-';
 
-        if (t[exponent] == '+' || t[exponent] == '-')
-            ++exponent;
+        if (c[exponentStart] == '+' || c[exponentStart] == '-')
+            ++exponentStart;
 
-        if (isDigit (t[exponent]))
-            end = skipDigits (t, exponent);
+        if (isDigit (c[exponentStart]))
+        {
+            end = c.skipDigits (exponentStart);
+            exponent = saturatedInteger (t.substring (exponentStart, end));
+            exponent = exponentNegative ? -exponent : exponent;
+        }
     }
 
     const auto digits = t.substring (0, end).replaceCharacter (',', '.');
-    return TypedNumber { digits.getDoubleValue(), digits, t.substring (end).trim() };
+    return TypedNumber { valueOf (negative, mantissa, integerEnd - i, exponent), digits, t.substring (end).trim() };
 }
 
 juce::String unitOf (const juce::String& shownText)
@@ -135,7 +202,7 @@ std::optional<float> readTypedText (const juce::String& typed, const TextReading
 
     const auto parsed = parseTypedNumber (text);
 
-    if (! parsed.has_value() || ! std::isfinite (parsed->number))
+    if (! parsed.has_value())
         return valueShowingText(); // names ("1/4", "random", "off"); nothing for "nan", "inf"
 
     const auto unit = parsed->unit.isEmpty() ? unitShown : parsed->unit;
@@ -144,7 +211,9 @@ std::optional<float> readTypedText (const juce::String& typed, const TextReading
     if (! named.has_value() || std::isnan (*named))
         return valueShowingText(); // "1/16T", "1/3 xP": a number followed by more than a unit
 
-    // A finite number that names a value beyond the range (10^(1000/20)) is clamped with it.
+    // A number of any size clamps to the range's end on its side: one beyond a double
+    // ("1e309", thousands of digits) names an infinite value, one within it may name a value
+    // beyond the range (10^(1000/20)).
     const auto value = range.snapToLegalValue ((float) juce::jlimit ((double) range.start, (double) range.end, *named));
 
     if (reading.shownText == nullptr)

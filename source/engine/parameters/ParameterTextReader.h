@@ -19,7 +19,8 @@ struct TypedNumber
 };
 
 /** Reads "[+|-]digits[(.|,)digits][e[+|-]digits]" at the start of a trimmed text; nothing when
-    the text does not start with a number. The number may be infinite ("1e999"). */
+    the text does not start with a number. Every digit counts, however many there are: a number
+    beyond a double's range ("1e999", a pasted number of thousands of digits) is infinite. */
 std::optional<TypedNumber> parseTypedNumber (const juce::String& text);
 
 /** The unit of a shown text: its last word when it has more than one and that word holds no
@@ -41,14 +42,17 @@ struct TextReading
 };
 
 /** The unnormalised value that `typed` names for a parameter of range `range` whose value is now
-    `current`, or nothing when the text names no value (nothing, letters, another unit, a number
-    that is not finite).
+    `current`, or nothing when the text names no value (nothing, letters, another unit, "nan",
+    "inf").
     - A number, bare (then in the unit of the present text: "50" into "S" is 50 lvl) or with a
-      unit of the parameter's texts, gives the value it names, clamped to the range. When that
-      value does not show the text typed but another value does (the text drops digits, or a
-      step rounds the other way), it gives a value that shows it.
+      unit of the parameter's texts, gives the value it names, clamped to the range whatever its
+      size ("1e309" gives the top). When that value does not show the text typed but another
+      value does (the text drops digits, or a step rounds the other way), it gives a value that
+      shows it.
     - Another text that the parameter shows for one of its steps or named values ("1/4",
-      "random", "1/3 xP"), the unit of the present text optional, gives that value. */
+      "random", "1/3 xP"), the unit of the present text optional, gives that value.
+    A number that the parameter's valueOfNumber does not take (a division it does not have)
+    and that is no text the parameter shows names nothing. */
 std::optional<float> readTypedText (const juce::String& typed, const TextReading& reading,
                                     const juce::NormalisableRange<float>& range, float current);
 

@@ -1,6 +1,7 @@
 #include "engine/parameters/ParameterTexts.h"
 
 #include "engine/parameters/ParameterTable.h"
+#include "engine/parameters/SweepLength.h"
 #include "engine/voice/PitchRatioTable.h"
 
 #include <cmath>
@@ -43,8 +44,41 @@ double logarithmOf (double number, double base)
     return std::log (number) / std::log (base);
 }
 
+/** The rate of the voices as they hold it, for the "Time" texts; a processor never prepared
+    at a rate above 0 is read at 1 Hz, so that the text never divides by 0. */
+float voiceRate (double sampleRate)
+{
+    return (float) juce::jmax (1.0, sampleRate);
+}
+
 constexpr int numPitchRows = (int) std::size (pitchRatioTable);
 constexpr int numDivisions = 10;
+
+/** The tempo division that a number names as a musician types it: the number is the note value
+    ("8" an eighth, "16" a sixteenth), the unit the kind ("T" triplet, "D" dotted, nothing
+    straight), so "8", "16T" and "32d" name 1/8, 1/16T and 1/32D. Nothing for a number that is
+    no note value of a division ("3", "0.5", "64", "1e309"). */
+std::optional<int> divisionNamed (double number, const juce::String& unit)
+{
+    // Note values are whole numbers; the bound keeps the cast below in range.
+    if (! (number >= 1.0 && number <= 1024.0) || number != std::floor (number))
+        return std::nullopt;
+
+    const auto label = "1/" + juce::String ((int) number) + unit;
+
+    for (int division = 0; division < numDivisions; ++division)
+        if (divisionLabel ((float) division).equalsIgnoreCase (label))
+            return division;
+
+    return std::nullopt;
+}
+
+/** A value of the synced "delay" that shows division `division`: the middle of its span of v
+    (floor (9 v)), or the top, which alone shows the last one. */
+float syncedDelayValue (int division)
+{
+    return division < numDivisions - 1 ? ((float) division + 0.5f) / 9.0f : 1.0f;
+}
 } // namespace
 
 juce::String semitoneText (float v)
@@ -54,8 +88,10 @@ juce::String semitoneText (float v)
 
 juce::String sweepTimeText (float v, double sampleRate)
 {
-    const auto s = (float) (sampleRate + 0.001);
-    return juce::String ((int) ((s * 6.3f * v * v * v + 128.0f) / s * 1000.0f)) + " ms";
+    // The sweep's length as the voice counts it at its rate, whole milliseconds (the fraction
+    // dropped); worked out in double, so that a length of exactly 64 ms reads "64 ms".
+    const auto s = voiceRate (sampleRate);
+    return juce::String ((int) ((double) SweepLength::samples (v, s) * 1000.0 / (double) s)) + " ms";
 }
 
 juce::String widthText (float v)
@@ -156,9 +192,9 @@ std::optional<double> semitoneValue (double number, const juce::String& unit)
 
 std::optional<double> sweepTimeValue (double number, const juce::String& unit, double sampleRate)
 {
-    // The text's time is (s 6.3 v^3 + 128) / s seconds.
-    const auto s = (double) (float) (sampleRate + 0.001);
-    return inUnit (unit, "ms", std::cbrt ((number / 1000.0 * s - 128.0) / (s * 6.3)));
+    // The text's time is the sweep's length, (s k v^3 + shortest) / s seconds.
+    const auto s = (double) voiceRate (sampleRate);
+    return inUnit (unit, "ms", std::cbrt ((number / 1000.0 * s - SweepLength::shortestSamples) / (s * SweepLength::timeScale)));
 }
 
 std::optional<double> widthValue (double number, const juce::String& unit)
@@ -175,10 +211,13 @@ std::optional<double> pitchValue (double number, const juce::String& unit, float
 
         case 2:
         {
+            // Held within the table's ratios first: far beyond them every ratio lies equally far
+            // away in a double (1e17 - 7 is 1e17 - 1/6), and the first row would win.
+            const auto ratio = juce::jlimit (pitchRatioTable[0].ratio, pitchRatioTable[numPitchRows - 1].ratio, number);
             int nearest = 0;
 
             for (int row = 1; row < numPitchRows; ++row)
-                if (std::abs (pitchRatioTable[row].ratio - number) < std::abs (pitchRatioTable[nearest].ratio - number))
+                if (std::abs (pitchRatioTable[row].ratio - ratio) < std::abs (pitchRatioTable[nearest].ratio - ratio))
                     nearest = row;
 
             return inUnit (unit, "xP", nearest / 11.0);
@@ -222,11 +261,21 @@ std::optional<double> lfoRateValue (double number, const juce::String& unit)
     return inUnit (unit, "Hz", logarithmOf (number / 0.1, 100.0));
 }
 
+std::optional<double> arpRateValue (double number, const juce::String& unit)
+{
+    return divisionNamed (number, unit);
+}
+
 std::optional<double> delayValue (double number, const juce::String& unit, float fxSync,
                                   double shortestSeconds, double spanSeconds)
 {
     if (fxSync > 0.0f)
-        return plainValue (number, unit);
+    {
+        if (const auto division = divisionNamed (number, unit))
+            return syncedDelayValue (*division);
+
+        return std::nullopt;
+    }
 
     return inUnit (unit, "ms", (number / 1000.0 - shortestSeconds) / spanSeconds);
 }
@@ -256,14 +305,9 @@ std::vector<float> delayNamedValues (float fxSync)
 {
     std::vector<float> values;
 
-    // The middle of each division's span of v (floor (9 v)), and the top, which alone shows "1/4".
     if (fxSync > 0.0f)
-    {
-        for (int division = 0; division < numDivisions - 1; ++division)
-            values.push_back (((float) division + 0.5f) / 9.0f);
-
-        values.push_back (1.0f);
-    }
+        for (int division = 0; division < numDivisions; ++division)
+            values.push_back (syncedDelayValue (division));
 
     return values;
 }

@@ -44,8 +44,12 @@ std::optional<double> velocityValue (double number, const juce::String& unit);
 std::optional<double> gainValue (double number, const juce::String& unit);
 std::optional<double> swingValue (double number, const juce::String& unit);
 std::optional<double> lfoRateValue (double number, const juce::String& unit);
+/** "Rate arp": a division as a musician types it, the note value as the number and the kind as
+    the unit ("8" 1/8, "16T" 1/16T, "32D" 1/32D); nothing for a number that names no division
+    ("3", "0.5", "64"), whatever its size. */
+std::optional<double> arpRateValue (double number, const juce::String& unit);
 /** "delay": milliseconds of the free delay time (`shortestSeconds` + `spanSeconds` · v) while
-    "fx sync" is off; while it is on, the texts are divisions and a number is the value itself. */
+    "fx sync" is off; while it is on, a division as arpRateValue reads it. */
 std::optional<double> delayValue (double number, const juce::String& unit, float fxSync,
                                   double shortestSeconds, double spanSeconds);
 std::optional<double> beatingValue (double number, const juce::String& unit);

@@ -1,6 +1,7 @@
 #include "engine/tempo/SharedTempoFile.h"
 
 #include "platform/DataFolder.h"
+#include "platform/FileKind.h"
 #include "platform/FileReading.h"
 #include "platform/FileWriting.h"
 
@@ -16,12 +17,29 @@ juce::String SharedTempoFile::format (float bpm)
     return juce::String (bpm, 2);
 }
 
+namespace
+{
+juce::MemoryBlock fileBytes (float bpm)
+{
+    const auto text = SharedTempoFile::format (bpm);
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+} // namespace
+
 bool SharedTempoFile::write (const juce::File& file, float bpm)
 {
-    const auto text = format (bpm);
-    const juce::MemoryBlock bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return quenlor::platform::writeFileContent (file, fileBytes (bpm)) == quenlor::platform::FileWriteStatus::written;
+}
 
-    return quenlor::platform::writeFileContent (file, bytes) == quenlor::platform::FileWriteStatus::written;
+bool SharedTempoFile::create (const juce::File& file, float bpm)
+{
+    const auto resolved = quenlor::platform::resolveLinks (file);
+
+    if (resolved == juce::File())
+        return false;
+
+    const auto status = quenlor::platform::createFileExclusively (resolved, fileBytes (bpm));
+    return status == quenlor::platform::FileWriteStatus::written || status == quenlor::platform::FileWriteStatus::nameTaken;
 }
 
 float SharedTempoFile::read (const juce::File& file)

@@ -1,6 +1,7 @@
 #include "engine/voice/SynthVoiceMPE.h"
 
 #include "engine/dsp/DspHelpers.h"
+#include "engine/parameters/SweepLength.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,13 +9,13 @@
 namespace
 {
 constexpr float stolenReleaseSeconds = 0.004f;
-constexpr float initialFilterResonance = 2.828427f;               // 2 * sqrt (2)
 
 // Ramp lengths.
 constexpr double glideRampSeconds = 0.04;
 constexpr double shiftRampSeconds = 0.01;
+constexpr double shiftRiseSecondsPerSemitone = 0.002;   // "shift Hz" rising while a note sounds
 constexpr double filterFadeSeconds = 0.01;
-constexpr double levelGlideSeconds = 0.02;     // "Gain", "depth 2", "gain depth"
+constexpr double levelGlideSeconds = 0.02;     // "Gain", "depth 2", "gain depth", "Reso", "env Filter"
 constexpr float secondsPerMillisecond = 0.001f;
 
 /** "A" and "D" are lengthened by this, so that neither is ever 0 s. */
@@ -31,9 +32,8 @@ constexpr float oneTwelfth = 0.083333336f;
 constexpr float perSquaredVelocity = 3.725745e-09f;               // about 1 / 16383^2
 constexpr float perVelocity = 6.103888e-05f;                      // 1 / 16383
 
-// The sweep: "Start" and "End" span six octaves around the note; "Time" cubed sets its length.
+// The sweep: "Start" and "End" span six octaves around the note; "Time" sets its length.
 constexpr float sweepSpanSemitones = 72.0f, sweepLowestSemitone = 36.0f;
-constexpr float sweepTimeScale = 6.3f, shortestSweepSamples = 512.0f;
 
 constexpr float lfoPitchDepthScale = 0.2f;                        // times "pitch depth" cubed
 
@@ -129,6 +129,10 @@ void SynthVoiceMPE::prepareVoice (double requestedRate, int /*blockSize*/, int /
     filterGainCompSmoother.reset ((int) std::floor (filterFadeSeconds * rate));
     depth2Smoother.reset ((int) std::floor (levelGlideSeconds * rate));
     gainDepthSmoother.reset ((int) std::floor (levelGlideSeconds * rate));
+    envFilterGlide.reset ((int) std::floor (levelGlideSeconds * rate));
+    envFilter = envFilterGlide.getTargetValue();
+    resonanceGlide.reset ((int) std::floor (levelGlideSeconds * rate));
+    resonanceGlide.setCurrentAndTargetValue (initialFilterResonance);
 
     filterResonance = initialFilterResonance;
     highestFilterHz = sampleRate * 0.5f - nyquistMarginHz * std::max (1.0f, sampleRate / marginRateHz);
@@ -195,6 +199,7 @@ void SynthVoiceMPE::settleGlides() noexcept
     gainDepthSmoother.setCurrentAndTargetValue (gainDepthSmoother.getTargetValue());
     lfoDepth2 = depth2Smoother.getTargetValue();
     lfoGainDepth = gainDepthSmoother.getTargetValue();
+    settleFilterGlides();
 
     // Only a glide under way changes anything: settled values stand as the last sample left
     // them (the LFO's pitch depth may have moved the sweep end there).
@@ -360,15 +365,22 @@ void SynthVoiceMPE::setBandFilter (float newGain, float bandFilter, float reso, 
     filterGainCompSmoother.setTargetValue (filterGainComp);
 
     const float q = (6.0f * reso * reso + 3.0f * reso + 1.0f) * inverseSqrt2;
+    resonanceGlide.setTargetValue (q);
 
+    if (! resonanceGlide.isSmoothing())
+        applyResonance (q);
+
+    satOn = sat > 0.0f;
+}
+
+void SynthVoiceMPE::applyResonance (float q) noexcept
+{
     if (q != filterResonance)
     {
         filterResonance = q;
         bandFilter1.setResonance (q);
         bandFilter2.setResonance (q);
     }
-
-    satOn = sat > 0.0f;
 }
 
 void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, float newPitch, float newStart, float newEnd, float time) noexcept
@@ -387,7 +399,7 @@ void SynthVoiceMPE::setOscillatorParameters (float pitchTrack, float newWidth, f
     applyPitchValues();
     oscillator.updateOscillatorMode();
 
-    oscillator.sweepIncrement = 1.0f / (time * time * time * sampleRate * sweepTimeScale + shortestSweepSamples);
+    oscillator.sweepIncrement = 1.0f / SweepLength::samples (time, sampleRate);
 
     width = newWidth;
 }
@@ -519,12 +531,37 @@ void SynthVoiceMPE::setShift (float shiftSemitones) noexcept
         return;
 
     shiftSet = shiftSemitones;
+
+    // The glide's length goes with the move, so the smoother is given it afresh, from where
+    // it stands (its reset would jump to the last target).
+    const float now = shiftSmoother.getCurrentValue();
+    shiftSmoother.reset (shiftGlideSteps (shiftSemitones));
+    shiftSmoother.setCurrentAndTargetValue (now);
     shiftSmoother.setTargetValue (std::pow (2.0f, shiftSemitones / 12.0f));
+}
+
+int SynthVoiceMPE::shiftGlideSteps (float shiftSemitones) const noexcept
+{
+    const double rate = getSampleRate();
+    const auto shortest = (int) std::floor (shiftRampSeconds * rate);
+
+    // A band-pass whose centre rises fast carries the ringing it holds up with it, where its
+    // steps grow with the frequency: at high "Reso" a jump up zaps. So a sounding voice's
+    // filters rise no faster than a semitone in shiftRiseSecondsPerSemitone; small moves (a
+    // ramp, the wheel) and falls, whose ringing goes down, keep the short glide.
+    if (pitchGlideSamples <= 0)
+        return shortest;
+
+    const double rise = (double) shiftSemitones - 12.0 * std::log2 ((double) shiftSmoother.getCurrentValue());
+    return std::max (shortest, (int) std::floor (rise * shiftRiseSecondsPerSemitone * rate));
 }
 
 void SynthVoiceMPE::setEnvFilter (float value) noexcept
 {
-    envFilter = value;
+    envFilterGlide.setTargetValue (value);
+
+    if (! envFilterGlide.isSmoothing())
+        envFilter = value;
 }
 
 void SynthVoiceMPE::setNoise (float noise, float noiseVol) noexcept
@@ -1011,6 +1048,7 @@ float SynthVoiceMPE::nextFilterBlend() noexcept
     {
         bandFilter1.reset();
         bandFilter2.reset();
+        settleFilterGlides();
     }
 
     filterBlend.setTargetValue (target);
@@ -1047,8 +1085,36 @@ float SynthVoiceMPE::applyBandFilters (float y, float e, float lfoValue) noexcep
     return bandFilter1.processSample (y) + bandFilter2.processSample (y);
 }
 
+void SynthVoiceMPE::advanceFilterGlides() noexcept
+{
+    // Before either filter takes its cutoff, on both paths, so that they compute the same.
+    if (resonanceGlide.isSmoothing())
+        applyResonance (resonanceGlide.getNextValue());
+
+    if (envFilterGlide.isSmoothing())
+        envFilter = envFilterGlide.getNextValue();
+}
+
+void SynthVoiceMPE::settleFilterGlides() noexcept
+{
+    // At a new note, and where the filters come back: the glides move only while the filters
+    // sound, so filters out of use hold them where they were.
+    if (resonanceGlide.isSmoothing())
+    {
+        resonanceGlide.setCurrentAndTargetValue (resonanceGlide.getTargetValue());
+        applyResonance (resonanceGlide.getTargetValue());
+    }
+
+    if (envFilterGlide.isSmoothing())
+    {
+        envFilterGlide.setCurrentAndTargetValue (envFilterGlide.getTargetValue());
+        envFilter = envFilterGlide.getTargetValue();
+    }
+}
+
 void SynthVoiceMPE::updateFilterFrequencies (float e, float lfoValue) noexcept
 {
+    advanceFilterGlides();
     const float f = oscillator.currentFrequency;
     const float ne = envFilter * e;
     float lo, hi;

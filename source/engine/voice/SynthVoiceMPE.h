@@ -27,6 +27,9 @@ struct SynthVoiceState
     /** The DC blocker's corner. */
     static constexpr float dcBlockerHz = 250.0f;
 
+    /** The band filters' Q after prepare: 2 * sqrt (2). */
+    static constexpr float initialFilterResonance = 2.828427f;
+
     struct DcBlocker
     {
         float state = 0.0f, previousInput = 0.0f, coefficient = 1.0f - dcBlockerHz / (float) fallbackSampleRate;
@@ -53,6 +56,8 @@ struct SynthVoiceState
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> filterBlend { 0.0f };
     bool satPositive = false, satActive = false;
     int32_t filterMode = 0;
+    /** The filters' frequency factor from "shift Hz": 10 ms to each new value, longer for a
+        sounding voice's large rise (see shiftGlideSteps). */
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> shiftSmoother { 1.0f };
     float velocityGain = 1.0f;
     float velo = 1.0f;
@@ -88,6 +93,12 @@ struct SynthVoiceState
     float widthLfoFactor = 1.0f;
     float envHar = 0.0f;
     float envFilter = 0.0f;
+
+    /** A sounding voice's band filters move to a new "Reso" (their Q) and "env Filter" over a
+        fixed time: the filters' state does not fit a Q or a cutoff that jumps, and rings or
+        pops. filterResonance and envFilter are their present values. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> resonanceGlide { initialFilterResonance };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> envFilterGlide;
     std::array<float, 128> keyGain = defaultKeyGain();
     float saturatorHistory[2] {};
     float filterGainComp = 1.0f;
@@ -137,7 +148,8 @@ public:
 
     /** The push: every setter below, in order. A silent voice keeps the values and applies
         them when its next note starts, which leaves it in the same state. A sounding voice
-        glides to a new "Gain", "depth 2" or "gain depth" over a fixed time, and to a new
+        glides to a new "Gain", "depth 2", "gain depth", "Reso" or "env Filter" over a fixed
+        time, to a new "shift Hz" over a time that a large rise lengthens, and to a new
         "Pitch", "Start" or "End" across `blockLength` samples, from the sample it stands at. */
     void applyParameters (const VoiceParameters& parameters, int blockLength) noexcept;
 
@@ -296,6 +308,10 @@ private:
     float renderNextSample (int sampleInBlock, bool& steady) noexcept;
     float applyBandFilters (float x, float envelopeLevel, float lfoValue) noexcept;
     void updateFilterFrequencies (float envelopeLevel, float lfoValue) noexcept;
+    void applyResonance (float q) noexcept;
+    int shiftGlideSteps (float shiftSemitones) const noexcept;
+    void advanceFilterGlides() noexcept;
+    void settleFilterGlides() noexcept;
     float nextFilterBlend() noexcept;
     float nextFilterGainComp() noexcept;
     static float blendFiltered (float x, float blend, float filtered) noexcept;

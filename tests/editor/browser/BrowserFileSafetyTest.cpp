@@ -283,7 +283,7 @@ TEST_F (BrowserFileSafety, AFileTooLargeIsListedAndSelectingItSaysItIsNotLoaded)
     table().startEditing (5, PresetsMetadataTable::notesColumn);
     EXPECT_FALSE (cellEditor().isBeingEdited());
 
-    manager().rescanPresets();
+    rescan();
     EXPECT_EQ (stateOf (huge), before);
 }
 
@@ -299,7 +299,7 @@ TEST_F (BrowserFileSafety, WithOnlyOtherXmlSaveNewStartsEnabledAndTheOtherFilesS
 
     click (programPanel().saveNewButton);
     EXPECT_TRUE (fileOf ("[init].xml").existsAsFile());
-    EXPECT_EQ (programPanel().messageLabel.getText(), "");
+    EXPECT_EQ (programPanel().messageLabel.getText(), "saved as [init].xml");
     EXPECT_EQ (statesOf (folder).at ("playlist.xml"), before.at ("playlist.xml"));
 }
 } // namespace

@@ -56,8 +56,15 @@ protected:
         toolbarLook.loadColourScheme (quenlor::darkColourScheme());
         toolbar->setLookAndFeel (&toolbarLook);
         toolbar->unitsPerModification = 52;
-        manager().rescanPresets();
+        rescan();
         finishAnimations();
+    }
+
+    /** A read of the folder, as the main window starts when it opens, until it is done. */
+    void rescan()
+    {
+        processor->presetManager.rescanPresets();
+        ASSERT_TRUE (waitForPresetList (processor->presetManager));
     }
 
     void TearDown() override

@@ -80,13 +80,9 @@ protected:
         position = 0;
     }
 
-    /** What every rescan does to the model: the loaded entry and the table's edits are gone. */
-    void rescanned()
-    {
-        loadedFile = {};
-        pending.clear();
-        unsavedEdits = false;
-    }
+    /** What every save and every read of the folder do to the model: the loaded entry is
+        forgotten, and the table's edits stay with their files. */
+    void forgetLoaded() { loadedFile = {}; }
 
     void loaded (const juce::String& file)
     {
@@ -275,7 +271,9 @@ protected:
             merge (m.notes, edit.notes);
         }
 
-        rescanned();
+        forgetLoaded();
+        pending.clear();
+        unsavedEdits = false;
     }
 
     void openProgramPanel()
@@ -308,7 +306,7 @@ protected:
         auto metadata = current;
         metadata.notes = notes.trim();
         files[loadedFile] = { metadata, live() };
-        rescanned();
+        forgetLoaded();
     }
 
     void saveNew()
@@ -327,7 +325,7 @@ protected:
         auto metadata = current;
         metadata.name = name;
         files[name + ".xml"] = { metadata, live() };
-        rescanned();
+        forgetLoaded();
     }
 
     void restoreState()
@@ -356,7 +354,8 @@ protected:
     void checkFolder()
     {
         closeOverlays();
-        manager().rescanPresets();
+        rescan();
+        forgetLoaded();
 
         const auto onDisk = folder.findChildFiles (juce::File::findFiles, false, "*");
         EXPECT_EQ ((size_t) onDisk.size(), files.size() + 1) << "the presets and the other program's XML";

@@ -124,7 +124,7 @@ TEST_F (LongNotes, FourMebibytesOfNotesGoThroughUpdateByteForByte)
     ASSERT_TRUE (programPanel().updateButton.isEnabled());
     click (programPanel().updateButton);
 
-    EXPECT_EQ (programPanel().messageLabel.getText(), "") << "written";
+    EXPECT_EQ (programPanel().messageLabel.getText(), "updated f Long.xml");
     EXPECT_TRUE (notesIn (longFile) == longNotes) << "notes of " << notesIn (longFile).length() << " characters";
 
     const auto xml = juce::parseXML (longFile);

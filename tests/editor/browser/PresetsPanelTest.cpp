@@ -3,6 +3,8 @@
 
 #include "BrowserFixture.h"
 
+#include <algorithm>
+
 #include "common/CaseName.h"
 #include "editor/browser/PresetBrowserColours.h"
 
@@ -364,7 +366,7 @@ TEST_F (PresetsPanelTest, AFilteredValueThatARescanLostLeavesTheFilter)
     click (presetsPanel().closeButton);
 
     folder.getChildFile ("c Pad.xml").deleteFile();
-    manager().rescanPresets();
+    rescan();
     openPresetsPanel();
 
     EXPECT_EQ (selectedItems(), juce::StringArray ({ "Lead" }));
@@ -417,15 +419,13 @@ TEST_F (PresetsPanelTest, SavesEveryPendingEditToItsFileThenListsAllPresets)
     EXPECT_EQ (tableNames(), juce::StringArray ({ "Bright" }));
 }
 
-TEST_F (PresetsPanelTest, DropsPendingEditsWhenTheProgramPanelRescans)
+TEST_F (PresetsPanelTest, KeepsPendingEditsWhenTheProgramPanelSaves)
 {
     manager().loadPresetByIndex (1);
     openPresetsPanel();
     editCell (0, PresetsMetadataTable::typeColumn, "Drone");
     ASSERT_EQ (table().getPendingEdits().size(), 1u);
     click (presetsPanel().closeButton);
-
-    const auto deep = snapshotFolder (folder);
 
     tick();
     click (toolbar->saveButton);
@@ -436,19 +436,61 @@ TEST_F (PresetsPanelTest, DropsPendingEditsWhenTheProgramPanelRescans)
     ASSERT_TRUE (programPanel().updateButton.isEnabled());
     click (programPanel().updateButton);
 
-    EXPECT_TRUE (table().getPendingEdits().empty());
-    EXPECT_FALSE (presetsPanel().saveChangesButton.isEnabled());
-    EXPECT_FALSE (presetsPanel().unsavedChangesLabel.isVisible());
+    EXPECT_EQ (table().getPendingEdits().size(), 1u) << "the update wrote its own preset only";
+    EXPECT_TRUE (presetsPanel().saveChangesButton.isEnabled());
+    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (folder.getChildFile ("a Bass.xml"))).type, "Bass");
 
-    // A later bulk save writes nothing through the entries of the old scan.
+    // The bulk save writes the edit that waited, and leaves the update as it is.
     click (programPanel().closeButton);
     openPresetsPanel();
-    const auto afterUpdate = snapshotFolder (folder);
+    const auto updated = folder.getChildFile ("b Lead.xml").loadFileAsString();
     presetsPanel().saveAllEdits();
 
-    EXPECT_EQ (snapshotFolder (folder), afterUpdate);
-    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (folder.getChildFile ("a Bass.xml"))).type, "Bass");
-    EXPECT_NE (deep, afterUpdate) << "the update itself reached the file";
+    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (folder.getChildFile ("a Bass.xml"))).type, "Drone");
+    EXPECT_EQ (folder.getChildFile ("b Lead.xml").loadFileAsString(), updated);
+    EXPECT_TRUE (table().getPendingEdits().empty());
+}
+
+TEST_F (PresetsPanelTest, EditsWaitingForAReadOfTheFolderStayWithTheirFiles)
+{
+    openPresetsPanel();
+    const auto rowOf = [this] (const char* fileName)
+    {
+        const auto& list = table().getPresetList();
+        const auto entry = std::find_if (list.begin(), list.end(), [fileName] (auto* p) { return p->file.getFileName() == fileName; });
+        return (int) std::distance (list.begin(), entry);
+    };
+
+    editCell (rowOf ("a Bass.xml"), PresetsMetadataTable::typeColumn, "Drone");
+    editCell (rowOf ("d Bass.xml"), PresetsMetadataTable::authorColumn, "Finn");
+    ASSERT_EQ (table().getPendingEdits().size(), 2u);
+    folder.getChildFile ("d Bass.xml").deleteFile();
+
+    rescan();
+
+    // The list is read again while the panel shows: the edit of the file that is gone goes.
+    ASSERT_EQ (table().getPendingEdits().size(), 1u);
+    EXPECT_EQ (table().getPendingEdits().begin()->first->file, folder.getChildFile ("a Bass.xml"));
+    EXPECT_EQ (table().getPendingEdits().begin()->second.type, "Drone");
+    EXPECT_TRUE (presetsPanel().saveChangesButton.isEnabled());
+
+    presetsPanel().saveAllEdits();
+    EXPECT_EQ (quenlor::metadataFromXml (*juce::parseXML (folder.getChildFile ("a Bass.xml"))).type, "Drone");
+}
+
+TEST_F (PresetsPanelTest, SaysWhileTheFolderIsReadAndFillsWhenItIsDone)
+{
+    processor->presetManager.rescanPresets();
+    ASSERT_TRUE (processor->presetManager.isReadingPresets());
+    openPresetsPanel();
+    EXPECT_EQ (presetsPanel().titleLabel.getText(), quenlor::PresetsPanel::readingText);
+
+    writeTestPreset (folder, "f Keys.xml", TestPreset ("Felt", "Keys", "Gus"));
+    rescan();
+
+    EXPECT_EQ (presetsPanel().titleLabel.getText(), "Bulk Edit Preset Info");
+    EXPECT_EQ (tableNames().size(), 6);
+    EXPECT_TRUE (tableNames().contains ("Felt"));
 }
 
 TEST_F (PresetsPanelTest, SelectingARowLoadsItWhileAutoloadIsOn)

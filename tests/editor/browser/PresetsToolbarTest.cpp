@@ -379,7 +379,7 @@ TEST_F (Toolbar, LeavesNoCallbackBehindWhenTheEditorCloses)
     // The processor lives on: loads, steps, rescans, edits and restores call them.
     manager().loadPresetByIndex (1);
     manager().selectNextPreset();
-    manager().rescanPresets();
+    rescan();
     changeParameter ("ps1", 0.3f);
 
     juce::MemoryBlock state;
@@ -406,6 +406,7 @@ TEST (ToolbarWithAudio, StepsThroughPresetsWhileTheProcessorPlays)
 
     ProcessorHarness harness;
     auto& processor = harness.processor();
+    ASSERT_TRUE (waitForPresetList (processor.presetManager));
     HeadlessWindow window (804, 385);
     quenlor::PresetsToolbar toolbar (processor.presetManager, &processor.undoManager);
     toolbar.setBounds (324, 303, 475, 24);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include <ostream>
+#include <utility>
 
 namespace nemora::test
 {
@@ -163,7 +164,7 @@ TEST_F (ProgramPanelTest, AfterAStateRestoreANewNameOffersSaveNewOnly)
     EXPECT_TRUE (saveNewEnabled());
 }
 
-TEST_F (ProgramPanelTest, AfterUpdateOrSaveNewBothButtonsAreOffAndTheMessageEmpty)
+TEST_F (ProgramPanelTest, AfterUpdateOrSaveNewBothButtonsAreOffAndTheMessageSaysWhatWasWritten)
 {
     manager().loadPresetByIndex (0);
     changeParameter ("ps1", 0.5f);
@@ -172,9 +173,22 @@ TEST_F (ProgramPanelTest, AfterUpdateOrSaveNewBothButtonsAreOffAndTheMessageEmpt
 
     EXPECT_FALSE (updateEnabled());
     EXPECT_FALSE (saveNewEnabled());
-    EXPECT_EQ (message(), "");
+    EXPECT_EQ (message(), "updated a Bass.xml");
     EXPECT_TRUE (panel().isVisible()) << "neither button closes the panel";
-    EXPECT_EQ (manager().getCurrent().preset, nullptr) << "the rescan forgot the loaded entry";
+    EXPECT_EQ (manager().getCurrent().preset, nullptr) << "a further update needs a new load";
+
+    // The second name makes the same file name as the first, so it is numbered.
+    for (const auto& [name, file] : { std::pair<const char*, const char*> { "Deeper", "Deeper.xml" }, { "Deeper?", "Deeper(2).xml" } })
+    {
+        edit ("Name", name);
+        ASSERT_TRUE (saveNewEnabled()) << name;
+        click (panel().saveNewButton);
+
+        EXPECT_TRUE (folder.getChildFile (file).existsAsFile()) << file;
+        EXPECT_EQ (message(), juce::String ("saved as ") + file);
+        EXPECT_FALSE (updateEnabled());
+        EXPECT_FALSE (saveNewEnabled());
+    }
 }
 
 TEST_F (ProgramPanelTest, SavesTheLiveSoundAsANewPresetNamedAfterTheEditedName)
@@ -366,7 +380,7 @@ TEST_F (ProgramPanelTest, AFreshInstrumentSavesNewUnderItsName)
 TEST_F (ProgramPanelTest, EachShowingStartsFromTheCurrentPresetAgain)
 {
     manager().loadPresetByIndex (0);
-    manager().rescanPresets();   // as after an earlier "update": the preset has no file now
+    rescan();   // as after an earlier "update": the preset has no file now
     open();
 
     EXPECT_FALSE (panel().hasFile);

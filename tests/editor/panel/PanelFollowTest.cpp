@@ -1,6 +1,7 @@
 // The panel's texts and pictures that follow parameters whoever moves them.
 
 #include "../PanelFixture.h"
+#include "common/PresetListWait.h"
 #include "PanelTestSupport.h"
 #include "common/CaseName.h"
 #include "common/PaintedImages.h"
@@ -45,6 +46,7 @@ protected:
         writeTestPreset (juce::File (processor->dataFolderPath), "status.xml", preset);
         auto& manager = processor->presetManager;
         manager.rescanPresets();
+        ASSERT_TRUE (waitForPresetList (manager));
 
         for (const auto& entry : manager.getPresets())
             if (entry->metadata.name == "Status")

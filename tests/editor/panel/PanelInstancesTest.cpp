@@ -4,6 +4,7 @@
 #include "../PanelFixture.h"
 #include "common/HeadlessWindow.h"
 #include "common/PaintedImages.h"
+#include "PanelInstance.h"
 #include "PanelTestSupport.h"
 #include "platform/FailureReporter.h"
 #include "editor/widgets/HelpWidget.h"
@@ -14,36 +15,7 @@ using namespace nemora::test;
 
 namespace
 {
-/** A second instance beside the fixture's: its own processor and editor in its own window. */
-struct Instance
-{
-    std::unique_ptr<RarorAvezaAudioProcessor> processor = std::make_unique<RarorAvezaAudioProcessor>();
-    std::unique_ptr<RarorAvezaAudioProcessorEditor> editor;
-    std::unique_ptr<HeadlessWindow> window;
-
-    void open()
-    {
-        editor.reset (dynamic_cast<RarorAvezaAudioProcessorEditor*> (processor->createEditor()));
-        window = std::make_unique<HeadlessWindow> (editor->getWidth(), editor->getHeight());
-        window->addAndMakeVisible (*editor);
-        juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
-    }
-
-    void close()
-    {
-        if (window != nullptr && editor != nullptr)
-            window->removeChildComponent (editor.get());
-
-        editor.reset();
-        window.reset();
-    }
-
-    ~Instance() { close(); }
-
-    MainWindow& panel() { return *editor->getMainWindow(); }
-
-    void clickTheme() { window->click (window->centreOf (*panel().findChildWithID ("theme"))); }
-};
+using Instance = PanelInstance;
 
 /** The text colour of the tempo, arpeggiator and host-state labels, the X-target button's face
     and the tooltip window's look, as the panel's controls find them, with the scheme's own

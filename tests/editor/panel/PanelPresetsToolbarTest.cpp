@@ -4,6 +4,7 @@
 
 #include "../PanelFixture.h"
 #include "common/HeadlessWindow.h"
+#include "common/PresetListWait.h"
 #include "common/PresetTestFiles.h"
 
 using namespace nemora::test;
@@ -30,6 +31,13 @@ protected:
 
         editor.reset();
         window.reset();
+    }
+
+    /** The editor, once the read of the folder that opening it starts is done. */
+    void openEditor()
+    {
+        PanelFixture::openEditor();
+        ASSERT_TRUE (waitForPresetList (processor->presetManager));
     }
 
     /** The editor at its default width (1165 x 559) in a headless window, so that clicks go

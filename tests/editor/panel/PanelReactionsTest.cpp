@@ -3,6 +3,7 @@
 // field, snapping, the arpeggiator status text, the X-target menu and the keytrack mark.
 
 #include "PanelInWindow.h"
+#include "common/PresetListWait.h"
 #include "PanelTestSupport.h"
 #include "common/CaseName.h"
 #include "common/PresetTestFiles.h"
@@ -135,6 +136,7 @@ protected:
         writeTestPreset (juce::File (processor->dataFolderPath), "rule.xml", preset);
         auto& manager = processor->presetManager;
         manager.rescanPresets();
+        ASSERT_TRUE (waitForPresetList (manager));
 
         for (const auto& entry : manager.getPresets())
             if (entry->metadata.name == "Rule")
@@ -250,10 +252,20 @@ TEST_P (PanelTempoField, TakesOnlyATempoTheEngineFollows)
     }
 }
 
+// A tempo is read as the value boxes read a number: a decimal comma too, nothing after it but
+// its unit, every digit counted.
+const std::string pastedTempoDigits = "120" + std::string (10000, '0');
+
 INSTANTIATE_TEST_SUITE_P (Texts, PanelTempoField, ::testing::Values (
     TempoCase { "AWholeNumber", "140", false, 140.0f },
     TempoCase { "ADecimalAfterBlanks", "  99.5", false, 99.5f },
-    TempoCase { "ANumberFollowedByAWord", "99.5 bpm", false, 99.5f },
+    TempoCase { "ANumberWithItsUnit", "99.5 bpm", false, 99.5f },
+    TempoCase { "ADecimalComma", "92,5", false, 92.5f },
+    TempoCase { "ASlowDecimalComma", "1,5", false, 1.5f },
+    TempoCase { "ACommaAndTheUnit", "92,5 BPM", false, 92.5f },
+    TempoCase { "ANumberFollowedByLetters", "120abc", false, std::nullopt },
+    TempoCase { "ANumberFollowedByAnotherWord", "120 fast", false, std::nullopt },
+    TempoCase { "ANumberOfManyDigits", pastedTempoDigits.c_str(), false, std::nullopt },
     TempoCase { "TheSlowestTheFileKeeps", "0.01", false, 0.01f },
     TempoCase { "TheFastestTheArpeggiatorFollows", "13781.25", false, 13781.25f },
     TempoCase { "TheUnchangedFieldText", nullptr, false, std::nullopt },

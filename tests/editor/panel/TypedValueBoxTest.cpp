@@ -1,7 +1,8 @@
 // Texts typed into the panel's editable value boxes (the arpeggiator's rate box and the boxes of
 // the arpeggiator view), as a musician types them: a click on the box, the text, Enter. A box
-// reads a text it shows, a number (a comma decimal too) or a number with the unit it shows;
-// anything else, and any number that is not finite, leaves the value as it was. Nothing typed
+// reads a text it shows, a number (a comma decimal too, clamped to the range whatever its
+// size) or a number with the unit it shows, and the rate box a note value ("8", "16T");
+// anything else leaves the value as it was. Nothing typed
 // may set the message thread spinning: a spin fails the test instead of hanging it.
 
 #include "PanelInWindow.h"
@@ -169,22 +170,36 @@ TEST_P (TypedValueBox, ReadsWhatItCanAndRefusesTheRest)
     }
 }
 
-// Expected values and texts from the boxes' meaning: Rate arp by its ten divisions "1/32" to
-// "1/4", Mode by "up", "down", "up&down", "down&up", "random", "chord", Velo Pattern by "off",
-// "first", "odd", "even", "random", Rate xN 1 to 12 and ST jump -12 to 12 as whole numbers; a
-// number between two steps goes to the nearer (a half up).
+// A number pasted from somewhere, far beyond any range.
+const std::string pastedDigits (10000, '9');
+
+// Expected values and texts from the boxes' meaning: Rate arp by its ten divisions "1/32",
+// "1/16T", "1/32D", "1/16", "1/8T", "1/16D", "1/8", "1/4T", "1/8D", "1/4" (a number is a note
+// value, "T" or "D" its kind; a number that is no note value of a division names none), Mode by
+// "up", "down", "up&down", "down&up", "random", "chord", Velo Pattern by "off", "first", "odd",
+// "even", "random", Rate xN 1 to 12 and ST jump -12 to 12 as whole numbers; a number between
+// two steps goes to the nearer (a half up), a number of any size beyond the range to its end.
 INSTANTIATE_TEST_SUITE_P (Boxes, TypedValueBox, ::testing::Values (
     TypedCase { "RateNaN",            param::arprate,  6.0f, "nan",    6.0f, "1/8" },
     TypedCase { "RateInf",            param::arprate,  6.0f, "inf",    6.0f, "1/8" },
     TypedCase { "RateOverflow",       param::arprate,  6.0f, "1e999",  6.0f, "1/8" },
+    TypedCase { "RatePastedDigits",   param::arprate,  6.0f, pastedDigits.c_str(), 6.0f, "1/8" },
     TypedCase { "RateEmpty",          param::arprate,  6.0f, "",       6.0f, "1/8" },
     TypedCase { "RateLetters",        param::arprate,  6.0f, "abc",    6.0f, "1/8" },
     TypedCase { "RateOtherUnit",      param::arprate,  6.0f, "12 Hz",  6.0f, "1/8" },
     TypedCase { "RateDivision",       param::arprate,  6.0f, "1/16T",  1.0f, "1/16T" },
     TypedCase { "RateLongest",        param::arprate,  6.0f, "1/4",    9.0f, "1/4" },
-    TypedCase { "RateNumber",         param::arprate,  6.0f, "3",      3.0f, "1/16" },
-    TypedCase { "RateCommaDecimal",   param::arprate,  6.0f, "2,5",    3.0f, "1/16" },
-    TypedCase { "RateClampsLow",      param::arprate,  6.0f, "-1e9",   0.0f, "1/32" },
+    TypedCase { "RateEighths",        param::arprate,  3.0f, "8",      6.0f, "1/8" },
+    TypedCase { "RateSixteenths",     param::arprate,  6.0f, "16",     3.0f, "1/16" },
+    TypedCase { "RateThirtySeconds",  param::arprate,  6.0f, "32",     0.0f, "1/32" },
+    TypedCase { "RateQuarters",       param::arprate,  6.0f, "4",      9.0f, "1/4" },
+    TypedCase { "RateEighthTriplets", param::arprate,  6.0f, "8T",     4.0f, "1/8T" },
+    TypedCase { "RateDottedSixteenths", param::arprate, 6.0f, "16d",   5.0f, "1/16D" },
+    TypedCase { "RateNoNoteValue",    param::arprate,  6.0f, "3",      6.0f, "1/8" },
+    TypedCase { "RateHalf",           param::arprate,  6.0f, "0.5",    6.0f, "1/8" },
+    TypedCase { "RateCommaDecimal",   param::arprate,  6.0f, "2,5",    6.0f, "1/8" },
+    TypedCase { "RateNegative",       param::arprate,  6.0f, "-1e9",   6.0f, "1/8" },
+    TypedCase { "RateShorterThanAny", param::arprate,  6.0f, "64",     6.0f, "1/8" },
     TypedCase { "ModeNaN",            param::arpmode,  2.0f, "nan",    2.0f, "up&down" },
     TypedCase { "ModeEmpty",          param::arpmode,  2.0f, "",       2.0f, "up&down" },
     TypedCase { "ModeLetters",        param::arpmode,  2.0f, "abc",    2.0f, "up&down" },
@@ -192,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P (Boxes, TypedValueBox, ::testing::Values (
     TypedCase { "ModeName",           param::arpmode,  2.0f, "chord",  5.0f, "chord" },
     TypedCase { "ModeNumber",         param::arpmode,  2.0f, "4",      4.0f, "random" },
     TypedCase { "ModeClampsHigh",     param::arpmode,  2.0f, "12",     5.0f, "chord" },
+    TypedCase { "ModeOverflow",       param::arpmode,  2.0f, "1e999",  5.0f, "chord" },
     TypedCase { "VeloPatternInf",     param::arpVelo,  1.0f, "-inf",   1.0f, "first" },
     TypedCase { "VeloPatternName",    param::arpVelo,  1.0f, "even",   3.0f, "even" },
     TypedCase { "MultiplierLetters",  param::arpmult,  4.0f, "abc",    4.0f, "4" },
@@ -199,17 +215,21 @@ INSTANTIATE_TEST_SUITE_P (Boxes, TypedValueBox, ::testing::Values (
     TypedCase { "MultiplierNumber",   param::arpmult,  4.0f, "7",      7.0f, "7" },
     TypedCase { "MultiplierComma",    param::arpmult,  4.0f, "6,6",    7.0f, "7" },
     TypedCase { "MultiplierClamps",   param::arpmult,  4.0f, "99",    12.0f, "12" },
+    TypedCase { "MultiplierPastedDigits", param::arpmult, 4.0f, pastedDigits.c_str(), 12.0f, "12" },
     TypedCase { "JumpLetters",        param::arpjump,  5.0f, "abc",    5.0f, "5" },
     TypedCase { "JumpEmpty",          param::arpjump,  5.0f, "",       5.0f, "5" },
     TypedCase { "JumpNaN",            param::arpjump,  5.0f, "nan",    5.0f, "5" },
     TypedCase { "JumpNegative",       param::arpjump,  5.0f, "-3",    -3.0f, "-3" },
     TypedCase { "JumpCommaDecimal",   param::arpjump,  5.0f, "2,5",    3.0f, "3" },
-    TypedCase { "JumpClampsLow",      param::arpjump,  5.0f, "-99",  -12.0f, "-12" }),
+    TypedCase { "JumpClampsLow",      param::arpjump,  5.0f, "-99",  -12.0f, "-12" },
+    TypedCase { "JumpOverflowLow",    param::arpjump,  5.0f, "-1e309", -12.0f, "-12" }),
     CaseName {});
 
 // Every slider of the panel that is bound to a parameter (the knobs, the bars and the view's
 // sliders, whether or not a box shows their value) reads each text it shows as a value that
-// shows the same text, and keeps its exact value for a text that names none.
+// shows the same text, keeps its exact value for a text that names none, and shows the end of
+// its range for a number of any size beyond it (but the rate box, whose numbers are note
+// values: it keeps its value).
 class PanelValueTexts : public PanelFixture {};
 
 TEST_F (PanelValueTexts, EverySliderReadsItsTextsBackAndKeepsItsValueForTheRest)
@@ -237,8 +257,22 @@ TEST_F (PanelValueTexts, EverySliderReadsItsTextsBackAndKeepsItsValueForTheRest)
             const auto shown = slider->getTextFromValue (present);
             EXPECT_EQ (slider->getTextFromValue (slider->getValueFromText (shown)), shown) << id;
 
-            for (auto* unreadable : { "", "abc", "nan", "inf", "1e999", "5 parsecs" })
+            for (auto* unreadable : { "", "abc", "nan", "inf", "5 parsecs" })
                 EXPECT_EQ (slider->getValueFromText (unreadable), present) << id << " \"" << unreadable << "\" at " << shown;
+
+            const auto isRate = id == parameterTable[param::arprate].id;
+            const juce::String pasted (pastedDigits);
+
+            for (const auto& [typed, end] : { std::pair { juce::String ("1e309"), slider->getMaximum() },
+                                              std::pair { juce::String ("-1e309"), slider->getMinimum() },
+                                              std::pair { pasted, slider->getMaximum() },
+                                              std::pair { "-" + pasted, slider->getMinimum() } })
+            {
+                // The end's text; a value that shows the same text as the present one is kept.
+                const auto read = slider->getValueFromText (typed);
+                EXPECT_EQ (slider->getTextFromValue (read), slider->getTextFromValue (isRate ? present : end))
+                    << id << " \"" << typed.substring (0, 10) << "\" at " << shown;
+            }
         }
     }
 }
@@ -254,7 +288,9 @@ TEST (UnboundValueBoxes, ReadNamesAndPlainNumbersOnly)
     EXPECT_EQ (mode.getValueFromText ("chord"), 5.0);
     EXPECT_EQ (mode.getValueFromText ("4"), 4.0);
     EXPECT_EQ (mode.getValueFromText ("1,5"), 1.5); // the slider's step then rounds it
+    EXPECT_EQ (mode.getValueFromText ("1e999"), 5.0);
+    EXPECT_EQ (mode.getValueFromText ("-" + juce::String (pastedDigits)), 0.0);
 
-    for (auto* unreadable : { "", "abc", "nan", "inf", "-inf", "1e999", "12 Hz" })
+    for (auto* unreadable : { "", "abc", "nan", "inf", "-inf", "12 Hz" })
         EXPECT_EQ (mode.getValueFromText (unreadable), 2.0) << "\"" << unreadable << "\"";
 }

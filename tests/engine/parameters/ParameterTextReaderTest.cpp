@@ -53,6 +53,12 @@ INSTANTIATE_TEST_SUITE_P (Texts, TypedNumberText, ::testing::Values (
     NumberCase { "-1e9", true, -1.0e9, "-1e9", "" },
     NumberCase { "2.5E-3 s", true, 0.0025, "2.5E-3", "s" },
     NumberCase { "1e999", true, infinity, "1e999", "" },
+    NumberCase { "-1e309", true, -infinity, "-1e309", "" },
+    NumberCase { "1e99999999999999999999", true, infinity, "1e99999999999999999999", "" },
+    NumberCase { "1e-99999999999999999999", true, 0.0, "1e-99999999999999999999", "" },
+    NumberCase { "12345678901234567890123", true, 1.2345678901234567e22, "12345678901234567890123", "" },
+    NumberCase { "0.000000000000000000000000000012345", true, 1.2345e-29, "0.000000000000000000000000000012345", "" },
+    NumberCase { "1e17 xP", true, 1.0e17, "1e17", "xP" },
     NumberCase { "1e", true, 1.0, "1", "e" },
     NumberCase { "1/4", true, 1.0, "1", "/4" },
     NumberCase { "1,000.5", true, 1.0, "1.000", ".5" },
@@ -64,6 +70,27 @@ INSTANTIATE_TEST_SUITE_P (Texts, TypedNumberText, ::testing::Values (
     NumberCase { ".", false, 0.0, "", "" },
     NumberCase { "e5", false, 0.0, "", "" },
     NumberCase { "type 1", false, 0.0, "", "" }));
+
+// However many digits a number has, every one of them counts: a pasted number of thousands of
+// digits is as large as it reads, leading zeros count for nothing.
+TEST (TypedNumberText, ReadsEveryDigitOfALongNumber)
+{
+    const auto nines = juce::String::repeatedString ("9", 10000);
+    const auto zeros = juce::String::repeatedString ("0", 10000);
+
+    const auto number = [] (const juce::String& text) { return parseTypedNumber (text).value().number; };
+
+    EXPECT_EQ (number (nines), infinity);
+    EXPECT_EQ (number ("-" + nines + " ms"), -infinity);
+    EXPECT_EQ (parseTypedNumber (nines + " ms")->unit, "ms");
+    EXPECT_DOUBLE_EQ (number ("1" + juce::String::repeatedString ("0", 300)), 1.0e300);
+    EXPECT_EQ (number ("1" + juce::String::repeatedString ("0", 309)), infinity);
+    EXPECT_DOUBLE_EQ (number (zeros + "5"), 5.0);
+    EXPECT_DOUBLE_EQ (number (zeros + "5," + zeros + "1"), 5.0);
+    EXPECT_EQ (number ("0." + zeros + "1"), 0.0);
+    EXPECT_DOUBLE_EQ (number ("1" + zeros + "e-10000"), 1.0);
+    EXPECT_DOUBLE_EQ (number ("0." + zeros + "25e10002"), 25.0);
+}
 
 TEST (ShownTextUnit, IsTheLastWordWithoutDigits)
 {

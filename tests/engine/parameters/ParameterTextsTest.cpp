@@ -61,11 +61,15 @@ INSTANTIATE_TEST_SUITE_P (Texts, ValueText, ::testing::Values (
     TextCase { "beating", beatingText, 0.005f, "50.00" },
     TextCase { "beating", beatingText, -0.005f, "-50.00" }));
 
-TEST (ValueText, SweepTimeReadsTheSampleRate)
+// The sweep lasts 6.3 s v^3 + 512 samples at rate s; the text drops the fraction of a ms.
+TEST (ValueText, SweepTimeIsTheSweepsLengthAtTheSampleRate)
 {
-    EXPECT_EQ (sweepTimeText (0.0f, 44100.0), "2 ms");
-    EXPECT_EQ (sweepTimeText (1.0f, 44100.0), "6302 ms");
-    EXPECT_EQ (sweepTimeText (0.0f, 16000.0), "7 ms"); // 128 / 16000.001 s, fraction dropped
+    EXPECT_EQ (sweepTimeText (0.0f, 44100.0), "11 ms");   // 11.61 ms
+    EXPECT_EQ (sweepTimeText (1.0f, 44100.0), "6311 ms"); // 6.3 s + 11.61 ms
+    EXPECT_EQ (sweepTimeText (0.0f, 16000.0), "32 ms");   // exactly 32 ms
+    EXPECT_EQ (sweepTimeText (0.0f, 8000.0), "64 ms");
+    EXPECT_EQ (sweepTimeText (0.5f, 8000.0), "851 ms");   // 787.5 + 64 ms
+    EXPECT_EQ (sweepTimeText (0.0f, 96000.0), "5 ms");    // 5.33 ms
 }
 
 TEST (ValueText, PitchFollowsThePitchTrackMode)
@@ -100,7 +104,7 @@ TEST (ValueText, ProcessorTextsReadTheProcessor)
         return parameter.getText (parameter.convertTo0to1 (value), 128);
     };
 
-    EXPECT_EQ (textOf (param::pt1, 0.0f), "2 ms");
+    EXPECT_EQ (textOf (param::pt1, 0.0f), "11 ms");
     // With "fx sync" off, the text of the value asked (value x 0.19 + 0.01 s), whatever the
     // effect's present time. At 0.25 the time is 57.5 ms, which single precision holds as
     // 0.057499997 s: the rounding of the text gives 57.
@@ -118,6 +122,6 @@ TEST (ValueText, ProcessorTextsReadTheProcessor)
 
     nemora::test::ProcessorHarness slow (16000.0, 512);
     auto& sweep = slow.processor().getParameterObject (param::pt1);
-    EXPECT_EQ (sweep.getText (0.0f, 128), "7 ms");
+    EXPECT_EQ (sweep.getText (0.0f, 128), "32 ms");
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/CaseName.h"
+#include "common/FileChecks.h"
 #include "common/GuardedChild.h"
 #include "common/TestEnvironment.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
@@ -43,10 +44,10 @@ TEST_F (SharedTempo, LivesInTheMakerFolderBesideTheProductFolders)
     EXPECT_EQ (tempoFile.getParentDirectory(), home.getConfigFolder().getChildFile ("Quenlor Data"));
 }
 
-TEST_F (SharedTempo, SaveWritesTwoDecimalsAndAnotherInstanceLoadsThem)
+TEST_F (SharedTempo, ATypedTempoIsWrittenWithTwoDecimalsAndAnotherInstanceLoadsIt)
 {
     RarorAvezaAudioProcessor first, second;
-    first.internalBpm = 97.5f;
+    first.setInternalBpm (97.5f);
 
     const auto block = save (first);
 
@@ -66,8 +67,8 @@ TEST_F (SharedTempo, SaveWritesTwoDecimalsAndAnotherInstanceLoadsThem)
 TEST_F (SharedTempo, MissingFileLoadsAsFallbackAndTheNextSaveRecreatesIt)
 {
     RarorAvezaAudioProcessor processor;
-    processor.internalBpm = 133.0f;
     ASSERT_FALSE (tempoFile.exists());
+    processor.setInternalBpm (133.0f);
 
     load (processor, save (processor));
     EXPECT_FLOAT_EQ (processor.internalBpm.load(), 133.0f);
@@ -81,16 +82,19 @@ TEST_F (SharedTempo, MissingFileLoadsAsFallbackAndTheNextSaveRecreatesIt)
     EXPECT_TRUE (recordedReports().isEmpty());
 }
 
-TEST_F (SharedTempo, BlockedFolderIsReportedAtEverySaveAndTheBlockIsStillMade)
+TEST_F (SharedTempo, BlockedFolderIsReportedAtEverySaveUntilTheTempoIsWritten)
 {
     // A file where the maker's folder should be: neither folder nor tempo file can be made.
+    const auto blocker = home.getConfigFolder().getChildFile ("Quenlor Data");
     home.getConfigFolder().createDirectory();
-    home.getConfigFolder().getChildFile ("Quenlor Data").replaceWithText ("in the way");
+    blocker.replaceWithText ("in the way");
 
     RarorAvezaAudioProcessor processor;
     clearRecordedReports();
+    processor.setInternalBpm (90.0f);
+    ASSERT_EQ (recordedReports().size(), 1) << "at the typed tempo's write";
 
-    for (int i = 1; i <= 2; ++i)
+    for (int i = 2; i <= 3; ++i)
     {
         const auto block = save (processor);
         EXPECT_GT (block.getSize(), 9u);
@@ -98,6 +102,15 @@ TEST_F (SharedTempo, BlockedFolderIsReportedAtEverySaveAndTheBlockIsStillMade)
         EXPECT_EQ (recordedReports().getLast().title, processor.dataFolderPath);
         EXPECT_EQ (recordedReports().getLast().message, "Cannot save internalBPMShared.txt");
     }
+
+    // Once the folder can be made, the next save writes the tempo, and the one after nothing.
+    blocker.deleteFile();
+    save (processor);
+    EXPECT_EQ (tempoFile.loadFileAsString(), "90.00");
+    const auto written = NameState::of (tempoFile);
+    save (processor);
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (written));
+    EXPECT_EQ (recordedReports().size(), 3);
 }
 
 TEST_F (SharedTempo, FolderInPlaceOfTheFileLoadsAsFallbackAndSavesSilently)
@@ -105,13 +118,104 @@ TEST_F (SharedTempo, FolderInPlaceOfTheFileLoadsAsFallbackAndSavesSilently)
     // JUCE would replace an empty folder by the file; one with contents stays.
     tempoFile.getChildFile ("keep.txt").create();
     RarorAvezaAudioProcessor processor;
-    processor.internalBpm = 90.0f;
+    processor.setInternalBpm (90.0f);
 
     save (processor);
     load (processor, juce::MemoryBlock());
 
     EXPECT_FLOAT_EQ (processor.internalBpm.load(), 120.0f);
     EXPECT_TRUE (recordedReports().isEmpty()) << "a failed write is not reported";
+}
+
+//==============================================================================
+// Two instances: the file carries the tempo one of them typed, and the other's state calls
+// never put back a tempo it did not change.
+
+namespace
+{
+struct OtherInstanceCase
+{
+    const char* name;
+    bool otherTypedBefore;   // A typed a tempo of its own before B typed 90
+    bool otherLoadsState;    // A's host restores a state after B typed
+};
+
+void PrintTo (const OtherInstanceCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedTempoTwoInstances : public SharedTempo, public ::testing::WithParamInterface<OtherInstanceCase> {};
+} // namespace
+
+TEST_P (SharedTempoTwoInstances, TheOthersStateSavesLeaveTheTypedTempo)
+{
+    const auto& c = GetParam();
+    RarorAvezaAudioProcessor a, b;
+    load (a, juce::MemoryBlock());
+
+    if (c.otherTypedBefore)
+        a.setInternalBpm (100.0f);
+
+    b.setInternalBpm (90.0f);
+    ASSERT_EQ (tempoFile.loadFileAsString(), "90.00");
+    const auto typed = NameState::of (tempoFile);
+
+    if (c.otherLoadsState)
+    {
+        load (a, save (a));
+        EXPECT_FLOAT_EQ (a.internalBpm.load(), 90.0f);
+    }
+
+    // A host saves often; the standalone saves once as it quits.
+    for (int i = 0; i < 3; ++i)
+        save (a);
+
+    // A plug-in loaded afresh whose host saves its state before restoring any.
+    RarorAvezaAudioProcessor fresh;
+    save (fresh);
+
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (typed)) << tempoFile.loadFileAsString();
+    EXPECT_TRUE (recordedReports().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Instances, SharedTempoTwoInstances,
+                          ::testing::Values (OtherInstanceCase { "OtherAtItsStartTempo", false, false },
+                                             OtherInstanceCase { "OtherTypedEarlier", true, false },
+                                             OtherInstanceCase { "OtherRestoresAState", false, true },
+                                             OtherInstanceCase { "OtherTypedEarlierThenRestores", true, true }),
+                          CaseName());
+
+TEST_F (SharedTempo, ATypedTempoIsWrittenOnceWhenItChanges)
+{
+    RarorAvezaAudioProcessor processor;
+    processor.setInternalBpm (90.0f);
+    const auto first = NameState::of (tempoFile);
+    ASSERT_EQ (first.bytes.toString(), "90.00");
+
+    save (processor);
+    save (processor);
+    processor.setInternalBpm (90.0f);
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (first)) << "neither the saves nor the same tempo again wrote it";
+
+    processor.setInternalBpm (95.0f);
+    const auto second = NameState::of (tempoFile);
+    EXPECT_EQ (second.bytes.toString(), "95.00");
+    EXPECT_NE (second.info.st_ino, first.info.st_ino) << "written";
+
+    save (processor);
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (second));
+}
+
+TEST_F (SharedTempo, AMissingFileIsMadeOnlyWhereNoOtherInstanceMadeItFirst)
+{
+    // A's load finds no file and takes 120; B types 90 before A's next save.
+    RarorAvezaAudioProcessor a, b;
+    load (a, juce::MemoryBlock());
+    ASSERT_FLOAT_EQ (a.internalBpm.load(), 120.0f);
+
+    b.setInternalBpm (90.0f);
+    const auto typed = NameState::of (tempoFile);
+    save (a);
+
+    EXPECT_TRUE (NameState::of (tempoFile).isUntouchedSince (typed)) << tempoFile.loadFileAsString();
 }
 
 //==============================================================================
@@ -181,7 +285,7 @@ TEST_P (TempoFileHazards, AreNeitherWaitedOnNorReadNorReplaced)
         load (processor, juce::MemoryBlock());
         const auto readFallback = processor.internalBpm.load() == SharedTempoFile::fallbackBpm;
 
-        processor.internalBpm = 90.0f;
+        processor.setInternalBpm (90.0f);
         save (processor);
         return readFallback && ! SharedTempoFile::write (SharedTempoFile::getFile(), 90.0f) ? 0 : 1;
     });
@@ -213,8 +317,7 @@ TEST_F (SharedTempo, ALinkStaysALinkAndItsFileGetsTheTempo)
     load (processor, juce::MemoryBlock());
     EXPECT_FLOAT_EQ (processor.internalBpm.load(), 100.0f);
 
-    processor.internalBpm = 97.5f;
-    save (processor);
+    processor.setInternalBpm (97.5f);
 
     EXPECT_TRUE (tempoFile.isSymbolicLink());
     EXPECT_EQ (elsewhere.loadFileAsString(), "97.50");

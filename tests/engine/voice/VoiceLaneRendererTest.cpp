@@ -210,6 +210,14 @@ std::vector<Patch> patches()
     list.push_back ({ "width_moves_square_gate", [] (auto& h) { set (h, param::md1, 2.0f); }, chordEvents, widthMoves });
     list.push_back ({ "width_on_the_wheel", [] (auto& h) { set (h, param::mwtarget, (float) param::hr1); }, wheelEvents });
 
+    // The band filters glide to new "Reso", "env Filter" and "shift Hz" values (a long rise
+    // among them), are switched off while they glide and come back.
+    list.push_back ({ "filter_glides", [] (auto& h) { set (h, param::bpfilter1, 0.75f); set (h, param::qafilter1, 1.0f); },
+                      chordEvents,
+                      { { 3000, param::fffilter1, -24.0f }, { 6000, param::fffilter1, 24.0f }, { 8000, param::qafilter1, 0.0f },
+                        { 9500, param::envfilter1, -1.0f }, { 11900, param::envfilter1, 0.6f }, { 12000, param::bpfilter1, 0.0f },
+                        { 14000, param::bpfilter1, 0.5f }, { 16000, param::qafilter1, 0.8f }, { 16100, param::fffilter1, 5.0f } } });
+
     auto files = juce::File (NEMORA_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.xml");
     files.sort();
 
