@@ -18,7 +18,10 @@
 #   and a host whose own window holds the view sees its window as focused already: a click in
 #   the host's own field left the keys with the plug-in.
 #
-# The module's unity source and its windowing files are copied from the JUCE modules at
+# - Events that Xlib has already read are dispatched at the next frame, not at the next event
+#   that comes in: the panel under a tooltip that went is drawn again at once.
+#
+# The module's unity source and its two windowing files are copied from the JUCE modules at
 # configure time and edited at the places below; a JUCE whose windowing no longer has them stops
 # the configuration, so that the changes are looked at again.
 include("${CMAKE_CURRENT_LIST_DIR}/CheckedEdit.cmake")

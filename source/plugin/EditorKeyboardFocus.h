@@ -26,11 +26,6 @@ public:
     EditorKeyboardFocus (juce::Component& editor, bool watchOtherWindows);
     ~EditorKeyboardFocus() override;
 
-    /** True for a text field, the on-screen keyboard and the browser's own components. False
-        for the panel's controls (buttons, sliders, menus, labels not being edited), except
-        while they are being clicked or a menu or field opened from them is up. */
-    static bool keepsKeys (const juce::Component& focused);
-
     /** A traverser for the editor: no component takes the keys unless it is clicked or asks
         for them (the framework otherwise gives them to a default one on any click). */
     static std::unique_ptr<juce::ComponentTraverser> createTraverser();
@@ -40,6 +35,11 @@ public:
     static constexpr int lookIntervalMs = 40;
 
 private:
+    /** True for a text field, the on-screen keyboard and the browser's own components. False
+        for the panel's controls (buttons, sliders, menus, labels not being edited), except
+        while they are being clicked or a menu or field opened from them is up. */
+    static bool keepsKeys (const juce::Component& focused);
+
     void globalFocusChanged (juce::Component* focused) override;
     void mouseDown (const juce::MouseEvent&) override;
     void timerCallback() override;
