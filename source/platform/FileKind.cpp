@@ -1,5 +1,7 @@
 #include "platform/FileKind.h"
 
+#include "platform/PosixFiles.h"
+
 #if ! JUCE_WINDOWS
  #include <cerrno>
  #include <climits>
@@ -27,6 +29,21 @@ FileKind getFileKind (const juce::File& file)
     return kind;
 }
 
+bool isNameTaken (const juce::File& file)
+{
+    return file.exists() || file.isSymbolicLink();
+}
+
+juce::StringArray namesInFolder (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+
+    return names;
+}
+
 juce::File resolveLinks (const juce::File& file)
 {
     auto resolved = file;
@@ -52,15 +69,57 @@ FileKind getFileKind (const juce::File& file)
     if (stat (path, &target) != 0)
         return kind;
 
-    constexpr auto anyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
-
     kind.exists = true;
     kind.isRegularFile = S_ISREG (target.st_mode);
-    kind.isWritable = (target.st_mode & anyWriteBit) != 0 && access (path, W_OK) == 0;
+    kind.isWritable = posix::isWritable (path, target);
     kind.hasOtherNames = target.st_nlink > 1;
     kind.size = (juce::int64) target.st_size;
     return kind;
 }
+
+bool isNameTaken (const juce::File& file)
+{
+    struct stat own {};
+
+    // A name the system cannot look at (a folder without search rights) counts as taken.
+    return lstat (file.getFullPathName().toRawUTF8(), &own) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+juce::StringArray namesInFolder (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& name : posix::namesIn (folder.getFullPathName().toStdString()))
+        names.add (juce::String::fromUTF8 (name.c_str()));
+
+    return names;
+}
+
+namespace
+{
+/** The folder as the system reaches it, every link and ".." on its way followed; the path as it
+    stands when the folder does not exist. */
+juce::String physicalFolder (const juce::String& folder)
+{
+    char resolved[PATH_MAX];
+    return realpath (folder.toRawUTF8(), resolved) != nullptr ? juce::String::fromUTF8 (resolved) : folder;
+}
+
+/** The name that a link at `link` with the text `target` points to. A relative link is read
+    from the folder that holds the link, as the system reads it: that folder's real place
+    first, and ".." then steps out of it, not out of the path the link was reached by. A
+    leading '~' is a plain character to the system, not a home folder. */
+juce::File pointedTo (const juce::File& link, const juce::String& target)
+{
+    const auto path = target.startsWithChar ('/') ? target
+                                                  : physicalFolder (link.getParentDirectory().getFullPathName()) + "/" + target;
+    const auto lastSlash = path.lastIndexOfChar ('/');
+    const auto folder = lastSlash > 0 ? physicalFolder (path.substring (0, lastSlash)) : juce::String();
+
+    // The folder is real now, so JUCE's joining of the name keeps it as the system reads it.
+    return juce::File (folder + "/" + path.substring (lastSlash + 1));
+}
+} // namespace
 
 juce::File resolveLinks (const juce::File& file)
 {
@@ -68,10 +127,8 @@ juce::File resolveLinks (const juce::File& file)
 
     for (int step = 0; step < maxLinkSteps; ++step)
     {
-        const auto path = resolved.getFullPathName();
-
         char target[PATH_MAX];
-        const auto length = readlink (path.toRawUTF8(), target, sizeof (target));
+        const auto length = readlink (resolved.getFullPathName().toRawUTF8(), target, sizeof (target));
 
         // Not a link (or nothing there at all): this is the name the links lead to.
         if (length < 0)
@@ -80,12 +137,7 @@ juce::File resolveLinks (const juce::File& file)
         if ((size_t) length >= sizeof (target))
             return {};
 
-        const auto text = juce::String::fromUTF8 (target, (int) length);
-
-        // A relative link is read from the folder that holds it; a leading '~' is a plain
-        // character to the system, not a home folder.
-        resolved = juce::File (text.startsWithChar ('/') ? text
-                                                         : resolved.getParentDirectory().getFullPathName() + "/" + text);
+        resolved = pointedTo (resolved, juce::String::fromUTF8 (target, (int) length));
     }
 
     return {};

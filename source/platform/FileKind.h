@@ -29,8 +29,15 @@ struct FileKind
 
 FileKind getFileKind (const juce::File& file);
 
+/** Whether anything at all has this name: a link that leads nowhere, a pipe or a folder too. */
+bool isNameTaken (const juce::File& file);
+
+/** The names in a folder, of whatever kind, read without opening or following any of them. */
+juce::StringArray namesInFolder (const juce::File& folder);
+
 /** The name that `file` finally stands for once every symbolic link on the way is followed
-    (the file itself when it is no link). The last link may lead to a name that does not exist
+    (the file itself when it is no link), as the system follows them: a relative link is read
+    from the real place of the folder that holds it, so ".." in it steps out of that folder. The last link may lead to a name that does not exist
     yet: writing there creates the file the link points to. An empty File when the links loop
     or cannot be read. */
 juce::File resolveLinks (const juce::File& file);

@@ -1,5 +1,7 @@
 #include "platform/FileReading.h"
 
+#include "platform/FileJournal.h"
+
 #if ! JUCE_WINDOWS
  #include <cerrno>
  #include <fcntl.h>
@@ -96,6 +98,10 @@ bool readUpTo (int fd, size_t limit, size_t expected, juce::MemoryBlock& bytes)
 FileRead readRegularFile (const juce::File& file, size_t maxBytes, size_t headBytes)
 {
     FileRead result;
+
+    // A write in place that a crash cut off left a mix of old and new bytes: the old go back
+    // before anything is read.
+    recoverUnfinishedWrite (file);
 
     // O_NONBLOCK: opening a pipe that no one writes to returns at once instead of waiting.
     const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

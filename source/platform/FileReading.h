@@ -44,6 +44,7 @@ struct FileRead
 /** Reads a file that the user or another program may have put anywhere: it is opened without
     waiting (a pipe without a writer would block a plain open forever), read only when the
     opened descriptor is a regular file (a device such as /dev/zero never ends), and read up to
-    `maxBytes`. A file above that bound gives tooLarge with its first `headBytes` bytes. */
+    `maxBytes`. A file above that bound gives tooLarge with its first `headBytes` bytes. A write
+    in place of this program that a crash cut off is put back first (FileJournal.h). */
 FileRead readRegularFile (const juce::File& file, size_t maxBytes, size_t headBytes = 0);
 } // namespace quenlor::platform

@@ -1,51 +1,40 @@
 #include "platform/FileWriting.h"
 
 #include "platform/FileKind.h"
+#include "platform/FileNames.h"
+#include "platform/PosixFiles.h"
+#include "platform/RollbackJournal.h"
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
  #include <cstdio>
- #include <dirent.h>
  #include <fcntl.h>
- #include <sys/file.h>
+ #include <optional>
  #include <sys/stat.h>
  #include <unistd.h>
-
- #include <memory>
- #include <string>
- #include <utility>
 #endif
 
 namespace quenlor::platform
 {
 namespace
 {
-const juce::String newSuffix { ".nemora-new" };
-const juce::String keptSuffix { ".nemora-old" };
+std::function<void()> replaceGapHook;
 
-/** The start of a name kept in a hidden file's name: the whole must stay within the 255 bytes
-    a name may take, with room for the dot, a random part and the suffix. */
-juce::String shortenedForHiddenName (const juce::String& name)
+void inTheGap()
 {
-    constexpr size_t maxBytes = 200;
-    size_t bytes = 0;
-    int characters = 0;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++characters)
-    {
-        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
-
-        if (bytes > maxBytes)
-            return name.substring (0, characters);
-    }
-
-    return name;
+    if (replaceGapHook)
+        replaceGapHook();
 }
 } // namespace
 
 bool isWriteTemporaryName (const juce::String& fileName)
 {
-    return fileName.startsWithChar ('.') && (fileName.endsWith (newSuffix) || fileName.endsWith (keptSuffix));
+    return hiddenNames::isTemporary (fileName) || hiddenNames::isOldBytes (fileName);
+}
+
+void setReplaceGapHookForTests (std::function<void()> hook)
+{
+    replaceGapHook = std::move (hook);
 }
 
 #if JUCE_WINDOWS
@@ -67,6 +56,7 @@ FileWriteStatus writeThroughTemporary (const juce::File& file, const juce::Memor
             return FileWriteStatus::failed;
     }
 
+    inTheGap();
     return temporary.overwriteTargetFileWithTemporary() ? FileWriteStatus::written : FileWriteStatus::failed;
 }
 } // namespace
@@ -130,216 +120,48 @@ FileWriteStatus writeFileContent (const juce::File& file, const juce::MemoryBloc
 #else
 namespace
 {
-/** An open descriptor, closed with its owner. */
-class Descriptor
-{
-public:
-    explicit Descriptor (int descriptor = -1) noexcept : fd (descriptor) {}
-    ~Descriptor() { reset(); }
+using namespace posix;
 
-    Descriptor (Descriptor&& other) noexcept : fd (std::exchange (other.fd, -1)) {}
+/** Far more names than two programs racing for them can take one after the other. */
+constexpr int maxNames = 64;
 
-    Descriptor& operator= (Descriptor&& other) noexcept
-    {
-        reset();
-        fd = std::exchange (other.fd, -1);
-        return *this;
-    }
-
-    int get() const noexcept { return fd; }
-    bool isOpen() const noexcept { return fd >= 0; }
-
-    void reset() noexcept
-    {
-        if (fd >= 0)
-            ::close (fd);
-
-        fd = -1;
-    }
-
-private:
-    int fd;
-
-    JUCE_DECLARE_NON_COPYABLE (Descriptor)
-};
-
-/** A name split as the system calls take it. */
-struct Location
-{
-    explicit Location (const juce::File& file)
-        : folder (file.getParentDirectory().getFullPathName().toStdString()),
-          name (file.getFileName()),
-          full (file.getFullPathName().toStdString())
-    {
-    }
-
-    std::string besideIt (const juce::String& hiddenName) const { return folder + "/" + hiddenName.toStdString(); }
-
-    std::string folder;
-    juce::String name;
-    std::string full;
-};
-
-bool sameFile (const struct stat& a, const struct stat& b) noexcept
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-/** Same file, same size, same modification time: nothing wrote it in between. */
-bool untouched (const struct stat& a, const struct stat& b) noexcept
-{
-    return sameFile (a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
-        && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-/** Writes every byte at the start of the file; false when any write fails or falls short. */
-bool writeAll (int fd, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*> (data);
-    size_t done = 0;
-
-    while (done < size)
-    {
-        const auto written = ::pwrite (fd, bytes + done, size - done, (off_t) done);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            return false;
-
-        done += (size_t) written;
-    }
-
-    return true;
-}
-
-bool readAll (int fd, size_t size, juce::MemoryBlock& bytes)
-{
-    bytes.setSize (size);
-    size_t done = 0;
-
-    while (done < size)
-    {
-        const auto got = ::pread (fd, static_cast<char*> (bytes.getData()) + done, size - done, (off_t) done);
-
-        if (got < 0 && errno == EINTR)
-            continue;
-
-        if (got <= 0)
-            return false;
-
-        done += (size_t) got;
-    }
-
-    return true;
-}
-
-bool hasSize (int fd, size_t size)
+bool folderExists (const std::string& folder)
 {
     struct stat info {};
-    return fstat (fd, &info) == 0 && (juce::uint64) info.st_size == (juce::uint64) size;
+    return stat (folder.c_str(), &info) == 0 && S_ISDIR (info.st_mode);
 }
 
-/** Writes `content` as the whole file, checks that it all got there and syncs it. */
-bool writeWhole (int fd, const juce::MemoryBlock& content)
+/** What the user is told when a system call that writes into `folder` failed with `error`. */
+FileWriteStatus statusOf (int error, const std::string& folder)
 {
-    return writeAll (fd, content.getData(), content.getSize()) && ftruncate (fd, (off_t) content.getSize()) == 0
-        && hasSize (fd, content.getSize()) && fsync (fd) == 0;
-}
-
-/** Makes a rename or a new name in the folder last through a power cut. Some file systems
-    cannot sync a folder; the name is then as safe as they make it. */
-void syncFolder (const std::string& folder)
-{
-    const Descriptor fd (::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-
-    if (fd.isOpen())
-        fsync (fd.get());
-}
-
-bool isWritable (const std::string& path, const struct stat& info)
-{
-    constexpr auto anyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
-    return (info.st_mode & anyWriteBit) != 0 && access (path.c_str(), W_OK) == 0;
-}
-
-/** Whether flock failed because another descriptor holds the lock, rather than because the
-    file system keeps no locks (some network and user-space file systems). */
-bool isHeldElsewhere (int error) noexcept
-{
-    return error == EWOULDBLOCK || error == EAGAIN;
-}
-
-/** Creates a hidden file and locks it, so that no other writer takes it for one left by a
-    program that died. An empty descriptor with `error` EEXIST when the name is taken, or when
-    another writer took the new file for a left-over one in the instant before it was locked
-    (a new name then serves); any other `error` is a failure. On a file system without locks
-    the file is still this writer's own. */
-Descriptor createLocked (const std::string& path, mode_t mode, int& error)
-{
-    Descriptor fd (::open (path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-
-    if (! fd.isOpen())
+    switch (error)
     {
-        error = errno;
-        return fd;
+        case EFBIG:
+            return FileWriteStatus::sizeLimit;
+
+        case ENOSPC:
+        case EDQUOT:
+            return FileWriteStatus::diskFull;
+
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return FileWriteStatus::folderReadOnly;
+
+        case ENOENT:
+        case ENOTDIR:
+            return folderExists (folder) ? FileWriteStatus::failed : FileWriteStatus::folderGone;
+
+        default:
+            return FileWriteStatus::failed;
     }
-
-    if (flock (fd.get(), LOCK_EX | LOCK_NB) != 0 && isHeldElsewhere (errno))
-    {
-        error = EEXIST;
-        return Descriptor();
-    }
-
-    struct stat held {};
-    struct stat named {};
-
-    if (fstat (fd.get(), &held) != 0 || lstat (path.c_str(), &named) != 0 || ! sameFile (held, named))
-    {
-        error = EEXIST;
-        return Descriptor();
-    }
-
-    error = 0;
-    return fd;
-}
-
-/** Removes a hidden file whose writer is gone (nobody holds its lock). False when a live
-    writer has it, when the file system cannot tell, or when it is not one of ours to remove. */
-bool removeIfLeftOver (const std::string& path)
-{
-    const Descriptor fd (::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-
-    if (! fd.isOpen())
-        return errno == ENOENT;
-
-    struct stat held {};
-    struct stat named {};
-
-    if (fstat (fd.get(), &held) != 0 || ! S_ISREG (held.st_mode) || flock (fd.get(), LOCK_EX | LOCK_NB) != 0)
-        return false;
-
-    if (lstat (path.c_str(), &named) != 0 || ! sameFile (held, named))
-        return true;
-
-    return ::unlink (path.c_str()) == 0 || errno == ENOENT;
 }
 
 void removeLeftOverTemporaries (const std::string& folder)
 {
-    std::unique_ptr<DIR, int (*) (DIR*)> dir (opendir (folder.c_str()), closedir);
-
-    if (dir == nullptr)
-        return;
-
-    while (const auto* entry = readdir (dir.get()))
-    {
-        const auto name = juce::String::fromUTF8 (entry->d_name);
-
-        if (name.startsWithChar ('.') && name.endsWith (newSuffix))
-            removeIfLeftOver (folder + "/" + entry->d_name);
-    }
+    for (const auto& name : namesIn (folder))
+        if (hiddenNames::isTemporary (juce::String::fromUTF8 (name.c_str())))
+            removeIfLeftOver (folder + "/" + name);
 }
 
 /** A hidden temporary file beside the target, removed again unless it took the target's
@@ -347,42 +169,229 @@ void removeLeftOverTemporaries (const std::string& folder)
 class Temporary
 {
 public:
-    Temporary (const Location& target, mode_t mode)
+    /** For a replace: one name per file, used only by the writer that holds the file's lock
+        (one that a writer which died left there is removed first). */
+    static Temporary forReplacement (const Location& target, mode_t mode)
     {
+        Temporary temporary;
+        temporary.path = target.besideIt (hiddenNames::forReplacement (target.name));
+        temporary.fd = createLocked (temporary.path, mode, temporary.error);
+
+        if (! temporary.fd.isOpen() && temporary.error == EEXIST && removeIfLeftOver (temporary.path))
+            temporary.fd = createLocked (temporary.path, mode, temporary.error);
+
+        return temporary;
+    }
+
+    /** For a new file: a random name, so that programs writing new files never meet. */
+    static Temporary forNewFile (const Location& target, mode_t mode)
+    {
+        Temporary temporary;
         juce::Random random;
-        int error = EEXIST;
+        temporary.error = EEXIST;
 
-        for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt)
+        for (int attempt = 0; attempt < 16 && temporary.error == EEXIST; ++attempt)
         {
-            const auto middle = "." + juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8);
-            path = target.besideIt ("." + shortenedForHiddenName (target.name) + middle + newSuffix);
-            fd = createLocked (path, mode, error);
+            temporary.path = target.besideIt (hiddenNames::forNewFile (target.name, random));
+            temporary.fd = createLocked (temporary.path, mode, temporary.error);
         }
+
+        return temporary;
     }
 
-    ~Temporary()
-    {
-        if (fd.isOpen() && ! placed)
-            ::unlink (path.c_str());
-    }
+    Temporary (Temporary&&) = default;
+
+    ~Temporary() { discard(); }
 
     bool isOpen() const noexcept { return fd.isOpen(); }
     int get() const noexcept { return fd.get(); }
     const std::string& getPath() const noexcept { return path; }
 
+    /** The system's error when the file could not be made. */
+    int getError() const noexcept { return error; }
+
+    /** Writes `content` whole, gives the file `mode` and syncs it; false with errno set when it
+        failed. */
+    bool write (const juce::MemoryBlock& content, std::optional<mode_t> mode = std::nullopt) const
+    {
+        return writeAll (fd.get(), content.getData(), content.getSize()) && hasSize (fd.get(), content.getSize())
+            && (! mode.has_value() || fchmod (fd.get(), *mode) == 0) && fsync (fd.get()) == 0;
+    }
+
     /** The temporary name is gone: it became the target's. */
     void markPlaced() noexcept { placed = true; }
 
+    /** Removes the file now, unless it took the target's place. */
+    void discard()
+    {
+        if (fd.isOpen() && ! placed)
+            ::unlink (path.c_str());
+
+        fd.reset();
+    }
+
 private:
+    Temporary() = default;
+
     Descriptor fd;
     std::string path;
+    int error = 0;
     bool placed = false;
-
-    JUCE_DECLARE_NON_COPYABLE (Temporary)
 };
 
-/** Moves the finished temporary file to a name that must be free. */
-FileWriteStatus placeWithoutReplacing (Temporary& temporary, const Location& target)
+/** The file is still the one that was checked, with the same bytes: nothing saved it since. */
+bool unchangedSince (const Location& target, int fd, const struct stat& checked, const juce::MemoryBlock& checkedBytes)
+{
+    struct stat named {};
+    juce::MemoryBlock now;
+
+    return lstat (target.full.c_str(), &named) == 0 && untouched (checked, named) && readWhole (fd, now)
+        && now == checkedBytes;
+}
+
+/** Writes the file in place, as a rollback journal: the file stays the same file, with its
+    owner, group, mode and every other name. `before` and `old` are the file as checked. */
+FileWriteStatus writeInPlace (const Location& target, const struct stat& before, const juce::MemoryBlock& old,
+                              const juce::MemoryBlock& content)
+{
+    // The copy of the old bytes is a file too.
+    if (! withinFileSizeLimit (old.getSize()))
+        return FileWriteStatus::sizeLimit;
+
+    int error = 0;
+    RollbackJournal journal (target, old, error);
+
+    if (! journal.isOpen())
+        return error == EEXIST ? FileWriteStatus::busy : statusOf (error, target.folder);
+
+    const Descriptor file (::open (target.full.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+
+    // A program that keeps no lock may have written the file while the copy was made.
+    if (! file.isOpen() || ! unchangedSince (target, file.get(), before, old))
+    {
+        journal.forget();
+        return FileWriteStatus::changed;
+    }
+
+    if (! writeWhole (file.get(), content))
+    {
+        const auto why = errno;
+
+        // The old bytes go back; only when even that fails does the copy stay, for the next
+        // read of the file to put them back.
+        if (writeWhole (file.get(), old))
+            journal.forget();
+
+        return statusOf (why, target.folder);
+    }
+
+    // A copy that stays would take the file back to its old bytes at the next read: it holds
+    // them now, and the user is told.
+    if (! journal.forget())
+    {
+        writeWhole (file.get(), old);
+        return FileWriteStatus::failed;
+    }
+
+    return FileWriteStatus::written;
+}
+
+/** Replaces the file by a new one moved over it. nullopt when the new file would belong to
+    another owner or group than the old one: the file is then to be written in place. */
+std::optional<FileWriteStatus> moveOver (const Location& target, int fd, const struct stat& before,
+                                         const juce::MemoryBlock& old, const juce::MemoryBlock& content)
+{
+    auto temporary = Temporary::forReplacement (target, S_IRUSR | S_IWUSR);
+
+    if (! temporary.isOpen())
+        return temporary.getError() == EEXIST ? FileWriteStatus::busy : statusOf (temporary.getError(), target.folder);
+
+    struct stat made {};
+
+    if (fstat (temporary.get(), &made) != 0)
+        return FileWriteStatus::failed;
+
+    if (made.st_uid != before.st_uid || made.st_gid != before.st_gid)
+        return std::nullopt;
+
+    if (! temporary.write (content, before.st_mode & 07777))
+        return statusOf (errno, target.folder);
+
+    // A program that keeps no lock may have saved the file since it was checked.
+    if (! unchangedSince (target, fd, before, old))
+        return FileWriteStatus::changed;
+
+    if (std::rename (temporary.getPath().c_str(), target.full.c_str()) != 0)
+        return statusOf (errno, target.folder);
+
+    temporary.markPlaced();
+    syncFolder (target.folder);
+    return FileWriteStatus::written;
+}
+
+/** Replaces the regular file at `target` (no link) by way of a temporary file, or in place
+    where a move would change it in more than its bytes. */
+FileWriteStatus replaceResolved (const Location& target, const juce::MemoryBlock& content, const ContentStamp* expected)
+{
+    if (! withinFileSizeLimit (content.getSize()))
+        return FileWriteStatus::sizeLimit;
+
+    const Descriptor file (::open (target.full.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+
+    if (! file.isOpen())
+        return errno == ENOENT ? (folderExists (target.folder) ? FileWriteStatus::changed : FileWriteStatus::folderGone)
+                               : FileWriteStatus::failed;
+
+    struct stat before {};
+
+    if (fstat (file.get(), &before) != 0)
+        return FileWriteStatus::failed;
+
+    if (! S_ISREG (before.st_mode))
+        return FileWriteStatus::notRegular;
+
+    // From here to the last write no other program that takes the lock writes the file; one
+    // that holds it now is saving the same file.
+    if (! lockWithoutWaiting (file.get()))
+        return FileWriteStatus::busy;
+
+    // The name may have gone to another file between the open and the lock.
+    if (! stillNamed (target.full, file.get()))
+        return FileWriteStatus::changed;
+
+    // A write in place that a crash cut off is put back before the file is looked at.
+    switch (RollbackJournal::recover (target, true))
+    {
+        case RollbackJournal::Recovery::busy:   return FileWriteStatus::busy;
+        case RollbackJournal::Recovery::failed: return FileWriteStatus::failed;
+        case RollbackJournal::Recovery::none:
+        case RollbackJournal::Recovery::restored: break;
+    }
+
+    juce::MemoryBlock old;
+
+    if (fstat (file.get(), &before) != 0 || ! readAll (file.get(), (size_t) before.st_size, old))
+        return FileWriteStatus::failed;
+
+    if (expected != nullptr && ContentStamp::of (old) != *expected)
+        return FileWriteStatus::changed;
+
+    if (! isWritable (target.full.c_str(), before))
+        return FileWriteStatus::readOnly;
+
+    inTheGap();
+    removeLeftOverTemporaries (target.folder);
+
+    if (before.st_nlink == 1)
+        if (const auto moved = moveOver (target, file.get(), before, old, content))
+            return *moved;
+
+    return writeInPlace (target, before, old, content);
+}
+
+/** Moves the finished temporary file to a name that must be free. nullopt on a file system that
+    can do it neither by a move nor by a second name. */
+std::optional<FileWriteStatus> placeWithoutReplacing (Temporary& temporary, const Location& target)
 {
    #if defined (RENAME_NOREPLACE)
     if (renameat2 (AT_FDCWD, temporary.getPath().c_str(), AT_FDCWD, target.full.c_str(), RENAME_NOREPLACE) == 0)
@@ -396,196 +405,58 @@ FileWriteStatus placeWithoutReplacing (Temporary& temporary, const Location& tar
 
     // A file system without the flag: a second name, which also fails when taken.
     if (errno != EINVAL && errno != ENOSYS)
-        return FileWriteStatus::failed;
+        return statusOf (errno, target.folder);
    #endif
 
     if (::link (temporary.getPath().c_str(), target.full.c_str()) == 0)
         return FileWriteStatus::written;   // the temporary name goes with the Temporary
 
-    return errno == EEXIST ? FileWriteStatus::nameTaken : FileWriteStatus::failed;
+    if (errno == EEXIST)
+        return FileWriteStatus::nameTaken;
+
+    if (errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP)
+        return std::nullopt;
+
+    return statusOf (errno, target.folder);
 }
 
-/** Writes the file in place, keeping its old bytes beside it until the new ones are complete:
-    the file stays the same file, with its owner, group, mode and every other name. */
-FileWriteStatus writeInPlace (const Location& target, const struct stat& before, const juce::MemoryBlock& content,
-                              const ContentStamp* expected)
+/** Creates the file under its final name, which must be free, writes and syncs it there, and
+    removes it again when that fails. A crash in between can leave it short: only for file
+    systems where nothing better is possible. */
+FileWriteStatus createUnderFinalName (const Location& target, const juce::MemoryBlock& content)
 {
-    const auto keptPath = target.besideIt ("." + shortenedForHiddenName (target.name) + keptSuffix);
-    int error = 0;
-    auto kept = createLocked (keptPath, S_IRUSR | S_IWUSR, error);
+    const Descriptor fd (::open (target.full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
 
-    // A copy left by a program that died while it wrote this file is replaced by this one.
-    if (! kept.isOpen() && error == EEXIST)
+    if (! fd.isOpen())
+        return errno == EEXIST ? FileWriteStatus::nameTaken : statusOf (errno, target.folder);
+
+    if (writeAll (fd.get(), content.getData(), content.getSize()) && hasSize (fd.get(), content.getSize())
+        && fsync (fd.get()) == 0)
     {
-        if (! removeIfLeftOver (keptPath))
-            return FileWriteStatus::busy;
-
-        kept = createLocked (keptPath, S_IRUSR | S_IWUSR, error);
+        syncFolder (target.folder);
+        return FileWriteStatus::written;
     }
 
-    if (! kept.isOpen())
-        return FileWriteStatus::failed;
+    const auto why = errno;
 
-    const auto forgetKept = [&keptPath] { ::unlink (keptPath.c_str()); };
+    // Only the file made here goes, never one that took the name since.
+    if (stillNamed (target.full, fd.get()))
+        ::unlink (target.full.c_str());
 
-    Descriptor file (::open (target.full.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat now {};
-
-    if (! file.isOpen() || fstat (file.get(), &now) != 0 || ! untouched (before, now))
-    {
-        forgetKept();
-        return FileWriteStatus::changed;
-    }
-
-    juce::MemoryBlock old;
-
-    if (! readAll (file.get(), (size_t) now.st_size, old))
-    {
-        forgetKept();
-        return FileWriteStatus::failed;
-    }
-
-    if (expected != nullptr && ContentStamp::of (old) != *expected)
-    {
-        forgetKept();
-        return FileWriteStatus::changed;
-    }
-
-    if (! writeWhole (kept.get(), old))
-    {
-        forgetKept();
-        return FileWriteStatus::failed;
-    }
-
-    syncFolder (target.folder);
-
-    if (! writeWhole (file.get(), content))
-    {
-        // The old bytes go back; only when even that fails does the kept copy stay, as the one
-        // whole copy of them.
-        if (writeWhole (file.get(), old))
-            forgetKept();
-
-        return FileWriteStatus::failed;
-    }
-
-    forgetKept();
-    syncFolder (target.folder);
-    return FileWriteStatus::written;
+    return statusOf (why, target.folder);
 }
 
-/** Replaces the regular file at `target` (no link) by way of a temporary file, or in place
-    where a move would change it in more than its bytes. */
-FileWriteStatus replaceResolved (const Location& target, const juce::MemoryBlock& content, const ContentStamp* expected)
+/** Gives `place` one name after another until one is not taken. */
+template <typename Place>
+FileWriteStatus placeUnderAFreeName (juce::File file, const std::function<juce::File()>& nextName, juce::File& created,
+                                     Place&& place)
 {
-    const Descriptor file (::open (target.full.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-
-    if (! file.isOpen())
-        return errno == ENOENT ? FileWriteStatus::changed : FileWriteStatus::failed;
-
-    struct stat before {};
-
-    if (fstat (file.get(), &before) != 0)
-        return FileWriteStatus::failed;
-
-    if (! S_ISREG (before.st_mode))
-        return FileWriteStatus::notRegular;
-
-    if (expected != nullptr)
-    {
-        juce::MemoryBlock now;
-
-        if ((juce::int64) before.st_size != expected->size)
-            return FileWriteStatus::changed;
-
-        if (! readAll (file.get(), (size_t) before.st_size, now))
-            return FileWriteStatus::failed;
-
-        if (ContentStamp::of (now) != *expected)
-            return FileWriteStatus::changed;
-    }
-
-    if (! isWritable (target.full, before))
-        return FileWriteStatus::readOnly;
-
-    removeLeftOverTemporaries (target.folder);
-
-    if (before.st_nlink > 1)
-        return writeInPlace (target, before, content, expected);
-
-    Temporary temporary (target, S_IRUSR | S_IWUSR);
-
-    if (! temporary.isOpen())
-        return FileWriteStatus::failed;
-
-    struct stat made {};
-
-    if (fstat (temporary.get(), &made) != 0)
-        return FileWriteStatus::failed;
-
-    // A new file belongs to whoever writes it: moved over the old one, it would take the old
-    // file's owner or group away.
-    if (made.st_uid != before.st_uid || made.st_gid != before.st_gid)
-        return writeInPlace (target, before, content, expected);
-
-    if (! writeAll (temporary.get(), content.getData(), content.getSize()) || ! hasSize (temporary.get(), content.getSize())
-        || fchmod (temporary.get(), before.st_mode & 07777) != 0 || fsync (temporary.get()) != 0)
-        return FileWriteStatus::failed;
-
-    // Another program may have saved the file since it was checked.
-    struct stat now {};
-
-    if (stat (target.full.c_str(), &now) != 0 || ! untouched (before, now))
-        return FileWriteStatus::changed;
-
-    if (std::rename (temporary.getPath().c_str(), target.full.c_str()) != 0)
-        return FileWriteStatus::failed;
-
-    temporary.markPlaced();
-    syncFolder (target.folder);
-    return FileWriteStatus::written;
-}
-} // namespace
-
-FileWriteStatus createFileExclusively (const std::function<juce::File()>& nextName, const juce::MemoryBlock& content,
-                                       juce::File& created)
-{
-    // Far more names than two programs racing for them can take one after the other.
-    constexpr int maxNames = 64;
-
-    auto file = nextName();
-
-    if (file == juce::File())
-        return FileWriteStatus::failed;
-
-    const Location first (file);
-    removeLeftOverTemporaries (first.folder);
-
-    // Made with the mode a new file gets (what the umask leaves of rw for everyone).
-    Temporary temporary (first, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
-
-    if (! temporary.isOpen())
-        return FileWriteStatus::failed;
-
-    if (! writeAll (temporary.get(), content.getData(), content.getSize()) || ! hasSize (temporary.get(), content.getSize())
-        || fsync (temporary.get()) != 0)
-        return FileWriteStatus::failed;
-
     for (int attempt = 1;; ++attempt)
     {
-        const Location target (file);
-
-        // A name in another folder would need bytes of its own there.
-        if (target.folder != first.folder)
-            return FileWriteStatus::failed;
-
-        const auto status = placeWithoutReplacing (temporary, target);
+        const auto status = place (file);
 
         if (status == FileWriteStatus::written)
-        {
             created = file;
-            syncFolder (target.folder);
-        }
 
         if (status != FileWriteStatus::nameTaken || attempt == maxNames)
             return status;
@@ -596,6 +467,62 @@ FileWriteStatus createFileExclusively (const std::function<juce::File()>& nextNa
         if (file == juce::File())
             return FileWriteStatus::nameTaken;
     }
+}
+} // namespace
+
+FileWriteStatus createFileExclusively (const std::function<juce::File()>& nextName, const juce::MemoryBlock& content,
+                                       juce::File& created)
+{
+    if (! withinFileSizeLimit (content.getSize()))
+        return FileWriteStatus::sizeLimit;
+
+    const auto file = nextName();
+
+    if (file == juce::File())
+        return FileWriteStatus::failed;
+
+    const Location first (file);
+    removeLeftOverTemporaries (first.folder);
+
+    // Made with the mode a new file gets (what the umask leaves of rw for everyone).
+    auto temporary = Temporary::forNewFile (first, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+
+    if (! temporary.isOpen())
+        return statusOf (temporary.getError(), first.folder);
+
+    if (! temporary.write (content))
+        return statusOf (errno, first.folder);
+
+    auto unsupported = false;
+    auto last = file;
+
+    const auto status = placeUnderAFreeName (file, nextName, created, [&] (const juce::File& name)
+    {
+        const Location target (name);
+        last = name;
+
+        // A name in another folder would need bytes of its own there.
+        if (target.folder != first.folder)
+            return FileWriteStatus::failed;
+
+        const auto placed = placeWithoutReplacing (temporary, target);
+        unsupported = ! placed.has_value();
+        return placed.value_or (FileWriteStatus::failed);
+    });
+
+    if (! unsupported)
+    {
+        if (status == FileWriteStatus::written)
+            syncFolder (first.folder);
+
+        return status;
+    }
+
+    temporary.discard();
+    return placeUnderAFreeName (last, nextName, created, [&content] (const juce::File& name)
+    {
+        return createUnderFinalName (Location (name), content);
+    });
 }
 
 FileWriteStatus createFileExclusively (const juce::File& file, const juce::MemoryBlock& content)

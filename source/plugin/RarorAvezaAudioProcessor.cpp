@@ -4,6 +4,7 @@
 #include "engine/voice/SynthVoiceMPE.h"
 #include "platform/DataFolder.h"
 #include "platform/FailureReporter.h"
+#include "platform/FileSizeLimit.h"
 
 namespace
 {
@@ -181,5 +182,9 @@ const juce::String RarorAvezaAudioProcessor::getOutputChannelName (int channelIn
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    // The standalone program is ours: a file-size limit fails a save, which says so.
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+        quenlor::platform::letWritesPastTheFileSizeLimitFail();
+
     return new RarorAvezaAudioProcessor();
 }

@@ -4,8 +4,9 @@
 #include "platform/FileWriting.h"
 #include "presets/PresetIds.h"
 #include "presets/UntrustedXml.h"
+#include "presets/XmlTagScan.h"
 
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace quenlor
@@ -32,8 +33,7 @@ PresetFileKind kindOf (const platform::FileKind& kind)
 struct StartTag
 {
     juce::String name;
-    const char* begin;
-    size_t length;
+    std::string_view text;
     int depth;
 };
 
@@ -43,85 +43,41 @@ bool isNameByte (char c)
         || c == ':' || c == '.' || (unsigned char) c >= 0x80;
 }
 
-/** The position just past `terminator` at or after `from`; `size` when there is none. */
-size_t skipPast (const char* bytes, size_t size, size_t from, const char* terminator)
+juce::String nameOf (std::string_view tag)
 {
-    const auto length = std::strlen (terminator);
+    size_t end = 1;
 
-    for (auto i = from; i + length <= size; ++i)
-        if (std::memcmp (bytes + i, terminator, length) == 0)
-            return i + length;
+    while (end < tag.size() && isNameByte (tag[end]))
+        ++end;
 
-    return size;
-}
-
-bool startsWith (const char* bytes, size_t size, size_t at, const char* text)
-{
-    const auto length = std::strlen (text);
-    return at + length <= size && std::memcmp (bytes + at, text, length) == 0;
+    return juce::String::fromUTF8 (tag.data() + 1, (int) (end - 1));
 }
 
 /** The start tags of the root and its children among the first bytes of a document, read as
     the parser would: comments, CDATA sections, declarations and instructions are passed over,
     and a '>' inside a quoted attribute value does not end a tag. A tag cut off by the end of
     the bytes is left out. */
-std::vector<StartTag> readStartTags (const char* bytes, size_t size)
+std::vector<StartTag> readStartTags (std::string_view text)
 {
     std::vector<StartTag> tags;
     int depth = 0;
 
-    for (size_t at = 0; at < size;)
+    scanXmlTags (text, [&] (const XmlTag& tag)
     {
-        if (bytes[at] != '<')
-        {
-            ++at;
-            continue;
-        }
+        if (! tag.complete || tag.isDeclaration (text))
+            return;
 
-        if (startsWith (bytes, size, at, "<!--"))
-            at = skipPast (bytes, size, at + 4, "-->");
-        else if (startsWith (bytes, size, at, "<![CDATA["))
-            at = skipPast (bytes, size, at + 9, "]]>");
-        else if (startsWith (bytes, size, at, "<?"))
-            at = skipPast (bytes, size, at + 2, "?>");
-        else if (startsWith (bytes, size, at, "<!"))
-            at = skipPast (bytes, size, at + 2, ">");
-        else if (startsWith (bytes, size, at, "</"))
+        if (tag.isEndTag (text))
         {
             --depth;
-            at = skipPast (bytes, size, at + 2, ">");
+            return;
         }
-        else
-        {
-            auto end = at + 1;
 
-            while (end < size && isNameByte (bytes[end]))
-                ++end;
+        tags.push_back ({ nameOf (tag.textIn (text)), tag.textIn (text), depth });
 
-            const auto name = juce::String::fromUTF8 (bytes + at + 1, (int) (end - at - 1));
-            char quote = 0;
-
-            for (; end < size; ++end)
-            {
-                if (quote != 0)
-                    quote = bytes[end] == quote ? 0 : quote;
-                else if (bytes[end] == '"' || bytes[end] == '\'')
-                    quote = bytes[end];
-                else if (bytes[end] == '>')
-                    break;
-            }
-
-            if (end >= size)
-                break;
-
-            tags.push_back ({ name, bytes + at, end + 1 - at, depth });
-
-            if (bytes[end - 1] != '/')
-                ++depth;
-
-            at = end + 1;
-        }
-    }
+        if (! tag.isSelfClosing (text))
+            ++depth;
+    });
 
     return tags;
 }
@@ -129,11 +85,12 @@ std::vector<StartTag> readStartTags (const char* bytes, size_t size)
 /** A start tag parsed on its own, closed as an empty element. */
 std::unique_ptr<juce::XmlElement> parseStartTag (const StartTag& tag)
 {
-    juce::MemoryBlock text (tag.begin, tag.length - 1);
+    auto open = tag.text.substr (0, tag.text.size() - 1);
 
-    if (text.getSize() > 0 && static_cast<const char*> (text.getData())[text.getSize() - 1] == '/')
-        text.setSize (text.getSize() - 1);
+    if (! open.empty() && open.back() == '/')
+        open.remove_suffix (1);
 
+    juce::MemoryBlock text (open.data(), open.size());
     text.append ("/>", 2);
     return parseUntrustedXml (text.getData(), text.getSize());
 }
@@ -142,7 +99,7 @@ std::unique_ptr<juce::XmlElement> parseStartTag (const StartTag& tag)
     a root of the state type, or a PROGRAM element among parameters of this synth. */
 std::unique_ptr<juce::XmlElement> readTooLargeDocument (const juce::MemoryBlock& head, const PresetFormat& format)
 {
-    const auto tags = readStartTags (static_cast<const char*> (head.getData()), head.getSize());
+    const auto tags = readStartTags ({ static_cast<const char*> (head.getData()), head.getSize() });
 
     if (tags.empty() || tags.front().depth != 0)
         return {};
@@ -189,6 +146,10 @@ PresetWriteResult toPresetWriteResult (platform::FileWriteStatus status)
         case FileWriteStatus::notRegular: return PresetWriteResult::notAPreset;
         case FileWriteStatus::readOnly:   return PresetWriteResult::readOnly;
         case FileWriteStatus::busy:       return PresetWriteResult::busy;
+        case FileWriteStatus::folderReadOnly: return PresetWriteResult::folderReadOnly;
+        case FileWriteStatus::folderGone: return PresetWriteResult::folderGone;
+        case FileWriteStatus::diskFull:   return PresetWriteResult::diskFull;
+        case FileWriteStatus::sizeLimit:  return PresetWriteResult::sizeLimit;
         case FileWriteStatus::failed:     break;
     }
 
@@ -207,6 +168,10 @@ juce::String describePresetWriteResult (PresetWriteResult result)
         case PresetWriteResult::changedOnDisk: return "this preset changed on disk since it was loaded: reload it or save new";
         case PresetWriteResult::nameTaken:     return "another file took this name: save again";
         case PresetWriteResult::busy:          return "another program is saving this preset";
+        case PresetWriteResult::folderReadOnly: return "the folder that holds this preset is read-only";
+        case PresetWriteResult::folderGone:    return "the folder that holds this preset is gone";
+        case PresetWriteResult::diskFull:      return "the disk is full";
+        case PresetWriteResult::sizeLimit:     return "this preset is larger than the file-size limit this program runs under";
         case PresetWriteResult::failed:        break;
     }
 
@@ -294,19 +259,18 @@ PresetWriteResult writeNewPresetFile (const juce::XmlElement& element, const std
 PresetWriteResult replacePresetFile (const juce::XmlElement& element, const juce::File& target,
                                      const platform::ContentStamp& expected, const PresetFormat& format)
 {
+    // What the file is now, to say why it cannot be written; whether it still holds what was
+    // read is checked by the write itself, under the file's lock.
     const auto onDisk = readPresetFile (target, format);
 
     if (onDisk.element == nullptr)
-        return PresetWriteResult::notAPreset;
+        return target.getParentDirectory().isDirectory() ? PresetWriteResult::notAPreset : PresetWriteResult::folderGone;
 
     if (onDisk.kind == PresetFileKind::tooLarge)
         return PresetWriteResult::tooLarge;
 
     if (onDisk.kind == PresetFileKind::readOnly)
         return PresetWriteResult::readOnly;
-
-    if (onDisk.content != expected)
-        return PresetWriteResult::changedOnDisk;
 
     return writePresetFile (element, target, expected);
 }

@@ -33,9 +33,13 @@ enum class PresetWriteResult
     readOnly,
     tooLarge,
     notAPreset,     ///< the file on disk is gone or holds no preset of this synth
-    changedOnDisk,  ///< the file changed on disk since it was loaded or listed
-    nameTaken,      ///< a new file was asked for and its name was taken meanwhile
-    busy,           ///< another program is writing the same file at this moment
+    changedOnDisk,   ///< the file changed on disk since it was loaded or listed
+    nameTaken,       ///< a new file was asked for and its name was taken meanwhile
+    busy,            ///< another program is saving the same file at this moment
+    folderReadOnly,  ///< the folder that holds the file (or its file system) takes no new file
+    folderGone,      ///< the folder that holds the file does not exist (any more)
+    diskFull,
+    sizeLimit,       ///< larger than the file-size limit this program runs under
     failed
 };
 
@@ -90,7 +94,8 @@ PresetWriteResult writePresetFile (const juce::XmlElement& element, const juce::
 PresetWriteResult writeNewPresetFile (const juce::XmlElement& element, const std::function<juce::File()>& nextName);
 
 /** The same for a file that must still be the preset that was read: nothing is written when
-    the file on disk is gone, too large, read-only, holds something else or changed. */
+    the file on disk is gone, too large, read-only, holds something else or changed, or when
+    another program is saving it. */
 PresetWriteResult replacePresetFile (const juce::XmlElement& element, const juce::File& target,
                                      const platform::ContentStamp& expected, const PresetFormat& format);
 } // namespace quenlor

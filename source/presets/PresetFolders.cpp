@@ -1,11 +1,14 @@
 #include "presets/PresetFolders.h"
 
 #include "platform/DataFolder.h"
+#include "platform/FileJournal.h"
+#include "platform/FileKind.h"
+#include "platform/FileNames.h"
 #include "platform/FileReading.h"
+#include "platform/FileWriting.h"
 #include "platform/ModuleResources.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetIds.h"
-#include "presets/UntrustedXml.h"
 
 namespace quenlor
 {
@@ -17,28 +20,13 @@ bool isSettingsFile (const juce::File& file)
     return file == file.getSiblingFile (presetIds::settingsFileName);
 }
 
-/** The longest new file name, in UTF-8 bytes, before its number and extension. File systems
-    take 255 bytes per name, and a safe write first goes to a temporary file whose name adds
-    "_temp" and up to eight hex digits; createLegalFileName counts characters, which can take
-    up to four bytes each. */
+/** The longest new file name, in UTF-8 bytes, before its number and extension: file systems
+    take 255 bytes per name. createLegalFileName counts characters, which can take up to four
+    bytes each. (The hidden files that a write keeps beside a file cut its name themselves.) */
 constexpr size_t maxFileNameBytes = 200;
 
-/** The longest start of `text`, in whole characters, that takes at most `maxBytes` of UTF-8. */
-juce::String withinUtf8Bytes (const juce::String& text, size_t maxBytes)
-{
-    size_t bytes = 0;
-    int characters = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++characters)
-    {
-        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
-
-        if (bytes > maxBytes)
-            return text.substring (0, characters);
-    }
-
-    return text;
-}
+/** A bound on the numbers tried for a free name, far above any real folder's count. */
+constexpr int maxNumberedNames = 10000;
 
 /** Control characters (C0, DEL and C1) and the line and paragraph separators: in a file name
     they are invisible or break listings, so each becomes a blank. */
@@ -98,6 +86,9 @@ int comparePresetFileOrder (const juce::File& first, const juce::File& second)
 
 juce::Array<juce::File> findPresetFileCandidates (const juce::File& folder)
 {
+    // Writes that a crash cut off are put back before the folder is listed.
+    platform::recoverUnfinishedWrites (folder);
+
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetIds::fileExtension);
     files.removeIf ([] (const juce::File& file) { return isSettingsFile (file); });
 
@@ -111,27 +102,49 @@ bool isSettingsDocument (const juce::XmlElement& documentElement)
     return documentElement.getTagName().equalsIgnoreCase (presetIds::settingsRootTag);
 }
 
-bool folderHoldsPresetFiles (const juce::File& folder)
+bool folderHoldsPresetEntries (const juce::File& folder)
 {
-    for (const auto& file : findPresetFileCandidates (folder))
-    {
-        // A pipe or a device is never opened for a blocking read, and is no file of presets.
-        const auto read = platform::readRegularFile (file, (size_t) maxPresetFileBytes);
+    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
 
-        // Too large to be the settings; not worth reading whole to find out more.
-        if (read.status == platform::FileReadStatus::tooLarge)
+    for (const auto& name : platform::namesInFolder (folder))
+        if (name.matchesWildcard ("*" + presetIds::fileExtension, ignoreCase) && ! isSettingsFile (folder.getChildFile (name)))
             return true;
-
-        if (! read.isWhole())
-            continue;
-
-        const auto document = parseUntrustedXml (read.bytes.getData(), read.bytes.getSize());
-
-        if (document == nullptr || ! isSettingsDocument (*document))
-            return true;
-    }
 
     return false;
+}
+
+namespace
+{
+/** Copies the files of `from` into `to`, sub-folders too, each created exclusively: a name that
+    is taken (whatever holds it) keeps what it holds. */
+void copyWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (from, false, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto source = entry.getFile();
+        const auto target = to.getChildFile (source.getFileName());
+
+        if (entry.isDirectory())
+        {
+            if (! platform::isNameTaken (target))
+                target.createDirectory();
+
+            if (target.isDirectory() && ! target.isSymbolicLink())
+                copyWithoutReplacing (source, target);
+
+            continue;
+        }
+
+        if (const auto read = platform::readRegularFile (source, (size_t) maxPresetFileBytes); read.isWhole())
+            platform::createFileExclusively (target, read.bytes);
+    }
+}
+} // namespace
+
+void seedWithFactoryPresets (const juce::File& factoryFolder, const juce::File& folder)
+{
+    if (factoryFolder.isDirectory() && ! folderHoldsPresetEntries (folder))
+        copyWithoutReplacing (factoryFolder, folder);
 }
 
 juce::String legalPresetFileName (const juce::String& name)
@@ -141,7 +154,7 @@ juce::String legalPresetFileName (const juce::String& name)
     // a name of dots alone, so they go too, with the blanks that pasted control characters and
     // the removals leave at the ends.
     const auto legal = juce::File::createLegalFileName (withBlanksForControlCharacters (name));
-    return withinUtf8Bytes (legal.trimCharactersAtStart (" ~."), maxFileNameBytes).trimEnd();
+    return platform::withinUtf8Bytes (legal.trimCharactersAtStart (" ~."), maxFileNameBytes).trimEnd();
 }
 
 juce::String whyPresetNameIsRefused (const juce::String& name)
@@ -157,12 +170,35 @@ juce::String whyPresetNameIsRefused (const juce::String& name)
 
 juce::File getNewPresetFile (const juce::File& folder, const juce::String& name)
 {
-    const auto legalName = legalPresetFileName (name);
+    auto prefix = legalPresetFileName (name);
+    const auto& suffix = presetIds::fileExtension;
 
-    auto file = folder.getNonexistentChildFile (legalName, presetIds::fileExtension, true);
+    // Anything holds its name: a link that leads nowhere, a pipe, a folder. Numbered as JUCE
+    // numbers a file: "Pad(2)", and a name that already ends in "(n)" goes on from n.
+    const auto isFree = [] (const juce::File& file) { return ! platform::isNameTaken (file) && ! isSettingsFile (file); };
 
-    if (isSettingsFile (file))
-        file = folder.getNonexistentChildFile (legalName + "(2)", presetIds::fileExtension, true);
+    auto file = folder.getChildFile (prefix + suffix);
+    int number = 1;
+
+    if (! isFree (file) && prefix.trim().endsWithChar (')'))
+    {
+        const auto open = prefix.lastIndexOfChar ('(');
+        const auto close = prefix.lastIndexOfChar (')');
+
+        if (open > 0 && close > open && prefix.substring (open + 1, close).containsOnly ("0123456789"))
+        {
+            number = prefix.substring (open + 1, close).getIntValue();
+            prefix = prefix.substring (0, open);
+        }
+    }
+
+    for (int tries = 0; ! isFree (file); ++tries)
+    {
+        if (tries == maxNumberedNames)
+            return {};
+
+        file = folder.getChildFile (prefix + "(" + juce::String (++number) + ")" + suffix);
+    }
 
     if (file.getParentDirectory() != folder)
         return {};

@@ -17,7 +17,8 @@ juce::File getFactoryPresetsFolderFor (const juce::File& moduleFile);
 
 /** The folder's own ".xml" files that may be presets, in a deterministic natural order: the
     interface settings file is left out, and names that tie in JUCE's natural comparison
-    (which ignores letter case) are ordered by code point. */
+    (which ignores letter case) are ordered by code point. Writes into the folder that a crash
+    cut off are put back first (platform/FileJournal.h). */
 juce::Array<juce::File> findPresetFileCandidates (const juce::File& folder);
 
 /** That order: below zero when `first` comes before `second`. */
@@ -26,10 +27,15 @@ int comparePresetFileOrder (const juce::File& first, const juce::File& second);
 /** True for a parsed document that is the interface settings, not a preset. */
 bool isSettingsDocument (const juce::XmlElement& documentElement);
 
-/** True when the folder holds a regular file that is or may be a preset (parsable or not);
-    the interface settings, pipes and devices do not count. Nothing is opened for a blocking
-    read. */
-bool folderHoldsPresetFiles (const juce::File& folder);
+/** True when the folder holds anything whose name ends in the preset extension, other than
+    the interface settings file: a preset, but also a file that cannot be read just now, a
+    damaged one, a link (whether or not it leads anywhere), a pipe or a folder. All are the
+    user's. Nothing is opened. */
+bool folderHoldsPresetEntries (const juce::File& folder);
+
+/** Copies the factory presets (and their sub-folders) into `folder` when it holds no preset
+    entry at all, each file created exclusively: nothing that is there is replaced or removed. */
+void seedWithFactoryPresets (const juce::File& factoryFolder, const juce::File& folder);
 
 /** The file name (without extension) that a preset saved under `name` gets: JUCE's legal file
     name with control characters turned into blanks, without a leading '~' (which JUCE would
@@ -42,7 +48,7 @@ juce::String legalPresetFileName (const juce::String& name);
 juce::String whyPresetNameIsRefused (const juce::String& name);
 
 /** The file that a new preset saved under `name` goes to: a legal file name made from it, with
-    ".xml", numbered "(2)", "(3)" ... when taken, never the settings file, and always directly
-    in `folder`. */
+    ".xml", numbered "(2)", "(3)" ... when anything holds the name (a link that leads nowhere, a
+    pipe or a folder too), never the settings file, and always directly in `folder`. */
 juce::File getNewPresetFile (const juce::File& folder, const juce::String& name);
 } // namespace quenlor

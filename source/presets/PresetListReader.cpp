@@ -82,8 +82,7 @@ std::optional<PresetListing> PresetListReader::readFolder (const Request& reques
         if (! request.folder.exists())
             request.folder.createDirectory();
 
-        if (! folderHoldsPresetFiles (request.folder) && request.factoryFolder.isDirectory())
-            request.factoryFolder.copyDirectoryTo (request.folder);
+        seedWithFactoryPresets (request.factoryFolder, request.folder);
     }
 
     PresetListing listing;

@@ -2,6 +2,7 @@
 
 #include "platform/FileReading.h"
 #include "presets/XmlAttributeScan.h"
+#include "presets/XmlTagScan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,71 +29,14 @@ int countPossibleElements (const juce::String& text)
 
 /** An upper bound of the attribute count: the parser makes attributes only inside tags, each
     with a '=' outside quotes. Every '<' counts as a tag (markup that the parser would take as
-    text, in a CDATA section say, can only raise the count); comments, CDATA sections,
-    declarations and processing instructions make no attributes and are stepped over whole,
-    so that their quotes cannot hide a tag's '=' from the count. A '=' in an attribute value
-    (notes full of them) or in text counts for nothing. */
+    text, in a CDATA section say, can only raise the count); comments, CDATA sections and
+    processing instructions make no attributes and are stepped over whole, so that their quotes
+    cannot hide a tag's '=' from the count. A '=' in an attribute value (notes full of them) or
+    in text counts for nothing. */
 size_t countPossibleAttributes (const juce::String& text)
 {
-    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
     size_t count = 0;
-
-    const auto skipPast = [&bytes] (size_t from, std::string_view end)
-    {
-        const auto found = bytes.find (end, from);
-        return found == std::string_view::npos ? bytes.size() : found + end.size();
-    };
-
-    for (size_t i = 0; i < bytes.size();)
-    {
-        if (bytes[i] != '<')
-        {
-            ++i;
-            continue;
-        }
-
-        const auto rest = bytes.substr (i);
-
-        if (rest.substr (0, 4) == "<!--")
-        {
-            i = skipPast (i + 4, "-->");
-            continue;
-        }
-
-        if (rest.substr (0, 9) == "<![CDATA[")
-        {
-            i = skipPast (i + 9, "]]>");
-            continue;
-        }
-
-        if (rest.substr (0, 2) == "<?")
-        {
-            i = skipPast (i + 2, "?>");
-            continue;
-        }
-
-        // A start or end tag (or a declaration, which the parser refuses anyway): its '=' signs
-        // outside quoted values, up to its '>'.
-        char quote = 0;
-
-        for (++i; i < bytes.size(); ++i)
-        {
-            const auto c = bytes[i];
-
-            if (quote != 0)
-                quote = (c == quote) ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '=')
-                ++count;
-            else if (c == '>' || c == '<')
-                break;
-        }
-
-        if (i < bytes.size() && bytes[i] == '>')
-            ++i;
-    }
-
+    scanXmlTags ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, [&count] (const XmlTag& tag) { count += tag.unquotedEquals; });
     return count;
 }
 

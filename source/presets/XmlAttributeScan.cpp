@@ -1,5 +1,7 @@
 #include "presets/XmlAttributeScan.h"
 
+#include "presets/XmlTagScan.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -92,12 +94,12 @@ private:
         characters finds); false when the text holds none. */
     bool skipPast (std::string_view what)
     {
-        const auto found = bytes.find (what, offsetOf (input));
+        const auto past = quenlor::skipPast (bytes, offsetOf (input), what);
 
-        if (found == std::string_view::npos)
+        if (past == std::string_view::npos)
             return false;
 
-        input = at (found + what.size());
+        input = at (past);
         return true;
     }
 

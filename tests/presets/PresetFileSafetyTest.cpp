@@ -317,6 +317,31 @@ TEST_F (PresetFileSafety, WritesGoThroughALinkAndKeepIt)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
+// The product folder is itself a link (to a folder of presets kept elsewhere), and a favourite
+// in it links to "../shared/Pad.xml": ".." steps out of the folder the link really lies in.
+TEST_F (PresetFileSafety, AFavouriteWithDotDotInALinkedFolderIsWrittenWhereItPoints)
+{
+    const auto real = home.getHome().getChildFile ("real");
+    const auto presets = real.getChildFile ("presets");
+    presets.createDirectory();
+    real.getChildFile ("shared").createDirectory();
+    const auto target = writeTestPreset (real.getChildFile ("shared"), "Pad.xml", TestPreset ("Pad", "Keys", "Anna", "n").withValue ("ps1", "0.25"));
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (makeLink (folder, presets));
+    ASSERT_EQ (symlink ("../shared/Pad.xml", presets.getChildFile ("Fav.xml").getFullPathName().toRawUTF8()), 0);
+    startProcessor();
+
+    ASSERT_EQ (manager().updatePresetMetadata (entryOf ("Fav.xml"), { "", "Bells", "", "" }), PresetWriteResult::written);
+    manager().rescanPresets();
+    manager().loadPresetByPointer (entryOf ("Fav.xml"));
+    setValue ("ps1", 0.75f);
+    ASSERT_EQ (manager().savePreset ({ "Pad", "Anna", "Bells", "updated" }), PresetWriteResult::written);
+
+    EXPECT_EQ (valueOnDisk (target), "0.75");
+    EXPECT_EQ (stateOf (presets.getChildFile ("Fav.xml")).linkTarget, "../shared/Pad.xml");
+    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("shared").exists()) << "nothing where the path's text points";
+}
+
 TEST_F (PresetFileSafety, BulkEditRefusesAFileChangedSinceTheScan)
 {
     const auto file = write ("pad.xml", "Pad", "0.25");

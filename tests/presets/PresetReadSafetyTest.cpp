@@ -121,17 +121,17 @@ TEST_P (PipeAtStartUp, NeitherBlocksNorCounts)
     EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String (GetParam().listed));
     EXPECT_EQ (statesOf (folder), before);
 
-    // A folder whose only .xml name is a pipe holds no preset: the factory bank seeds it.
+    // A pipe named like a preset is the user's, even alone: the factory bank adds nothing.
     {
         PipeWatchdog watchdog (juce::Array<juce::File> { pipe });
-        quenlor::PresetManager seeded (parameters(), factory);
-        seeded.scanPresets();
-        EXPECT_TRUE (waitForPresetList (seeded));
+        quenlor::PresetManager started (parameters(), factory);
+        started.scanPresets();
+        EXPECT_TRUE (waitForPresetList (started));
         EXPECT_FALSE (watchdog.hasFired());
-        EXPECT_EQ (seeded.nameExists ("Factory Bass"), ! GetParam().withPreset);
+        EXPECT_FALSE (started.nameExists ("Factory Bass"));
     }
 
-    EXPECT_EQ (stateOf (pipe).kind, (unsigned) S_IFIFO);
+    EXPECT_EQ (statesOf (folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P (Folders, PipeAtStartUp,
@@ -168,18 +168,14 @@ TEST_P (DeviceLinkAtStartUp, IsNeverRead)
         started.scanPresets();
         waitForPresetList (started);
 
+        // The link named like a preset is the user's: the factory bank adds nothing.
         const auto listed = started.getPresets().size() == 1 && started.nameExists ("A") == GetParam().withPreset;
-        const auto seeded = started.nameExists ("Factory Bass") == ! GetParam().withPreset;
-        return listed && seeded ? 0 : 1;
+        return listed && ! started.nameExists ("Factory Bass") ? 0 : 1;
     });
 
     ASSERT_TRUE (outcome.exited) << outcome.describe();
     EXPECT_EQ (outcome.exitCode, 0) << "the listed presets or the factory copy are wrong";
-
-    if (GetParam().withPreset)
-    {
-        EXPECT_EQ (statesOf (folder), before);
-    }
+    EXPECT_EQ (statesOf (folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P (Devices, DeviceLinkAtStartUp,

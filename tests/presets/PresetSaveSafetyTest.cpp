@@ -1,5 +1,5 @@
 // How "update", "save new" and bulk edits write the user's files: whole or not at all (a write
-// cut short by a file-size limit), never over a file changed since it was read (another
+// past a file-size limit is refused before it starts), never over a file changed since it was read (another
 // instance's save), never over a file another instance just created, and without parting hard
 // links or taking the file from its owner. After each, every file is checked byte for byte with
 // its size, mode, owner, kind and link count, and no temporary file stays behind.
@@ -13,8 +13,11 @@
 #include "platform/FileWriting.h"
 
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -214,7 +217,7 @@ TEST_F (PresetSaveSafety, ANewFileNeverReplacesANameThatIsTaken)
 }
 
 //==============================================================================
-TEST_F (PresetSaveSafety, TemporaryFilesAreHiddenUnlistedAndLeftOnesAreRemovedByTheNextSave)
+TEST_F (PresetSaveSafety, TemporaryFilesAreHiddenUnlistedAndLeftOnesAreRemovedAtTheNextStart)
 {
     write ("pad.xml", "Pad");
 
@@ -229,11 +232,12 @@ TEST_F (PresetSaveSafety, TemporaryFilesAreHiddenUnlistedAndLeftOnesAreRemovedBy
 
     startProcessor();
     EXPECT_EQ (visibleNames().joinIntoString ("|"), juce::String ("Pad"));
+    EXPECT_FALSE (leftOver.exists()) << "the one nobody writes goes";
+    EXPECT_TRUE (live.exists()) << "the one being written stays";
 
     ASSERT_EQ (manager().savePresetAs ({ "Race", "Anna", "Lead", "" }, "Race"), PresetWriteResult::written);
 
-    EXPECT_FALSE (leftOver.exists()) << "the one nobody writes goes";
-    EXPECT_TRUE (live.exists()) << "the one being written stays";
+    EXPECT_TRUE (live.exists()) << "a save leaves it too";
     EXPECT_TRUE (quenlor::platform::isWriteTemporaryName (leftOver.getFileName()));
     EXPECT_FALSE (quenlor::platform::isWriteTemporaryName ("Race.xml"));
     close (liveFd);
@@ -243,8 +247,193 @@ TEST_F (PresetSaveSafety, TemporaryFilesAreHiddenUnlistedAndLeftOnesAreRemovedBy
 }
 
 //==============================================================================
-/** A write made under a file-size limit that the new bytes exceed. */
-struct CutShortCase
+/** What comes in the gap of a save: between its check that the file is unchanged and the
+    move over it (or its first byte written in place). */
+struct GapCase
+{
+    const char* name;
+    bool hardLinked;                         // written in place rather than replaced
+    const char* inTheGap;                    // "another instance saves", "another program rewrites it" or "... replaces it"
+    PresetWriteResult mine;
+};
+
+void PrintTo (const GapCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveGap : public PresetSaveSafety, public ::testing::WithParamInterface<GapCase>
+{
+protected:
+    /** Runs `action` once, in the gap of the next save. */
+    struct GapHook
+    {
+        explicit GapHook (std::function<void()> action)
+        {
+            quenlor::platform::setReplaceGapHookForTests ([once = std::move (action)]() mutable
+            {
+                auto run = std::exchange (once, nullptr);
+                quenlor::platform::setReplaceGapHookForTests (nullptr);
+
+                if (run)
+                    run();
+            });
+        }
+
+        ~GapHook() { quenlor::platform::setReplaceGapHookForTests (nullptr); }
+    };
+
+    /** Another program's save that takes no lock: in place, the same size, and the modification
+        time put back, so that only the bytes tell; or a new file moved over it. */
+    static void anotherProgramWrites (const juce::File& file, bool inPlace)
+    {
+        auto text = file.loadFileAsString().replace ("\"0.25\"", "\"0.35\"");
+
+        if (! inPlace)
+        {
+            file.replaceWithText (text);
+            return;
+        }
+
+        struct stat before {};
+        ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &before), 0);
+        const auto fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (pwrite (fd, text.toRawUTF8(), text.getNumBytesAsUTF8(), 0), (ssize_t) text.getNumBytesAsUTF8());
+        const timespec times[2] = { before.st_atim, before.st_mtim };
+        futimens (fd, times);
+        close (fd);
+    }
+};
+
+TEST_P (SaveGap, LetsOneWriterThroughAndTellsTheOtherWhy)
+{
+    const auto& c = GetParam();
+    const auto file = write ("pad.xml", "Pad", "0.25");
+
+    if (c.hardLinked)
+    {
+        ASSERT_EQ (link (file.getFullPathName().toRawUTF8(), elsewhere.getChildFile ("pad.xml").getFullPathName().toRawUTF8()), 0);
+    }
+
+    startProcessor();
+    RarorAvezaAudioProcessor other;
+    ASSERT_TRUE (waitForPresetList (other.presetManager));
+    quenlor::Preset* otherEntry = nullptr;
+
+    for (const auto& entry : other.presetManager.getPresets())
+        if (entry->file == file)
+            otherEntry = entry.get();
+
+    ASSERT_NE (otherEntry, nullptr);
+    other.presetManager.loadPresetByPointer (otherEntry);
+    other.parameters.getParameter ("ps1")->setValueNotifyingHost (other.parameters.getParameter ("ps1")->convertTo0to1 (0.5f));
+    loadAndChange ("pad.xml", 0.75f);
+
+    const juce::String inTheGap (c.inTheGap);
+    std::optional<PresetWriteResult> theirs;
+    juce::String theirValue = "0.75";
+
+    const GapHook hook ([&]
+    {
+        if (inTheGap == "another instance saves")
+            theirs = other.presetManager.savePreset ({ "Pad", "Bo", "Keys", "theirs" });
+        else
+            anotherProgramWrites (file, inTheGap == "another program rewrites it");
+    });
+
+    EXPECT_EQ (manager().savePreset ({ "Pad", "Anna", "Keys", "mine" }), c.mine);
+
+    if (theirs.has_value())
+    {
+        EXPECT_EQ (*theirs, PresetWriteResult::busy);
+        EXPECT_EQ (quenlor::describePresetWriteResult (*theirs), "another program is saving this preset");
+    }
+    else
+    {
+        theirValue = "0.35";
+    }
+
+    EXPECT_EQ (valueOnDisk (file), theirs.has_value() ? "0.75" : theirValue) << "the one save that went through";
+    EXPECT_EQ (stateOf (file).links, c.hardLinked ? 2u : 1u);
+    EXPECT_TRUE (hiddenNames (folder).isEmpty()) << hiddenNames (folder).joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Saves, SaveGap,
+    ::testing::Values (
+        GapCase { "another_instance_saves_while_a_file_is_replaced", false, "another instance saves", PresetWriteResult::written },
+        GapCase { "another_instance_saves_while_a_file_is_written_in_place", true, "another instance saves", PresetWriteResult::written },
+        GapCase { "another_program_rewrites_a_file_about_to_be_replaced", false, "another program rewrites it",
+                  PresetWriteResult::changedOnDisk },
+        GapCase { "another_program_replaces_a_file_about_to_be_replaced", false, "another program replaces it",
+                  PresetWriteResult::changedOnDisk },
+        GapCase { "another_program_rewrites_a_file_about_to_be_written_in_place", true, "another program rewrites it",
+                  PresetWriteResult::changedOnDisk }),
+    CaseName());
+
+//==============================================================================
+/** Something that holds a name, whatever it is. */
+struct HolderCase
+{
+    const char* name;
+    void (*hold) (const juce::File& file);
+};
+
+void PrintTo (const HolderCase& c, std::ostream* os) { *os << c.name; }
+
+class NameHolders : public PresetSaveSafety, public ::testing::WithParamInterface<HolderCase> {};
+
+TEST_P (NameHolders, MakeSaveNewOfferAndTakeTheNextNumber)
+{
+    const auto held = folder.getChildFile ("Lost.xml");
+    GetParam().hold (held);
+    startProcessor();
+    const auto before = statesOf (folder);
+
+    EXPECT_EQ (quenlor::getNewPresetFile (folder, "Lost"), folder.getChildFile ("Lost(2).xml")) << "what the form offers";
+    ASSERT_EQ (manager().savePresetAs ({ "Lost", "Anna", "Keys", "" }, "Lost"), PresetWriteResult::written);
+
+    EXPECT_TRUE (folder.getChildFile ("Lost(2).xml").existsAsFile());
+
+    for (const auto& [name, state] : before)
+        EXPECT_EQ (stateOf (folder.getChildFile (name)), state) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Holders, NameHolders,
+    ::testing::Values (
+        HolderCase { "a_link_that_leads_nowhere", [] (const juce::File& f) { makeLink (f, juce::File ("/media/usb-stick/Lost.xml")); } },
+        HolderCase { "a_pipe", [] (const juce::File& f) { mkfifo (f.getFullPathName().toRawUTF8(), 0644); } },
+        HolderCase { "a_folder", [] (const juce::File& f) { f.createDirectory(); } },
+        HolderCase { "a_preset", [] (const juce::File& f) { writeTestPreset (f.getParentDirectory(), f.getFileName(), TestPreset ("Lost")); } }),
+    CaseName());
+
+//==============================================================================
+TEST_F (PresetSaveSafety, AFolderThatIsGoneIsNamedAsTheReason)
+{
+    write ("pad.xml", "Pad");
+    startProcessor();
+    const auto moved = home.getHome().getChildFile ("moved");
+
+    // The folder is renamed while the list still shows its presets; a failed save reads the
+    // folder again, so it comes back before the next.
+    loadAndChange ("pad.xml", 0.75f);
+    ASSERT_TRUE (folder.moveFileTo (moved));
+    EXPECT_EQ (manager().savePreset ({ "Pad", "Anna", "Keys", "n" }), PresetWriteResult::folderGone);
+
+    ASSERT_TRUE (moved.moveFileTo (folder));
+    manager().rescanPresets();
+    auto* entry = entryOf ("pad.xml");
+    ASSERT_TRUE (folder.moveFileTo (moved));
+    EXPECT_EQ (manager().updatePresetMetadata (entry, { "", "Bells", "", "" }), PresetWriteResult::folderGone);
+
+    EXPECT_EQ (manager().savePresetAs ({ "New", "Anna", "Keys", "" }, "New"), PresetWriteResult::folderGone);
+    EXPECT_EQ (quenlor::describePresetWriteResult (PresetWriteResult::folderGone), "the folder that holds this preset is gone");
+    EXPECT_FALSE (folder.exists()) << "nothing made in its place";
+}
+
+//==============================================================================
+/** A write made under a file-size limit that the new bytes (or, written in place, the copy of
+    the old ones) would pass. */
+struct SizeLimitCase
 {
     const char* name;
     const char* operation;    // "update", "bulk edit" or "save new"
@@ -252,11 +441,11 @@ struct CutShortCase
     long long spareBytes;     // the limit lies this far above the old file's size
 };
 
-void PrintTo (const CutShortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const SizeLimitCase& c, std::ostream* os) { *os << c.name; }
 
-class WriteCutShort : public PresetSaveSafety, public ::testing::WithParamInterface<CutShortCase> {};
+class WriteUnderASizeLimit : public PresetSaveSafety, public ::testing::WithParamInterface<SizeLimitCase> {};
 
-TEST_P (WriteCutShort, LeavesEveryFileAsItWasAndSaysSo)
+TEST_P (WriteUnderASizeLimit, IsRefusedBeforeAnyByteAndSaysWhy)
 {
     const auto& c = GetParam();
     const auto file = write ("pad.xml", "Pad", "0.25", "short");
@@ -276,7 +465,8 @@ TEST_P (WriteCutShort, LeavesEveryFileAsItWasAndSaysSo)
     const juce::String longNotes = juce::String::repeatedString ("notes ", 400);
     const auto outcome = runGuarded ([&]
     {
-        std::signal (SIGXFSZ, SIG_IGN);   // a write past the limit fails instead of ending the program
+        // SIGXFSZ as a program starts with it: the first byte past the limit would end it.
+        std::signal (SIGXFSZ, SIG_DFL);
         const rlimit size { limit, limit };
         setrlimit (RLIMIT_FSIZE, &size);
 
@@ -294,26 +484,19 @@ TEST_P (WriteCutShort, LeavesEveryFileAsItWasAndSaysSo)
     });
 
     ASSERT_TRUE (outcome.exited) << outcome.describe();
-    EXPECT_EQ (outcome.exitCode, (int) PresetWriteResult::failed) << "the user is told";
-    EXPECT_FALSE (quenlor::describePresetWriteResult (PresetWriteResult::failed).isEmpty());
-
-    auto after = statesOf (folder);
-
-    // Written in place and put back, the file has its old bytes again at a later time.
-    if (c.hardLinked && after.count ("pad.xml") > 0)
-        after["pad.xml"].modifiedNs = before.at ("pad.xml").modifiedNs;
-
-    EXPECT_EQ (after, before);
+    EXPECT_EQ (outcome.exitCode, (int) PresetWriteResult::sizeLimit) << "the user is told why";
+    EXPECT_TRUE (quenlor::describePresetWriteResult (PresetWriteResult::sizeLimit).contains ("file-size limit"));
+    EXPECT_EQ (statesOf (folder), before);
     EXPECT_EQ (valueOnDisk (file), "0.25");
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Writes, WriteCutShort,
-    ::testing::Values (CutShortCase { "update_of_a_plain_file", "update", false, 100 },
-                       CutShortCase { "update_of_a_hard_linked_file_fails_before_it_starts", "update", true, -100 },
-                       CutShortCase { "update_of_a_hard_linked_file_put_back", "update", true, 100 },
-                       CutShortCase { "bulk_edit", "bulk edit", false, 100 },
-                       CutShortCase { "save_new", "save new", false, 100 }),
+    Writes, WriteUnderASizeLimit,
+    ::testing::Values (SizeLimitCase { "update_of_a_plain_file", "update", false, 100 },
+                       SizeLimitCase { "update_of_a_hard_linked_file_whose_old_bytes_pass_the_limit", "update", true, -100 },
+                       SizeLimitCase { "update_of_a_hard_linked_file", "update", true, 100 },
+                       SizeLimitCase { "bulk_edit", "bulk edit", false, 100 },
+                       SizeLimitCase { "save_new", "save new", false, 100 }),
     CaseName());
 } // namespace
 } // namespace nemora::test

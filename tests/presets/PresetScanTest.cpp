@@ -1,6 +1,8 @@
+#include "PresetFileStates.h"
 #include "PresetFixture.h"
 
 #include "common/CaseName.h"
+#include "common/GuardedChild.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetIds.h"
 
@@ -144,9 +146,13 @@ struct FactoryCase
     const char* name;
     std::function<void (const juce::File& productFolder)> prepare;
     bool copies;
+    bool asAnotherUser = false;   // as a user who may not read what root may
 };
 
 void PrintTo (const FactoryCase& c, std::ostream* os) { *os << c.name; }
+
+/** The user nobody: root reads a file of mode 000, an ordinary user does not. */
+constexpr uid_t nobody = 65534;
 
 class FactoryCopy : public PresetFixture, public ::testing::WithParamInterface<FactoryCase>
 {
@@ -156,33 +162,84 @@ protected:
     void SetUp() override
     {
         writeTestPreset (factory, "Factory Bass.xml", TestPreset ("Factory Bass", "Bass", "Quenlor", "deep"));
+        writeTestPreset (factory, "Glass Pad.xml", TestPreset ("Glass Pad", "Pad", "Quenlor", "clear"));
         writeTestPreset (factory.getChildFile ("More"), "Deeper.xml", TestPreset ("Deeper", "Bass", "Quenlor"));
+    }
+
+    /** A start-up's read of the folder, with its seeding; false when the factory bank was not
+        copied in. */
+    bool seedAndSeeWhetherCopied()
+    {
+        const auto before = statesOf (folder);
+        quenlor::PresetManager seeded (parameters(), factory);
+        EXPECT_EQ (statesOf (folder), before) << "a manager touches no file before it reads the folder";
+        seeded.scanPresets();
+        EXPECT_TRUE (waitForPresetList (seeded));
+        return folder.getChildFile ("Factory Bass.xml").exists();
+    }
+
+    /** The seeding as this test's user or as nobody. */
+    bool seed()
+    {
+        if (! GetParam().asAnotherUser || geteuid() != 0)
+            return seedAndSeeWhetherCopied();
+
+        // Everything on the way open to nobody, but the user's own file.
+        for (auto f = folder; f != home.getHome().getParentDirectory(); f = f.getParentDirectory())
+            setMode (f, 0777);
+
+        for (auto f = factory; f != home.getHome(); f = f.getParentDirectory())
+            setMode (f, 0755);
+
+        const auto outcome = runGuarded ([this]
+        {
+            if (setgid (nobody) != 0 || setuid (nobody) != 0)
+                return 2;
+
+            return seedAndSeeWhetherCopied() ? 1 : 0;
+        });
+
+        EXPECT_TRUE (outcome.exited) << outcome.describe();
+        return outcome.exitCode == 1;
     }
 };
 
-TEST_P (FactoryCopy, SeedsAFolderWithoutPresets)
+TEST_P (FactoryCopy, SeedsOnlyAFolderWithoutAnythingNamedLikeAPreset)
 {
     startProcessor();
     ASSERT_TRUE (waitForPresetList (processor->presetManager));
     GetParam().prepare (folder);
-    const auto before = snapshotFolder (folder);
+    const auto before = statesOf (folder);
+    const auto userFileInASubFolder = stateOf (folder.getChildFile ("More/Deeper.xml"));
 
-    quenlor::PresetManager seeded (parameters(), factory);
-    EXPECT_EQ (snapshotFolder (folder), before) << "a manager touches no file before it reads the folder";
-    seeded.scanPresets();
-    ASSERT_TRUE (waitForPresetList (seeded));
+    const auto copied = seed();
 
     if (GetParam().copies)
     {
-        EXPECT_TRUE (folder.getChildFile ("Factory Bass.xml").existsAsFile());
+        EXPECT_TRUE (copied);
+        EXPECT_TRUE (folder.getChildFile ("Glass Pad.xml").existsAsFile());
         EXPECT_TRUE (folder.getChildFile ("More/Deeper.xml").existsAsFile());
-        EXPECT_TRUE (seeded.nameExists ("Factory Bass"));
-        EXPECT_FALSE (seeded.nameExists ("Deeper")) << "sub-folders are not scanned";
+
+        for (const auto& [name, state] : before)
+            EXPECT_EQ (stateOf (folder.getChildFile (name)), state) << name << " was the user's";
+
+        if (userFileInASubFolder.kind != 0)
+        {
+            EXPECT_EQ (stateOf (folder.getChildFile ("More/Deeper.xml")), userFileInASubFolder) << "never replaced";
+        }
+
+        quenlor::PresetManager listed (parameters(), factory);
+        listed.scanPresets();
+        ASSERT_TRUE (waitForPresetList (listed));
+        EXPECT_TRUE (listed.nameExists ("Factory Bass"));
+        EXPECT_FALSE (listed.nameExists ("Deeper")) << "sub-folders are not scanned";
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file stays";
     }
     else
     {
-        EXPECT_EQ (snapshotFolder (folder), before);
-        EXPECT_FALSE (seeded.nameExists ("Factory Bass"));
+        EXPECT_FALSE (copied);
+        EXPECT_EQ (statesOf (folder), before);
+        EXPECT_FALSE (folder.getChildFile ("More").exists());
     }
 }
 
@@ -193,8 +250,18 @@ INSTANTIATE_TEST_SUITE_P (
         FactoryCase { "missing", [] (const juce::File& f) { f.deleteRecursively(); }, true },
         FactoryCase { "settings_only", [] (const juce::File& f) { f.getChildFile ("Settings.xml").replaceWithText (settingsXml); }, true },
         FactoryCase { "other_files_only", [] (const juce::File& f) { f.getChildFile ("notes.txt").replaceWithText ("x"); }, true },
+        FactoryCase { "a_file_of_the_users_in_a_factory_sub_folder",
+                      [] (const juce::File& f) { writeTestPreset (f.getChildFile ("More"), "Deeper.xml", TestPreset ("Mine")); }, true },
         FactoryCase { "a_user_preset", [] (const juce::File& f) { writeTestPreset (f, "Mine.xml", TestPreset ("Mine")); }, false },
-        FactoryCase { "an_unreadable_xml_file", [] (const juce::File& f) { f.getChildFile ("x.xml").replaceWithText ("?"); }, false }),
+        FactoryCase { "an_unreadable_xml_file", [] (const juce::File& f) { f.getChildFile ("x.xml").replaceWithText ("?"); }, false },
+        FactoryCase { "a_link_to_a_stick_that_is_not_mounted",
+                      [] (const juce::File& f) { makeLink (f.getChildFile ("Glass Pad.xml"), juce::File ("/media/usb-stick/Glass Pad.xml")); },
+                      false },
+        FactoryCase { "a_pipe_named_like_a_factory_preset",
+                      [] (const juce::File& f) { mkfifo (f.getChildFile ("Glass Pad.xml").getFullPathName().toRawUTF8(), 0644); }, false },
+        FactoryCase { "a_folder_named_like_a_preset", [] (const juce::File& f) { f.getChildFile ("Old.xml").createDirectory(); }, false },
+        FactoryCase { "a_preset_its_user_may_not_read",
+                      [] (const juce::File& f) { setMode (writeTestPreset (f, "Glass Pad.xml", TestPreset ("Mine")), 0); }, false, true }),
     CaseName());
 
 using FactorySource = PresetFixture;
