@@ -89,7 +89,9 @@ protected:
         if (getServerConnection() == nullptr)
             GTEST_SKIP() << "no Xvfb server";
 
+        // A tempo typed by an earlier test in this process must not pass for this one's.
         productFolder().getChildFile ("Settings.xml").deleteFile();
+        productFolder().getParentDirectory().getChildFile ("internalBPMShared.txt").deleteFile();
         plugin = loadPlugin (44100.0, 512);
         ASSERT_NE (plugin, nullptr);
 
