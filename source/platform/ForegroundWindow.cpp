@@ -6,7 +6,7 @@
 #include <utility>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <X11/Xlib.h>
+ #include "platform/XlibCalls.h"
  #include <unistd.h>
 #elif JUCE_WINDOWS
  #include <windows.h>
@@ -23,53 +23,6 @@ ForegroundTest& replacementTest()
 }
 
 #if JUCE_LINUX || JUCE_BSD
-/** The few Xlib entry points the test needs, loaded at run time so that the program starts
-    without libX11 and the widgets never see an X header. */
-class XlibCalls
-{
-public:
-    XlibCalls()
-    {
-        if (! library.open ("libX11.so.6") && ! library.open ("libX11.so"))
-            return;
-
-        openDisplay = (decltype (openDisplay)) library.getFunction ("XOpenDisplay");
-        closeDisplay = (decltype (closeDisplay)) library.getFunction ("XCloseDisplay");
-        defaultRootWindow = (decltype (defaultRootWindow)) library.getFunction ("XDefaultRootWindow");
-        internAtom = (decltype (internAtom)) library.getFunction ("XInternAtom");
-        getWindowProperty = (decltype (getWindowProperty)) library.getFunction ("XGetWindowProperty");
-        freeData = (decltype (freeData)) library.getFunction ("XFree");
-        setErrorHandler = (decltype (setErrorHandler)) library.getFunction ("XSetErrorHandler");
-        sync = (decltype (sync)) library.getFunction ("XSync");
-    }
-
-    bool isLoaded() const noexcept
-    {
-        return openDisplay != nullptr && closeDisplay != nullptr && defaultRootWindow != nullptr
-            && internAtom != nullptr && getWindowProperty != nullptr && freeData != nullptr
-            && setErrorHandler != nullptr && sync != nullptr;
-    }
-
-    static XlibCalls& get()
-    {
-        static XlibCalls calls;
-        return calls;
-    }
-
-    Display* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (Display*) = nullptr;
-    Window (*defaultRootWindow) (Display*) = nullptr;
-    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
-    int (*getWindowProperty) (Display*, Window, Atom, long, long, Bool, Atom,
-                              Atom*, int*, unsigned long*, unsigned long*, unsigned char**) = nullptr;
-    int (*freeData) (void*) = nullptr;
-    XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
-    int (*sync) (Display*, Bool) = nullptr;
-
-private:
-    juce::DynamicLibrary library;
-};
-
 constexpr Atom windowType = 33;   // XA_WINDOW
 constexpr Atom cardinalType = 6;  // XA_CARDINAL
 
@@ -97,10 +50,6 @@ bool readSingleItem (XlibCalls& x, Display* display, Window window, Atom propert
     return found;
 }
 
-// A window named by _NET_ACTIVE_WINDOW may be gone by the time its pid is read; the default
-// Xlib handler would end the process on that BadWindow error.
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
 bool askDisplay (XlibCalls& x, Display* display, int processId)
 {
     const auto activeAtom = x.internAtom (display, "_NET_ACTIVE_WINDOW", True);
@@ -122,20 +71,22 @@ bool askDisplay (XlibCalls& x, Display* display, int processId)
     return owner == (unsigned long) processId;
 }
 
+// A window named by _NET_ACTIVE_WINDOW may be gone by the time its pid is read.
 bool queryDisplay (Display* display, int processId)
 {
-    auto& x = XlibCalls::get();
-    const auto previousHandler = x.setErrorHandler (ignoreXError);
-    const auto answer = askDisplay (x, display, processId);
-    x.sync (display, False);
-    x.setErrorHandler (previousHandler);
-    return answer;
+    return askIgnoringErrors (display, [&] { return askDisplay (XlibCalls::get(), display, processId); });
 }
 
 /** One connection to $DISPLAY for the process's lifetime: the tooltip asks several times a
     second while the mouse rests on the panel. */
 struct DefaultDisplay
 {
+    static Display* get()
+    {
+        static DefaultDisplay connection;
+        return connection.display;
+    }
+
     DefaultDisplay()
     {
         if (XlibCalls::get().isLoaded())
@@ -153,12 +104,13 @@ struct DefaultDisplay
 
 bool systemTest()
 {
-    static DefaultDisplay connection;
+    auto* display = DefaultDisplay::get();
+    return display == nullptr || queryDisplay (display, (int) getpid());
+}
 
-    if (connection.display == nullptr)
-        return true;
-
-    return queryDisplay (connection.display, (int) getpid());
+PointerOnWindow systemPointerOn (void* nativeWindow)
+{
+    return askPointerOn (DefaultDisplay::get(), nativeWindow);
 }
 #elif JUCE_WINDOWS
 bool systemTest()
@@ -175,6 +127,17 @@ bool systemTest()
 #else
 bool systemTest() { return true; }
 #endif
+
+#if ! (JUCE_LINUX || JUCE_BSD)
+// Elsewhere the framework's own view of the pointer stands.
+PointerOnWindow systemPointerOn (void*) { return {}; }
+#endif
+
+PointerTest& replacementPointerTest()
+{
+    static PointerTest test;
+    return test;
+}
 } // namespace
 
 bool isThisProcessInFront()
@@ -188,6 +151,40 @@ bool isThisProcessInFront()
 ForegroundTest setForegroundTest (ForegroundTest replacement)
 {
     return std::exchange (replacementTest(), std::move (replacement));
+}
+
+PointerOnWindow findPointerOn (void* nativeWindow)
+{
+    if (auto& test = replacementPointerTest())
+        return test (nativeWindow);
+
+    return systemPointerOn (nativeWindow);
+}
+
+PointerTest setPointerTest (PointerTest replacement)
+{
+    return std::exchange (replacementPointerTest(), std::move (replacement));
+}
+
+PointerOnWindow findPointerOnDisplay ([[maybe_unused]] const char* displayName, void* nativeWindow)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto& x = XlibCalls::get();
+
+    if (! x.isLoaded())
+        return {};
+
+    auto* display = x.openDisplay (displayName);
+
+    if (display == nullptr)
+        return {};
+
+    const auto answer = askPointerOn (display, nativeWindow);
+    x.closeDisplay (display);
+    return answer;
+   #else
+    return systemPointerOn (nativeWindow);
+   #endif
 }
 
 bool isProcessInFrontOnDisplay ([[maybe_unused]] const char* displayName, [[maybe_unused]] int processId)

@@ -1,6 +1,7 @@
 #include "plugin/RarorAvezaAudioProcessorEditor.h"
 
 #include "editor/panel/MainWindow.h"
+#include "plugin/EditorKeyboardFocus.h"
 #include "plugin/RarorAvezaAudioProcessor.h"
 
 RarorAvezaAudioProcessorEditor::RarorAvezaAudioProcessorEditor (RarorAvezaAudioProcessor& p)
@@ -25,12 +26,23 @@ RarorAvezaAudioProcessorEditor::RarorAvezaAudioProcessorEditor (RarorAvezaAudioP
     addAndMakeVisible (*mainWindow);
     mainWindow->setBounds (0, 0, panelWidth, panelHeight);
     mainWindow->applyUiScale (getWidth());
+
+    // The panel's components find their keyboard focus within the editor, and a plug-in's
+    // editor watches the host's windows for clicks while it has the keys.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    keyboardFocus = std::make_unique<EditorKeyboardFocus> (*this, processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone);
 }
 
 // The main window goes first, while the settings it writes back and saves still exist.
 RarorAvezaAudioProcessorEditor::~RarorAvezaAudioProcessorEditor()
 {
+    keyboardFocus.reset();
     mainWindow.reset();
+}
+
+std::unique_ptr<juce::ComponentTraverser> RarorAvezaAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return EditorKeyboardFocus::createTraverser();
 }
 
 void RarorAvezaAudioProcessorEditor::paint (juce::Graphics& g)

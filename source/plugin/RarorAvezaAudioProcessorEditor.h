@@ -8,6 +8,7 @@
 
 class RarorAvezaAudioProcessor;
 class MainWindow;
+class EditorKeyboardFocus;
 
 /** The plug-in's editor: a thin shell that loads the interface settings, sizes itself from
     them and scales the fixed 804 x 385 panel to its width, keeping its height at 0.48 times
@@ -20,6 +21,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** No component of the panel takes the keys unless it is clicked or asks for them. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
     const StructSetting& getSettings() const noexcept { return settings; }
@@ -42,6 +46,10 @@ private:
     // still exist (members alone would go in reverse order: the settings first).
     std::unique_ptr<MainWindow> mainWindow;
     StructSetting settings;
+
+    // Decides where the computer's keys go; the destructor deletes it first, while the panel it
+    // watches exists.
+    std::unique_ptr<EditorKeyboardFocus> keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RarorAvezaAudioProcessorEditor)
 };

@@ -38,10 +38,16 @@ ClockSpan lookUnderTheMouse (juce::TooltipWindow& tips)
     return span;
 }
 
+using Place = quenlor::platform::PointerOnWindow::Place;
+
 class TooltipFixture : public ::testing::Test
 {
 protected:
     bool inFront = true;
+
+    /** Where the window system says the pointer rests on the window (nothing said: the
+        framework's own view stands). */
+    quenlor::platform::PointerOnWindow pointerPlace;
     HeadlessWindow window { 200, 100 };
     quenlor::ClickToggle toggle { "HQ" };
     HeadlessTips tips;
@@ -49,6 +55,7 @@ protected:
     void SetUp() override
     {
         quenlor::platform::setForegroundTest ([this] { return inFront; });
+        quenlor::platform::setPointerTest ([this] (void*) { return pointerPlace; });
         juce::ModifierKeys::currentModifiers = {};
         toggle.setTooltip ("Reduce aliasing and improve tuning");
         toggle.setBounds (10, 10, 36, 14);
@@ -58,6 +65,7 @@ protected:
     void TearDown() override
     {
         quenlor::platform::setForegroundTest (nullptr);
+        quenlor::platform::setPointerTest (nullptr);
         juce::ModifierKeys::currentModifiers = {};
     }
 };
@@ -82,6 +90,37 @@ TEST_F (TooltipFixture, ShowsNothingWhileAnotherProcessIsInFront)
     inFront = true;
     EXPECT_FALSE (tips.getTipFor (toggle).isEmpty());
 }
+
+// The framework's component under the mouse is the one its last event found; the window system
+// is asked where the pointer rests now: the host may have moved the window under a resting
+// pointer, or another window may lie over it.
+struct PointerCase
+{
+    const char* name;
+    Place place;
+    juce::Point<int> position;   // in the window's pixels
+    bool shows;
+};
+
+void PrintTo (const PointerCase& c, std::ostream* os) { *os << c.name; }
+
+class TooltipPointer : public TooltipFixture, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P (TooltipPointer, ShowsTheTipOnlyWhileThePointerRestsOnTheComponent)
+{
+    pointerPlace = { GetParam().place, GetParam().position.x, GetParam().position.y };
+    EXPECT_EQ (tips.getTipFor (toggle).isNotEmpty(), GetParam().shows);
+}
+
+// The toggle stands at (10, 10, 36, 14) in its 200 x 100 window.
+INSTANTIATE_TEST_SUITE_P (Places, TooltipPointer, ::testing::Values (
+    PointerCase { "OnTheComponent", Place::onWindow, { 20, 15 }, true },
+    PointerCase { "OnItsLastPixel", Place::onWindow, { 45, 23 }, true },
+    PointerCase { "BesideItInTheWindow", Place::onWindow, { 100, 60 }, false },
+    PointerCase { "JustRightOfIt", Place::onWindow, { 46, 15 }, false },
+    PointerCase { "ElsewhereOrCovered", Place::elsewhere, { 20, 15 }, false },
+    PointerCase { "NothingSaid", Place::unknown, {}, true }),
+    [] (const auto& c) { return std::string (c.param.name); });
 
 TEST_F (TooltipFixture, ShowsNothingWhileAMouseButtonIsDown)
 {
@@ -166,6 +205,18 @@ bool covers (const juce::RectangleList<int>& region, juce::Rectangle<int> area)
     return rest.isEmpty();
 }
 } // namespace
+
+// A press anywhere takes the shown tip away at once, not at the window's next look: a menu that
+// the press opens comes up without the tip beside it.
+TEST_F (TooltipFixture, APressHidesTheShownTipAtOnce)
+{
+    tips.displayTip ({ 40, 30 }, "Set ModWheel (CC1) target");
+    ASSERT_TRUE (tips.isVisible());
+
+    window.pressMouse (window.centreOf (toggle));
+    EXPECT_FALSE (tips.isVisible());
+    window.releaseMouse (window.centreOf (toggle));
+}
 
 // A tip that takes the place of a shown one, in the same window, must be drawn over the
 // window's whole new size: larger (more lines, wider) as well as smaller.

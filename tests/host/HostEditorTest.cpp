@@ -5,41 +5,28 @@
 // A program of its own (not part of NemoraHostTests): the display must be chosen before JUCE
 // starts, and the other host tests run headless.
 
+#include "HostScreen.h"
 #include "HostWindow.h"
 #include "LoadedPlugin.h"
-#include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iostream>
 #include <cstdlib>
 #include <thread>
 
-#include <X11/Xlib.h>
 
 using namespace nemora::host;
 
 namespace
 {
-bool displayAvailable = false;
-
-/** Xlib's default error handler ends the program. The host's own windowing asks for window
-    manager properties that a bare Xvfb, with no window manager, does not have: report such
-    errors and go on, as desktop hosts do. */
-int reportXError (Display*, XErrorEvent* event)
-{
-    std::cerr << "X error " << (int) event->error_code << " (request " << (int) event->request_code << ")\n";
-    return 0;
-}
-
 class HostEditor : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (! displayAvailable)
+        if (getServerConnection() == nullptr)
             GTEST_SKIP() << "no Xvfb server";
 
         productFolder().getChildFile ("Settings.xml").deleteFile();
@@ -164,45 +151,5 @@ TEST_F (HostEditor, ClosesAndReopensWhileAudioRuns)
 
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-
-    // The plug-in's own message thread takes over its windows whenever no view of it is open,
-    // so Xlib is used from two threads: like every desktop host, initialise it for that first.
-    XInitThreads();
-
-    // Listing the tests needs no display. The server outlives the plug-in's module, which stays
-    // loaded until the program ends and then closes the connection it opened for its tooltips:
-    // a static made first is destroyed last.
-    static nemora::test::XvfbServer server;
-    displayAvailable = ! ::testing::GTEST_FLAG (list_tests) && server.start (300, "2560x1440x24");
-
-    const auto home = juce::File::createTempFile ("nemora-host-editor-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    if (displayAvailable)
-    {
-        setenv ("DISPLAY", server.getName().toRawUTF8(), 1);
-        XSetErrorHandler (reportXError);
-        setServerConnection (XOpenDisplay (server.getName().toRawUTF8()));
-        displayAvailable = getServerConnection() != nullptr;
-    }
-    else
-        setenv ("DISPLAY", ":headless", 1);
-
-    int result = 0;
-
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-
-    if (auto* connection = getServerConnection())
-    {
-        setServerConnection (nullptr);
-        XCloseDisplay (connection);
-    }
-
-    home.deleteRecursively();
-    return result;
+    return runOnOwnScreen (argc, argv, 300, "2560x1440x24");
 }

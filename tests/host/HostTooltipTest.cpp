@@ -7,66 +7,35 @@
 // A program of its own (not part of NemoraHostTests): the display must be chosen before JUCE
 // starts, and the other host tests run headless.
 
+#include "HostScreen.h"
+#include "HostWindow.h"
 #include "LoadedPlugin.h"
 #include "PumpUntil.h"
-#include "common/XvfbServer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <iostream>
+#include <algorithm>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+
+using namespace nemora::host;
 
 namespace
 {
-using nemora::host::pumpUntil;
-
-bool displayAvailable = false;
-
-/** The test's own connection to the X server: it moves the pointer and reads the windows. */
-Display* server = nullptr;
-
-int reportXError (Display*, XErrorEvent* event)
-{
-    std::cerr << "X error " << (int) event->error_code << " (request " << (int) event->request_code << ")\n";
-    return 0;
-}
-
 //==============================================================================
 // The panel's controls, in its 804 x 385 layout units, with their tips.
 const juce::Point<float> hqSwitch (364.0f, 133.0f), helpButton (225.0f, 133.0f), snapSwitch (25.0f, 8.0f),
-                         themeSwitch (796.0f, 8.0f), widthKnob (307.0f, 101.0f);
+                         themeSwitch (796.0f, 8.0f), widthKnob (307.0f, 101.0f), wheelMenu (407.0f, 9.0f);
 
 const juce::String hqTip ("Reduce aliasing and improve tuning");
 const juce::String snapTip ("Temporary snap the three Pitch knobs to integer values");
+const juce::String wheelMenuTip ("Set ModWheel (CC1) target");
 const juce::String helpTip ("The switch set the pitch tracking mode of the wave modulator. On 'off', even with zero 'Width', "
                             "there is still some modulation. To have a pure sine wave please turn ST on and set 'Width' at zero");
-
-/** A tip's text in the panel's bold face at height 14, laid out with balanced lines at most 250
-    wide. */
-juce::TextLayout layoutOf (const juce::String& tip)
-{
-    static const auto bold = []
-    {
-        juce::MemoryBlock data;
-        juce::File (NEMORA_RESOURCES).getChildFile ("RuvozBold.ttf").loadFileAsData (data);
-        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
-    }();
-
-    juce::AttributedString text;
-    text.setJustification (juce::Justification::centredLeft);
-    text.append (tip, juce::Font (bold).withHeight (14.0f));
-
-    juce::TextLayout layout;
-    layout.createLayoutWithBalancedLineLengths (text, 250.0f);
-    return layout;
-}
 
 /** The colour a scheme's tooltip background shows in the opaque tip window: its highlighted
     fill laid over black (dark 0xff363b61, light 0xccc8c0ff). */
@@ -81,102 +50,30 @@ bool near (juce::Colour a, juce::Colour b, int tolerance)
         && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-//==============================================================================
-/** A tooltip window on the screen: a top-level window that the window manager would leave
-    alone (override-redirect), as the plug-in's tip windows are. */
-struct ShownTip
+/** The share of a tip's pixels that the screen still shows where the tip stood, once the screen
+    has settled, outside the given windows over it: near 1 when the panel under a tip that went
+    was never drawn again (the tip's picture stayed on it). */
+float shareOfTipLeftOnScreen (const ShownTip& tip, const std::vector<PopupWindow>& windowsOver = {})
 {
-    ::Window window = 0;
-    juce::Rectangle<int> bounds;
-    juce::Image picture;
-};
+    const auto area = tip.window.bounds;
+    juce::RectangleList<int> uncovered (area);
 
-std::vector<ShownTip> shownTips()
-{
-    XSync (server, False);
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    std::vector<ShownTip> tips;
+    for (const auto& window : windowsOver)
+        uncovered.subtract (window.bounds);
 
-    if (XQueryTree (server, DefaultRootWindow (server), &root, &parent, &children, &count) == 0)
-        return tips;
+    const auto screen = settledScreenPicture (area);
+    int same = 0, all = 0;
 
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        XWindowAttributes a;
+    for (const auto& part : uncovered)
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (int x = part.getX(); x < part.getRight(); ++x, ++all)
+                if (screen.getPixelAt (x - area.getX(), y - area.getY()) == tip.picture.getPixelAt (x - area.getX(), y - area.getY()))
+                    ++same;
 
-        if (XGetWindowAttributes (server, children[i], &a) != 0 && a.map_state == IsViewable && a.override_redirect)
-            tips.push_back ({ children[i], { a.x, a.y, a.width, a.height }, {} });
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    return tips;
-}
-
-/** What the window shows, read back from the server. */
-juce::Image capture (const ShownTip& tip)
-{
-    auto* image = XGetImage (server, tip.window, 0, 0, (unsigned int) tip.bounds.getWidth(), (unsigned int) tip.bounds.getHeight(),
-                             AllPlanes, ZPixmap);
-
-    if (image == nullptr)
-        return {};
-
-    juce::Image picture (juce::Image::RGB, tip.bounds.getWidth(), tip.bounds.getHeight(), false);
-
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x)
-            picture.setPixelAt (x, y, juce::Colour ((juce::uint32) (XGetPixel (image, x, y) | 0xff000000)));
-
-    XDestroyImage (image);
-    return picture;
-}
-
-bool samePicture (const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
-void movePointer (juce::Point<int> p)
-{
-    XTestFakeMotionEvent (server, -1, p.x, p.y, CurrentTime);
-    XFlush (server);
-}
-
-/** Turns the wheel up by one notch. */
-void turnWheelUp()
-{
-    XTestFakeButtonEvent (server, 4, True, CurrentTime);
-    XTestFakeButtonEvent (server, 4, False, CurrentTime);
-    XFlush (server);
-}
-
-void clickAt (juce::Point<int> p)
-{
-    movePointer (p);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    XTestFakeButtonEvent (server, 1, True, CurrentTime);
-    XTestFakeButtonEvent (server, 1, False, CurrentTime);
-    XFlush (server);
+    return all > 0 ? (float) same / (float) all : 0.0f;
 }
 
 //==============================================================================
-juce::File productFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (".config").getChildFile ("Quenlor Data").getChildFile ("Nemora");
-}
-
 /** One instance of the plug-in with its editor open in a window of the host. */
 struct Instance
 {
@@ -216,7 +113,7 @@ class TwoEditors : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! displayAvailable)
+        if (getServerConnection() == nullptr)
             GTEST_SKIP() << "no Xvfb server";
     }
 
@@ -243,7 +140,7 @@ protected:
             "<SETTING ID=\"glb_col\" Value=\"" + juce::String (dark ? 1 : 0) + "\">Colours</SETTING></ALLSETTINGS>\n"));
 
         instance.dark = dark;
-        instance.plugin = nemora::host::loadPlugin (44100.0, 512);
+        instance.plugin = loadPlugin (44100.0, 512);
         ASSERT_NE (instance.plugin, nullptr);
         instance.editor.reset (instance.plugin->createEditorIfNeeded());
         ASSERT_NE (instance.editor, nullptr);
@@ -253,77 +150,17 @@ protected:
         instance.editor->addToDesktop (0);
         instance.editor->setVisible (true);
 
-        ASSERT_TRUE (pumpUntil ([&instance]
-        {
-            auto* peer = instance.editor->getPeer();
-            XWindowAttributes a;
-            XSync (server, False);
-            return peer != nullptr
-                && XGetWindowAttributes (server, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), &a) != 0
-                && a.map_state == IsViewable && a.width == instance.editor->getWidth() && a.height == instance.editor->getHeight();
-        })) << "the host's window did not show";
+        ASSERT_TRUE (pumpUntil ([&instance] { return instance.editor->isShowing() && serverHasSizeOf (*instance.editor); }))
+            << "the host's window did not show";
     }
 
     /** Rests the pointer on a control of a panel and waits for the one tip on the screen to be
-        the control's, its picture steady. Returns that tip, or nothing when it did not come
-        (with what was shown instead in the failure).
-
-        The tip is the size of its text and stands beside the pointer, in the panel's scale:
-        24 right of it, or 12 left of it when the pointer is right of the screen's middle, and
-        6 below it, or 6 above it when the pointer is below the middle (within the framework's
-        rounding between the two scales). */
+        the control's, its picture steady. */
     static std::optional<ShownTip> hover (const Instance& instance, juce::Point<float> control, const juce::String& text)
     {
         const auto pointer = instance.onScreen (control);
         movePointer (pointer);
-
-        const auto s = instance.scale();
-        const auto layout = layoutOf (text);
-        const juce::Point<float> size ((float) (int) (layout.getWidth() + 14.0f), (float) (int) (layout.getHeight() + 10.0f));
-        const auto screenMiddle = juce::Point<float> ((float) DisplayWidth (server, 0), (float) DisplayHeight (server, 0)) / (2.0f * s);
-        const auto p = pointer.toFloat() / s;
-        const juce::Point<float> corner (p.x > screenMiddle.x ? p.x - size.x - 12.0f : p.x + 24.0f,
-                                         p.y > screenMiddle.y ? p.y - size.y - 6.0f : p.y + 6.0f);
-        const auto expected = juce::Rectangle<float> (corner.x, corner.y, size.x, size.y) * s;
-
-        std::optional<ShownTip> found;
-        juce::Image last;
-        int steadyLooks = 0;
-        std::vector<ShownTip> shown;
-
-        const auto came = pumpUntil ([&]
-        {
-            shown = shownTips();
-
-            if (shown.size() != 1 || shown[0].bounds.toFloat().getTopLeft().getDistanceFrom (expected.getTopLeft()) > 6.0f
-                || std::abs ((float) shown[0].bounds.getWidth() - expected.getWidth()) > 2.0f
-                || std::abs ((float) shown[0].bounds.getHeight() - expected.getHeight()) > 2.0f)
-            {
-                steadyLooks = 0;
-                return false;
-            }
-
-            auto picture = capture (shown[0]);
-            steadyLooks = samePicture (picture, last) ? steadyLooks + 1 : 0;
-            last = picture;
-
-            if (steadyLooks < 3)
-                return false;
-
-            found = shown[0];
-            found->picture = picture;
-            return true;
-        });
-
-        if (! came)
-        {
-            ADD_FAILURE() << "no tip \"" << text.substring (0, 24) << "\" at " << expected.toString() << "; shown:";
-
-            for (const auto& tip : shown)
-                ADD_FAILURE() << "  " << tip.bounds.toString() << " " << capture (tip).getPixelAt (2, tip.bounds.getHeight() / 2).toDisplayString (false);
-        }
-
-        return found;
+        return waitForTip (text, pointer, instance.scale());
     }
 
     /** The tip's picture against the panel's scheme: the scheme's background inside the
@@ -353,7 +190,7 @@ protected:
 
         EXPECT_GT (textPixels, 20) << when;
 
-        const auto lines = layoutOf (text).getNumLines();
+        const auto lines = tipLines (text);
         EXPECT_GE ((float) lowestTextRow, (4.0f + 14.0f * (float) (lines - 1)) * s) << when << ": " << lines << " lines";
     }
 
@@ -392,14 +229,14 @@ TEST_F (TwoEditors, ATipLeavesWithThePointer)
     ASSERT_TRUE (hover (first, snapSwitch, snapTip).has_value());
 
     // Over the other panel's same switch, only that panel's tip shows, over it.
-    if (auto tip = hover (second, snapSwitch, snapTip))
-    {
-        EXPECT_TRUE (second.holds (tip->bounds.getPosition())) << tip->bounds.toString();
-    }
+    const auto tip = hover (second, snapSwitch, snapTip);
+    ASSERT_TRUE (tip.has_value());
+    EXPECT_TRUE (second.holds (tip->window.bounds.getPosition())) << tip->window.bounds.toString();
 
-    // Away from both panels, none shows.
+    // Away from both panels, none shows, and the panel is drawn again where it stood.
     movePointer (first.editor->getScreenBounds().getBottomRight() + juce::Point<int> (200, 0));
-    EXPECT_TRUE (pumpUntil ([] { return shownTips().empty(); }));
+    EXPECT_TRUE (pumpUntil ([] { return shownPopups().empty(); }));
+    EXPECT_LT (shareOfTipLeftOnScreen (*tip), 0.5f) << "the tip's picture stays on the panel";
 }
 
 class LongerTip : public TwoEditors, public ::testing::WithParamInterface<int> {};
@@ -426,12 +263,12 @@ INSTANTIATE_TEST_SUITE_P (Widths, LongerTip, ::testing::Values (600, 1165, 1920)
 // towards the middle of the screen, whole on it.
 TEST_F (TwoEditors, ATipNearTheScreensEdgeStaysOnIt)
 {
-    const juce::Point<int> screen (DisplayWidth (server, 0), DisplayHeight (server, 0));
+    const juce::Point<int> screen (DisplayWidth (getServerConnection(), 0), DisplayHeight (getServerConnection(), 0));
     ASSERT_NO_FATAL_FAILURE (open (first, true, 1920, screen - juce::Point<int> (1920, 921)));
 
     if (auto tip = hover (first, themeSwitch, "Change Colours"))
     {
-        EXPECT_TRUE (juce::Rectangle<int> (0, 0, screen.x, screen.y).contains (tip->bounds)) << tip->bounds.toString();
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, screen.x, screen.y).contains (tip->window.bounds)) << tip->window.bounds.toString();
         expectDrawnWhole (first, *tip, "Change Colours", "at the edge");
     }
 }
@@ -448,7 +285,7 @@ TEST_F (TwoEditors, TheWheelTurnsTheKnobUnderThePointer)
     {
         const auto before = turned->parameter ("Width"), other = still->parameter ("Width");
         movePointer (turned->onScreen (widthKnob));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        pumpMessages (200);
         turnWheelUp();
 
         EXPECT_TRUE (pumpUntil ([&] { return turned->parameter ("Width") > before; }))
@@ -457,46 +294,125 @@ TEST_F (TwoEditors, TheWheelTurnsTheKnobUnderThePointer)
     }
 }
 
+//==============================================================================
+// The host moves the panel's window under the resting pointer, or a window of its own comes over it:
+// the shown tip goes with the window's place under the pointer, and no tip shows for a control
+// that the pointer is not on. (A tip that stayed covered "Pitch" and "Width" until the next
+// click.)
+enum class WindowChange { movesALittle, movesAway, isCovered };
+
+void PrintTo (WindowChange change, std::ostream* os)
+{
+    *os << (change == WindowChange::movesALittle ? "the window moves a little"
+            : change == WindowChange::movesAway  ? "the window moves away"
+                                                 : "a window of the host comes over it");
+}
+
+class WindowUnderATip : public TwoEditors, public ::testing::WithParamInterface<WindowChange>
+{
+protected:
+    /** A window of the host's own, with nothing of the plug-in in it. */
+    struct HostWindowOfItsOwn : public juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkolivegreen); }
+    };
+
+    HostWindowOfItsOwn cover;
+};
+
+TEST_P (WindowUnderATip, TakesTheTipAway)
+{
+    ASSERT_NO_FATAL_FAILURE (open());
+
+    const auto pointer = first.onScreen (hqSwitch);
+    const auto tip = hover (first, hqSwitch, hqTip);
+    ASSERT_TRUE (tip.has_value());
+
+    // Each change leaves the knob "Width" (no tip) or nothing under the pointer.
+    const auto toWidth = pointer - first.onScreen (widthKnob);
+
+    switch (GetParam())
+    {
+        case WindowChange::movesALittle:
+            first.editor->setTopLeftPosition (first.editor->getPosition() + toWidth);
+            break;
+
+        case WindowChange::movesAway:
+            first.editor->setTopLeftPosition (first.editor->getPosition() + juce::Point<int> (first.editor->getWidth() + 20, 0));
+            break;
+
+        case WindowChange::isCovered:
+            cover.setBounds (juce::Rectangle<int> (300, 200).withCentre (pointer));
+            cover.addToDesktop (0);
+            cover.setVisible (true);
+            ASSERT_TRUE (pumpUntil ([this] { return serverHasSizeOf (cover); }));
+            break;
+    }
+
+    ASSERT_TRUE (pumpUntil ([] { return shownPopups().empty(); }, 10000))
+        << "the tip stayed at " << tip->window.bounds.toString();
+    EXPECT_LT (shareOfTipLeftOnScreen (*tip), 0.5f) << "the tip's picture stays on the screen";
+
+    const auto area = tip->window.bounds.getUnion (juce::Rectangle<int> (pointer, pointer)).expanded (160);
+    writePicture (settledScreenPicture (area), "tip-after-the-window-changed-" + juce::String ((int) GetParam()));
+
+    EXPECT_TRUE (holdsWhilePumping (1500, [] { return shownPopups().empty(); }))
+        << "a tip came back for a control the pointer is not on";
+}
+
+INSTANTIATE_TEST_SUITE_P (Changes, WindowUnderATip,
+                          ::testing::Values (WindowChange::movesALittle, WindowChange::movesAway, WindowChange::isCovered),
+                          [] (const auto& change)
+                          {
+                              return std::string (change.param == WindowChange::movesALittle ? "MovesALittle"
+                                                  : change.param == WindowChange::movesAway  ? "MovesAway"
+                                                                                             : "IsCovered");
+                          });
+
+// The "MW" menu opened by a click while its tip shows: the tip goes, none stands over the open
+// menu, and the panel beside the menu is drawn again where the tip stood.
+TEST_F (TwoEditors, NoTipStaysOverAnOpenMenu)
+{
+    ASSERT_NO_FATAL_FAILURE (open());
+
+    const auto pointer = first.onScreen (wheelMenu);
+    const auto tip = hover (first, wheelMenu, wheelMenuTip);
+    ASSERT_TRUE (tip.has_value());
+
+    // The menu opens on the press: from the first look at it on, no tip shows.
+    clickPointer();
+    const auto isTheTip = [&tip] (const PopupWindow& popup) { return popup.bounds == tip->window.bounds; };
+    const auto menuIsOpen = [&isTheTip]
+    {
+        const auto popups = shownPopups();
+        return std::any_of (popups.begin(), popups.end(), [&isTheTip] (const auto& popup) { return ! isTheTip (popup); });
+    };
+    const auto noTipShows = [&isTheTip]
+    {
+        const auto popups = shownPopups();
+        return std::none_of (popups.begin(), popups.end(), isTheTip);
+    };
+
+    ASSERT_TRUE (pumpUntil (menuIsOpen, 10000)) << "the menu did not open";
+    EXPECT_TRUE (noTipShows()) << "the tip stands with the open menu";
+    EXPECT_TRUE (holdsWhilePumping (1500, [&] { return noTipShows() && menuIsOpen(); }))
+        << "a tip came back over the open menu, or the menu closed";
+    EXPECT_LT (shareOfTipLeftOnScreen (*tip, shownPopups()), 0.5f) << "the tip's picture stays beside the open menu";
+
+    auto area = tip->window.bounds.getUnion (juce::Rectangle<int> (pointer, pointer));
+
+    for (const auto& popup : shownPopups())
+        area = area.getUnion (popup.bounds);
+
+    writePicture (settledScreenPicture (area.expanded (40)), "tip-and-open-menu");
+
+    pressKey ("Escape", true);
+    pressKey ("Escape", false);
+    EXPECT_TRUE (pumpUntil ([] { return shownPopups().empty(); }, 10000)) << "the menu stays open";
+}
+
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-
-    // The plug-in's own message thread takes over its windows whenever no view of it is open,
-    // so Xlib is used from two threads: like every desktop host, initialise it for that first.
-    XInitThreads();
-
-    // Listing the tests needs no display. The screen holds two panels of the widest size.
-    // The server stops at exit, after the plug-in's own statics: its tooltip keeps a connection
-    // of its own to the display for the process's lifetime, which must close before the server
-    // goes.
-    static nemora::test::XvfbServer xvfb;
-    displayAvailable = ! ::testing::GTEST_FLAG (list_tests) && xvfb.start (700, "2200x2000x24");
-
-    const auto home = juce::File::createTempFile ("nemora-host-tooltip-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    if (displayAvailable)
-    {
-        setenv ("DISPLAY", xvfb.getName().toRawUTF8(), 1);
-        XSetErrorHandler (reportXError);
-        server = XOpenDisplay (xvfb.getName().toRawUTF8());
-        int event = 0, error = 0, major = 0, minor = 0;
-        displayAvailable = server != nullptr && XTestQueryExtension (server, &event, &error, &major, &minor);
-    }
-    else
-        setenv ("DISPLAY", ":headless", 1);
-
-    int result = 0;
-
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        result = RUN_ALL_TESTS();
-    }
-
-    if (server != nullptr)
-        XCloseDisplay (server);
-
-    home.deleteRecursively();
-    return result;
+    // The screen holds two panels of the widest size.
+    return runOnOwnScreen (argc, argv, 700, "2200x2000x24");
 }

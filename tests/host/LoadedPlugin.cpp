@@ -9,6 +9,10 @@ namespace nemora::host
 {
 juce::File getBundle()
 {
+    // Another build's bundle may be named for a comparison of the same tests through it.
+    if (const auto other = juce::SystemStats::getEnvironmentVariable ("NEMORA_HOST_TEST_BUNDLE", {}); other.isNotEmpty())
+        return juce::File (other);
+
     return juce::File (NEMORA_VST3_BUNDLE);
 }
 

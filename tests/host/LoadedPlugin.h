@@ -8,7 +8,8 @@
 
 namespace nemora::host
 {
-/** The built Nemora.vst3, as a VST3 host sees it. */
+/** The built Nemora.vst3, as a VST3 host sees it (or the bundle that the environment variable
+    NEMORA_HOST_TEST_BUNDLE names, to run the same tests through another build). */
 juce::File getBundle();
 
 /** The descriptions the VST3 format finds in the bundle. */

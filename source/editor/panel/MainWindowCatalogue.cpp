@@ -338,6 +338,7 @@ void MainWindow::addArpLabels()
     bpmLabel.setJustificationType (juce::Justification::centredRight);
     showTempo();
     bpmLabel.setEditable (false, true, false);
+    bpmLabel.setWantsKeyboardFocus (false);   // the field that a double click opens takes the keys
     bpmLabel.setTooltip ("Double click to edit the synth own BPM, used when host BPM is NONE");
     bpmLabel.onEditorHide = [this] { takeTypedTempo(); };
     addAndMakeVisible (bpmLabel);

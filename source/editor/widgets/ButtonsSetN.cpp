@@ -7,6 +7,7 @@ ButtonsSetN::ButtonsSetN (int numButtons)
       buttonCount (juce::jlimit (0, maxButtons, numButtons))
 {
     setInterceptsMouseClicks (false, true);
+    setWantsKeyboardFocus (false);   // a choice of switches does not keep the computer's keys
     onChange = [this] { showSelectionOnButtons(); };
     keepOwnTextBoxOutOfSight();
 }
@@ -31,6 +32,7 @@ void ButtonsSetN::addItem (const juce::String& text, int itemId)
     button.setPaintingIsUnclipped (true);
     button.setClickingTogglesState (true);
     button.setRadioGroupId (radioGroup);
+    button.setWantsKeyboardFocus (false);
     addAndMakeVisible (button);
     button.onClick = [this, &button]
     {

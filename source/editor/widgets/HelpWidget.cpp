@@ -9,6 +9,7 @@ HelpWidget::HelpWidget() : juce::TextButton (juce::String())
     setBufferedToImage (true);
     takeTextColour();
     setMouseCursor (juce::MouseCursor::WaitCursor);
+    setWantsKeyboardFocus (false);
 }
 
 void HelpWidget::paint (juce::Graphics& g)

@@ -25,8 +25,9 @@ SliderXY::SliderXY()
     setInterceptsMouseClicks (true, false);
     setAlwaysOnTop (true);
     setOpaque (true);
-    // A click gives the pad the keyboard focus, so that the arrow keys reach it.
-    setWantsKeyboardFocus (true);
+    // The pad does not take the computer's keys: they stay with the host (or the field being
+    // typed into); the arrow keys move it when a key press is handed to it.
+    setWantsKeyboardFocus (false);
     lookAndFeelChanged();
 }
 

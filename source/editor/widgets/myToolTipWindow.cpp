@@ -28,11 +28,48 @@ juce::String myToolTipWindow::findTip (juce::Component& component) const
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return {};
 
+    if (! isPointerOn (component))
+        return {};
+
     if (auto* client = dynamic_cast<juce::TooltipClient*> (&component))
         if (! component.isCurrentlyBlockedByAnotherModalComponent())
             return client->getTooltip();
 
     return {};
+}
+
+// The framework learns where the pointer is only from the events of its own windows: when the
+// host moves the panel's window under a resting pointer, or another window comes over it, it
+// still takes the control that was there for the one under the pointer. The window system is
+// asked where the pointer rests now.
+bool myToolTipWindow::isPointerOn (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+
+    if (peer == nullptr)
+        return true;
+
+    const auto pointer = quenlor::platform::findPointerOn (peer->getNativeHandle());
+
+    if (pointer.place == quenlor::platform::PointerOnWindow::Place::unknown)
+        return true;
+
+    if (pointer.place == quenlor::platform::PointerOnWindow::Place::elsewhere)
+        return false;
+
+    // The window's pixels in its component's units, as the framework converts its own events.
+    auto& windowComponent = peer->getComponent();
+    const auto scale = peer->getPlatformScaleFactor() * (double) windowComponent.getDesktopScaleFactor();
+    const auto local = juce::Point<double> ((double) pointer.x, (double) pointer.y) / scale;
+    return windowComponent.getComponentAt (local.toFloat()) == &component;
+}
+
+// A click hides the tip at once: the menu that the click may open comes up without the tip
+// over it or behind it (the framework would take it away only at its next look, a moment
+// later).
+void myToolTipWindow::mouseDown (const juce::MouseEvent&)
+{
+    hideTip();
 }
 
 void myToolTipWindow::moved()

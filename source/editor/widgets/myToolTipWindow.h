@@ -4,13 +4,17 @@
 
 /** The program's tooltip window: a desktop-level tooltip window that shows a component's own
     tip after 100 ms, only while tips are enabled, one of this process's windows is in front
-    (or none is) and no mouse button is down. */
+    (or none is), no mouse button is down and the pointer rests on the component in a window
+    that the window system shows there. */
 class myToolTipWindow : public juce::TooltipWindow
 {
 public:
     myToolTipWindow();
 
     juce::String getTipFor (juce::Component&) override;
+
+    /** Hides the tip at once. */
+    void mouseDown (const juce::MouseEvent&) override;
 
     /** Keep the tip on its screen. */
     void moved() override;
@@ -29,6 +33,7 @@ public:
 
 private:
     juce::String findTip (juce::Component&) const;
+    static bool isPointerOn (juce::Component&);
     void keepOnItsScreen();
 
     /** The tip last found under the mouse: the one the framework shows. */
