@@ -188,7 +188,8 @@ bool renderScheme (const juce::File& folder, bool dark)
     auto& form = toolbar.programPanel;
     if (auto* name = form.getProperty ("Name"))
     {
-        name->setText ("My new sound");
+        // Both schemes save into one folder: each saves a name of its own.
+        name->setText (dark ? "My new sound" : "My new light sound");
         form.textPropertyComponentChanged (name);
     }
     ok = scene.write (folder.getChildFile (prefix + "save.png")) && ok;
