@@ -4,18 +4,22 @@
 // it measures, with the shim's delay and without it:
 //
 //   - the time from start to the standalone's window;
-//   - the wait of the message thread after a save: "save" opens the form and "save new" writes
-//     the live sound as a new preset; the time until the button greys out is what a user waits
-//     for an answer to any click (an older build read the whole folder again on the message
-//     thread after every save, "update" as "save new");
+//   - the wait of the message thread after a save, from the click on the form's button until the
+//     button greys out, which is what a user waits for an answer to any click (an older build
+//     read the whole folder again on the message thread after every save): once for "save new"
+//     of the sound the program starts with, once for "update" of a loaded preset whose author
+//     was edited in the form;
 //   - the time a host takes to load the VST3 (and a plug-in scan to load and delete it), through
 //     our own small host, NemoraVst3LoadTime.
 //
 //     NemoraSlowFolderBench <display> [--presets=N] [--ms=M] [--rounds=R] [<standalone> <Nemora.vst3>] ...
 //
+// The display is an X server of the caller's with no window manager (say `Xvfb :78 -screen 0
+// 1280x1024x24`); the programs measured are shown there.
 // Without builds given it measures this one. The rounds run the builds in turn, so that a busy
 // machine weighs on each alike. The times are wall-clock times on a shared machine: compare the
-// builds measured in one run, not figures to the millisecond.
+// builds measured in one run, not figures to the millisecond. A click itself takes about 0.2 s
+// (pointer move, press and release 60 ms apart), so an answer at once reads about 0.2 s.
 
 #include "standalone/StandaloneProgram.h"
 
@@ -24,10 +28,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // Xlib's macros clash with JUCE's names: it comes after JUCE.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace
 {
@@ -46,13 +53,21 @@ struct Settings
     int rounds = 2;
 };
 
-/** Toolbar "save", the form's "save new" and "close" and its row of buttons, in the panel's
-    units. */
+/** Positions in the panel's units (the panel is 804 wide): the toolbar's "«", "save" and the
+    preset's name; the form's "Author" field, its buttons and their row. */
+const juce::Point<int> previousButtonCentre { 588, 315 };
 const juce::Point<int> saveButtonCentre { 650, 315 };
-const juce::Point<int> saveNewButtonCentre { 409, 370 };
-const juce::Point<int> closeButtonCentre { 494, 370 };
-const juce::Rectangle<int> buttonRow { 289, 360, 240, 20 };
-const juce::Rectangle<int> aboveTheToolbar { 0, 0, 804, 300 };
+const juce::Rectangle<int> nameButton { 325, 303, 248, 24 };
+const juce::Point<int> authorFieldCentre { 500, 78 };
+const juce::Rectangle<int> updateButton { 289, 361, 70, 20 };
+const juce::Rectangle<int> saveNewButton { 374, 361, 70, 20 };
+const juce::Rectangle<int> closeButton { 459, 361, 70, 20 };
+const juce::Rectangle<int> buttonRow { 289, 361, 240, 20 };
+const juce::Rectangle<int> wholePanel { 0, 0, 804, 386 };
+
+/** The brightest channel of the form's buttons' text: 170 on one that can be clicked, 101 on
+    one greyed out; the hover and the press change the button's ground only. */
+constexpr int greyedTextAtMost = 136;
 
 juce::String preset (int number)
 {
@@ -61,32 +76,44 @@ juce::String preset (int number)
          + "\" TYPE=\"Keys\" AUTHOR=\"Anna\"/>\r\n  <PARAM id=\"ps1\" value=\"0.5\"/>\r\n  <NOTES TEXT=\"\"/>\r\n</Nemora>\r\n";
 }
 
-/** A HOME whose product folder holds the presets, made once for every run. */
+/** A HOME whose product folder holds the presets, made once for all the runs. */
 struct Home
 {
-    explicit Home (int presets) : folder (juce::File::createTempFile ("nemora-slow-bench"))
+    explicit Home (int presetCount) : folder (juce::File::createTempFile ("nemora-slow-bench")), presets (presetCount)
     {
         product().createDirectory();
-
-        for (int i = 1; i <= presets; ++i)
-            product().getChildFile ("Preset " + juce::String (i) + ".xml").replaceWithText (preset (i));
     }
 
     ~Home() { folder.deleteRecursively(); }
 
     juce::File product() const { return folder.getChildFile (".config/Quenlor Data/Nemora"); }
 
-    /** Removes what a run saved or left (new presets, settings, the shared tempo), so that every
-        run starts from the same folder. */
-    void tidy (int presets) const
+    /** The presets alone, as they were first written: what a run saved or left (new presets, an
+        updated one, settings, the shared tempo, the standalone's saved state) is gone, so that
+        every run starts alike. */
+    void tidy() const
     {
+        folder.getChildFile (".config/Nemora.settings").deleteFile();
+
         for (const auto& file : product().findChildFiles (juce::File::findFiles, false, "*"))
-            if (! file.getFileName().matchesWildcard ("Preset *.xml", false)
-                || file.getFileNameWithoutExtension().getTrailingIntValue() > presets)
-                file.deleteFile();
+            file.deleteFile();
+
+        for (int i = 1; i <= presets; ++i)
+            product().getChildFile ("Preset " + juce::String (i) + ".xml").replaceWithText (preset (i));
+    }
+
+    /** An 804 wide panel, so that one panel unit is one screen pixel. */
+    void writeSettings() const
+    {
+        juce::XmlElement root ("ALLSETTINGS");
+        auto* size = root.createNewChildElement ("SETTING");
+        size->setAttribute ("ID", "glb_wsz");
+        size->setAttribute ("Value", StandaloneProgram::panelWidth);
+        root.writeTo (product().getChildFile ("Settings.xml"));
     }
 
     juce::File folder;
+    int presets;
 };
 
 /** Sets the environment that the programs started from here inherit. */
@@ -108,40 +135,130 @@ double now() { return juce::Time::getMillisecondCounterHiRes(); }
 struct StandaloneRun
 {
     double toWindow = -1.0;
-    double afterSave = -1.0;
+    double afterSaveNew = -1.0;
+    double afterUpdate = -1.0;
 };
 
-StandaloneRun runStandalone (const juce::File& program, const juce::String& display)
+/** What the bench waits for: up to five minutes, as an older build could stall for tens of
+    seconds. */
+constexpr int patience = 300000;
+
+/** Whether the panel, against how it was before a click, shows the click's answer. */
+using Answer = std::function<bool (const juce::Image& now, const juce::Image& before)>;
+
+Answer changes (juce::Rectangle<int> area, double share)
+{
+    return [=] (const juce::Image& image, const juce::Image& before)
+    { return nemora::test::differingShare (image, before, area) > share; };
+}
+
+bool isGreyedOut (const juce::Image& image, juce::Rectangle<int> button)
+{
+    for (int y = button.getY(); y < button.getBottom(); ++y)
+    {
+        for (int x = button.getX(); x < button.getRight(); ++x)
+        {
+            const auto colour = image.getPixelAt (x, y);
+
+            if (juce::jmax (colour.getRed(), colour.getGreen(), colour.getBlue()) > greyedTextAtMost)
+                return false;
+        }
+    }
+
+    return true;
+}
+
+Answer greysOut (juce::Rectangle<int> button)
+{
+    return [=] (const juce::Image& image, const juce::Image&) { return isGreyedOut (image, button); };
+}
+
+/** Clicks once the panel is at rest and waits for the answer; returns the time from the click,
+    or a negative time when no answer came within `timeoutMs`. */
+double clickAndWait (StandaloneProgram& standalone, juce::Point<int> at, const Answer& answered, int timeoutMs = patience)
+{
+    const auto before = standalone.waitForSteadyPanel (wholePanel, patience);
+    const auto clicked = now();
+    standalone.click (at);
+    const auto after = standalone.waitForPanel ([&] (const juce::Image& image) { return answered (image, before); }, timeoutMs);
+    return after.isValid() && answered (after, before) ? now() - clicked : -1.0;
+}
+
+/** Presses and releases keys on the display's keyboard. */
+void type (Display* connection, std::initializer_list<KeySym> keys)
+{
+    for (const auto key : keys)
+    {
+        const auto code = XKeysymToKeycode (connection, key);
+        XTestFakeKeyEvent (connection, code, True, CurrentTime);
+        XTestFakeKeyEvent (connection, code, False, CurrentTime);
+        XSync (connection, False);
+        juce::Thread::sleep (60);
+    }
+}
+
+/** Opens the save form, clicks one of its save buttons and closes the form again. Returns the
+    time from the click until that button greys out, which it does once the save is done (an
+    older build read the whole folder again on the message thread first); negative when it did
+    not. `edit`, if given, makes the change that offers the button. */
+double saveThroughForm (StandaloneProgram& standalone, juce::Rectangle<int> button, const std::function<bool()>& edit = {})
+{
+    auto answer = -1.0;
+
+    if (clickAndWait (standalone, saveButtonCentre, changes (buttonRow, 0.3)) < 0.0)
+        return answer;
+
+    if (edit == nullptr || edit())
+        answer = clickAndWait (standalone, button.getCentre(), greysOut (button));
+
+    clickAndWait (standalone, closeButton.getCentre(), changes (buttonRow, 0.3));
+    return answer;
+}
+
+/** Loads the preset before the current one. A build that reads the folder on a thread of its
+    own lists the presets only once it has read them all, and a list that comes in forgets the
+    preset loaded: the click is repeated until the name in the toolbar changes. */
+bool loadPreviousPreset (StandaloneProgram& standalone)
+{
+    for (const auto end = now() + patience; now() < end;)
+        if (clickAndWait (standalone, previousButtonCentre, changes (nameButton, 0.01), 2000) >= 0.0)
+            return true;
+
+    return false;
+}
+
+/** Types a letter into the form's "Author" and confirms it, which offers "update" for a loaded
+    preset at once. */
+bool editAuthor (StandaloneProgram& standalone, Display* keyboard)
+{
+    standalone.waitForSteadyPanel (wholePanel, patience);
+    standalone.click (authorFieldCentre);
+    type (keyboard, { XK_x, XK_Return });
+
+    const auto edited = standalone.waitForPanel ([] (const juce::Image& image) { return ! isGreyedOut (image, updateButton); },
+                                                 10000);
+    return edited.isValid() && ! isGreyedOut (edited, updateButton);
+}
+
+/** Starts the program, saves its first sound as a new preset ("save new"), loads the preset
+    before it, edits its author and saves it over its file ("update"). */
+StandaloneRun runStandalone (const juce::File& program, const juce::String& display, Display* keyboard)
 {
     StandaloneRun run;
     StandaloneProgram standalone (program, display);
 
     const auto started = now();
 
-    if (! standalone.start (300000))
+    if (! standalone.start (patience))
         return run;
 
     run.toWindow = now() - started;
+    run.afterSaveNew = saveThroughForm (standalone, saveNewButton);
 
-    const auto panel = standalone.waitForSteadyPanel ({ 0, 0, 804, 386 }, 60000);
-    standalone.click (saveButtonCentre);
-    standalone.waitForPanel ([&] (const juce::Image& image)
-                             { return nemora::test::differingShare (image, panel, aboveTheToolbar) > 0.5; }, 60000);
-    standalone.waitForSteadyPanel ({ 0, 0, 804, 386 }, 60000);
+    if (loadPreviousPreset (standalone))
+        run.afterUpdate = saveThroughForm (standalone, updateButton, [&] { return editAuthor (standalone, keyboard); });
 
-    // "save new" greys itself out once the save has returned to the message loop.
-    const auto form = standalone.waitForSteadyPanel ({ 0, 0, 804, 386 }, 60000);
-    const auto saving = now();
-    standalone.click (saveNewButtonCentre);
-    const auto saved = standalone.waitForPanel ([&] (const juce::Image& image)
-                                                { return nemora::test::differingShare (image, form, buttonRow) > 0.02; },
-                                                300000);
-
-    if (nemora::test::differingShare (saved, form, buttonRow) > 0.02)
-        run.afterSave = now() - saving;
-
-    standalone.click (closeButtonCentre);
-    standalone.close (300000);
+    standalone.close (patience);
     return run;
 }
 
@@ -177,13 +294,23 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // The programs started from here show their windows on the display measured.
+    setenv ("DISPLAY", argv[1], 1);
+
     const juce::ScopedJuceInitialiser_GUI juce;
     nemora::test::reportXErrorsWithoutEnding();
 
     const juce::String display (argv[1]);
 
-    // One connection held for the whole run, so that the X server does not reset between programs.
+    // One connection held for the whole run, so that the X server does not reset between programs;
+    // it types the keys too.
     auto* keepAlive = XOpenDisplay (display.toRawUTF8());
+
+    if (keepAlive == nullptr)
+    {
+        std::fprintf (stderr, "cannot open the display %s\n", argv[1]);
+        return 1;
+    }
 
     Settings settings;
     juce::StringArray paths;
@@ -224,15 +351,17 @@ int main (int argc, char** argv)
 
             for (const auto delay : { 0, settings.milliseconds })
             {
-                home.tidy (settings.presets);
+                home.tidy();
+                home.writeSettings();
                 useSlowFolder (home, delay);
-                const auto standalone = runStandalone (build.standalone, display);
-                home.tidy (settings.presets);
+                const auto standalone = runStandalone (build.standalone, display, keepAlive);
+                home.tidy();
                 const auto [load, remove] = runHost (build.vst3);
                 useQuietFolder();
 
-                std::printf ("  %2d ms per open: window %s, answer to \"save new\" %s; VST3 load %s, delete %s\n", delay,
-                             ms (standalone.toWindow).toRawUTF8(), ms (standalone.afterSave).toRawUTF8(),
+                std::printf ("  %2d ms per open: window %s, answer to \"save new\" %s, to \"update\" %s; VST3 load %s, delete %s\n",
+                             delay, ms (standalone.toWindow).toRawUTF8(), ms (standalone.afterSaveNew).toRawUTF8(),
+                             ms (standalone.afterUpdate).toRawUTF8(),
                              ms (load).toRawUTF8(), ms (remove).toRawUTF8());
                 std::fflush (stdout);
             }
@@ -241,8 +370,7 @@ int main (int argc, char** argv)
 
     setenv ("HOME", previousHome.toRawUTF8(), 1);
 
-    if (keepAlive != nullptr)
-        XCloseDisplay (keepAlive);
+    XCloseDisplay (keepAlive);
 
     return 0;
 }
