@@ -122,7 +122,10 @@ void PresetManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Iden
 
 void PresetManager::setChangesReported()
 {
-    if (current.snapshot.isValid())
+    // The toolbar counts a knob's step before the tree's own flush brings the new value in:
+    // the report closes only once the tree has moved since the snapshot, so that the change
+    // still marks the preset modified when it arrives.
+    if (current.snapshot.isValid() && liveTreeMoved.load())
         changeReported = true;
 }
 

@@ -95,7 +95,12 @@ public:
         is not loaded: onPresetNotLoaded is told instead. */
     void loadPreset (const Preset* preset);
 
+    /** Called at the toolbar's tick while it counts modifications: no further change is
+        reported, once the live tree has moved since the last clearChangesReported. */
     void setChangesReported();
+
+    /** Called at the toolbar's tick while it counts none: the snapshot follows the live tree and
+        the next change is reported. */
     void clearChangesReported();
 
     /** Writes the live state with `metadata` as a new preset file named after `fileName`. The

@@ -183,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P (
         TrackingCase { "armed_reports", { Step::load, Step::arm, Step::change }, 1, true },
         TrackingCase { "re_armed_reports_again", { Step::load, Step::change, Step::arm, Step::change, Step::change }, 2, true },
         TrackingCase { "close_without_snapshot_does_nothing", { Step::load, Step::close, Step::change }, 1, true },
-        TrackingCase { "closed_stays_silent", { Step::load, Step::arm, Step::close, Step::change }, 0, false },
+        TrackingCase { "closed_after_a_change_stays_silent", { Step::load, Step::arm, Step::change, Step::close, Step::change }, 1, true },
+        // The toolbar may count a knob's step before the tree's flush brings the value in.
+        TrackingCase { "closed_before_the_change_arrives_reports_it", { Step::load, Step::arm, Step::close, Step::change }, 1, true },
         TrackingCase { "load_starts_fresh", { Step::load, Step::change, Step::load }, 1, false },
         TrackingCase { "load_then_change_reports_again", { Step::load, Step::change, Step::load, Step::change }, 2, true },
         TrackingCase { "restore_is_silent_and_fresh", { Step::change, Step::restore }, 1, false },

@@ -111,6 +111,27 @@ TEST_F (ProgramPanelTest, AModifiedLoadedPresetCanBeUpdatedThroughItsFile)
     EXPECT_EQ (fileNames().size(), 5) << "no file was added";
 }
 
+// A knob's undo step is counted at the toolbar's next tick, while the new value reaches the
+// parameter tree only at the tree's own flush, which may come later: the change still makes
+// the preset modified, and "update" is offered.
+TEST_F (ProgramPanelTest, AChangeThatReachesTheTreeAfterTheToolbarCountedItOffersUpdate)
+{
+    manager().loadPresetByIndex (1);
+    tick();
+
+    auto* parameter = parameters().getParameter ("ps1");
+    parameter->beginChangeGesture();
+    setValue ("ps1", 0.77f);
+    parameter->endChangeGesture();
+    tick();
+    ASSERT_EQ (toolbar->modsLabel.getText(), "mods 1");
+
+    flushToTree();
+    tick();
+    open();
+    EXPECT_TRUE (updateEnabled());
+}
+
 TEST_F (ProgramPanelTest, ASecondUpdateWithoutALoadIsNotOffered)
 {
     // The rescan after "update" forgets the loaded preset, so a second "update" would write
