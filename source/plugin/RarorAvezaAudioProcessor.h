@@ -10,7 +10,7 @@
 #include "engine/voice/LFO.h"
 #include "engine/voice/NoteSeeds.h"
 #include "engine/voice/VoiceParameters.h"
-#include "plugin/BlockPieces.h"
+#include "plugin/ControlGrid.h"
 #include "plugin/PanelUndo.h"
 #include "presets/PresetManager.h"
 

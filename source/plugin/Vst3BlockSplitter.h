@@ -3,7 +3,7 @@
 // Compiled into the VST3 wrapper only (cmake/Vst3Wrapper.cmake): it needs the VST3 SDK's
 // types, which the wrapper has included before this header.
 
-#include "plugin/BlockPieces.h"
+#include "plugin/ControlGrid.h"
 #include "plugin/Vst3ParameterQueues.h"
 
 #include <algorithm>
